@@ -1,0 +1,24 @@
+// CP932 (Windows-31J) <-> UTF-8. The data files are CP932; file names on
+// disk, the program's own texts and the widgets are Unicode.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cohort {
+
+// The CP932 form of a UTF-8 text, or nothing when some character has none
+// (or the UTF-8 is malformed). Never replaces silently.
+std::optional<std::string> to_cp932(std::string_view utf8);
+
+// The UTF-8 form of CP932 bytes, or nothing when the bytes are not valid CP932.
+std::optional<std::string> from_cp932(std::string_view cp932);
+
+// For display only: invalid bytes become U+FFFD, one per byte.
+std::string from_cp932_lossy(std::string_view cp932);
+
+// CP932 bytes of one of the program's own texts; they all have a CP932 form.
+std::string cp932(std::string_view utf8);
+
+}  // namespace cohort

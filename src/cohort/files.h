@@ -1,0 +1,51 @@
+// The working folder's files: names, probing, reading into lines, and
+// writes that happen whole or not at all.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cohort {
+
+// A file operation that failed. The message is the program's own Japanese
+// text naming the file and the reason; it is what the error box shows.
+class file_error : public std::runtime_error {
+ public:
+  file_error(std::string path, std::string reason);
+  const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
+
+// The OS reason for an errno value, in Japanese.
+std::string reason_text(int error_number);
+
+// The process's current directory (UTF-8).
+std::string current_folder();
+
+// A file name inside the working folder. `relative` uses '/' between folder
+// parts and is UTF-8. When the exact name does not exist, an existing name in
+// the same folder that differs only in ASCII case is used instead, because
+// data folders come from Windows.
+std::string resolve_path(const std::string& folder, std::string_view relative);
+
+// True when `path` names a regular file that opens for reading. Never throws.
+bool file_readable(const std::string& path);
+
+// The whole file cut into lines: CR LF, a lone CR and a lone LF each end a
+// line; a last line without an end counts; a NUL byte ends the text.
+std::vector<std::string> read_lines(const std::string& path);
+std::vector<std::string> split_lines(std::string_view text);
+
+// Writes every line followed by CR LF, atomically: a temporary file in the
+// same folder is written, flushed and renamed over the target. On failure
+// the target is unchanged, the temporary file is gone, and file_error is
+// thrown.
+void write_lines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace cohort

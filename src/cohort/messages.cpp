@@ -1,0 +1,19 @@
+#include "cohort/messages.h"
+
+namespace cohort::text {
+
+std::string roster_too_long(int roster_lines) {
+  return "入学ファイルの生徒が" + std::to_string(roster_lines) + "人います。記録できるのは550人までのため、551人目以降の" +
+         std::to_string(roster_lines - 550) + "人は記録できません！";
+}
+
+std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines) {
+  return std::string(file_name) + "の行数（" + std::to_string(data_lines) + "行）が入学ファイルの生徒数（" +
+         std::to_string(roster_lines) + "人）より少ないため、読み込めません！";
+}
+
+std::string field_not_recordable(std::string_view label) {
+  return "「" + std::string(label) + "」にカンマ・改行または記録できない文字が入っているため、記録できません！";
+}
+
+}  // namespace cohort::text

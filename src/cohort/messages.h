@@ -1,0 +1,24 @@
+// The program's own texts shown in message boxes (UTF-8).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cohort::text {
+
+inline constexpr const char* no_roster = "年度の入学ファイルがありません！";
+inline constexpr const char* reload_cohort = "年度をもう一度選択してファイルを読み込んで下さい！！";
+inline constexpr const char* student_not_found = "該当生徒データはありません！";
+inline constexpr const char* no_student = "生徒が選択されていません！";
+inline constexpr const char* no_year_before = "１年前のデータはありません！";
+inline constexpr const char* no_two_years_before = "２年前のデータはありません！";
+inline constexpr const char* save_question = "変更を保存しますか";
+inline constexpr const char* class_without_school_year = "クラス名の先頭が学年（1～4）ではないため、このクラスは選べません！";
+inline constexpr const char* class_outside_folder = "クラス名に「/」「\\」などの使えない文字があるため、このクラスは選べません！";
+inline constexpr const char* no_class = "クラスが選択されていません！";
+
+std::string roster_too_long(int roster_lines);
+std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines);
+std::string field_not_recordable(std::string_view label);
+
+}  // namespace cohort::text

@@ -1,0 +1,18 @@
+// The dental entry screen: one school year's tooth chart, findings and counts
+// of one student at a time.
+#pragma once
+
+#include <QPointer>
+
+#include "cohort/records.h"
+#include "ui/entry_screen.h"
+
+using dental_state = cohort::screen_state<cohort::t_sika>;
+
+class TForm3 : public ui::entry_screen<cohort::t_sika> {
+ public:
+  TForm3(dental_state& state, QWidget* parent);
+};
+
+// The screen opened last.
+inline QPointer<TForm3> Form3;

@@ -1,0 +1,130 @@
+#include "shell/NorvaneMain.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "cohort/files.h"
+#include "ui/dialogs.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
+
+namespace {
+
+QLabel* banner(QWidget* parent, const char* name, const char* text, QColor ink, QColor background, int pixels,
+               bool bold) {
+  auto* label = ui::sunken_label(parent, QString::fromUtf8(text), name);
+  label->setFont(ui::form_font("HG丸ｺﾞｼｯｸM-PRO", pixels, bold));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ink);
+  if (background.isValid()) {
+    label->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, background);
+  }
+  label->setPalette(palette);
+  return label;
+}
+
+QPushButton* menu_button(QWidget* parent, const char* name, const char* caption, const char* hint, QColor ink,
+                         const QFont& font) {
+  auto* control = ui::button(parent, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
+  control->setFont(font);
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::ButtonText, ink);
+  control->setPalette(palette);
+  control->setMinimumHeight(64);
+  return control;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      measurement_(cohort::make_screen_state<cohort::t_sokutei>()),
+      dental_(cohort::make_screen_state<cohort::t_sika>()) {
+  setObjectName("Form1");
+  setWindowTitle(QStringLiteral("ノルヴァン"));
+  setFont(ui::form_font("ＭＳ Ｐゴシック", 12));
+  const QString window_hint = QStringLiteral("身体計測ノルヴァンデータを入力します！");
+  setToolTip(window_hint);
+  setFixedSize(660, 579);
+
+  auto* title = banner(this, "StaticText1", " ノルヴァンシステム ", Qt::blue, QColor(221, 255, 221), 48, true);
+  title->setToolTip(window_hint);
+  auto* date_label = banner(this, "StaticText3", " 計測日設定 ", Qt::black, QColor(221, 187, 221), 27, false);
+  date_label->setToolTip(window_hint);
+
+  DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
+  DateTimePicker1->setObjectName("DateTimePicker1");
+  DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  DateTimePicker1->setCalendarPopup(true);
+  DateTimePicker1->setFont(ui::form_font("HG丸ｺﾞｼｯｸM-PRO", 32));
+  DateTimePicker1->setToolTip(QStringLiteral("入力日を設定します"));
+  DateTimePicker1->setMinimumHeight(56);
+
+  const QFont rounded = ui::form_font("HG丸ｺﾞｼｯｸM-PRO", 27);
+  auto* measurement_button =
+      menu_button(this, "Button1", "身体計測入力", "身体計測ノルヴァンデータを入力します！", QColor(0, 0, 128), rounded);
+  auto* dental_button =
+      menu_button(this, "Button3", "歯科検診入力", "歯科検診データを入力します！", QColor(0, 128, 0), rounded);
+  auto* exit_button =
+      menu_button(this, "Button2", "終　　了", "プログラムを終了します！", Qt::black, ui::form_font("ＭＳ Ｐ明朝", 27));
+  auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
+  version->setToolTip(window_hint);
+
+  auto* left = new QVBoxLayout;
+  left->addStretch();
+  left->addWidget(date_label);
+  left->addSpacing(12);
+  left->addWidget(DateTimePicker1);
+  left->addStretch();
+  auto* right = new QVBoxLayout;
+  right->setSpacing(24);
+  right->addWidget(measurement_button);
+  right->addWidget(dental_button);
+  right->addWidget(exit_button);
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(40);
+  middle->addLayout(left, 1);
+  middle->addLayout(right, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(24);
+  layout->addWidget(title);
+  layout->addLayout(middle, 1);
+  layout->addWidget(version);
+
+  connect(measurement_button, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(dental_button, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+template <class Screen, class State>
+void TForm1::open_screen(Screen* screen, State& state) {
+  screen->date_edit()->setText(ui::date_text(DateTimePicker1->date()));
+  bool classes_loaded = false;
+  ui::guarded(this, [&] {
+    const auto classes = cohort::read_lines(cohort::resolve_path(cohort::current_folder(), "Class.TXT"));
+    ui::set_items(screen->class_picker(), classes);
+    classes_loaded = true;
+  });
+  if (!classes_loaded) {
+    delete screen;
+    return;
+  }
+  state.data_loaded = 0;
+  screen->exec();
+}
+
+void TForm1::Button1Click() {
+  Form2 = new TForm2(*measurement_, this);
+  open_screen(Form2.data(), *measurement_);
+}
+
+void TForm1::Button3Click() {
+  Form3 = new TForm3(*dental_, this);
+  open_screen(Form3.data(), *dental_);
+}
+
+void TForm1::Button2Click() { close(); }

@@ -1,0 +1,35 @@
+// The main menu: the measurement date and the two entry screens. It owns the
+// state of both screens, which lives for the whole run and outlives every
+// opening of a screen.
+#pragma once
+
+#include <QDateEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+#include "dental/SikaImp.h"
+#include "measurement/SokuteiImp.h"
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  void Button1Click();  // 身体計測入力
+  void Button3Click();  // 歯科検診入力
+  void Button2Click();  // 終了
+
+  QDateEdit* DateTimePicker1;
+  measurement_state& measurement() { return *measurement_; }
+  dental_state& dental() { return *dental_; }
+
+ private:
+  template <class Screen, class State>
+  void open_screen(Screen* screen, State& state);
+
+  std::unique_ptr<measurement_state> measurement_;
+  std::unique_ptr<dental_state> dental_;
+};
+
+inline QPointer<TForm1> Form1;

@@ -1,0 +1,35 @@
+// The message boxes of the program behind one seam, so that tests and the
+// scenario runner answer them instead of a person, and the guard that turns
+// a file error into the error box.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+enum class answer { yes, no, cancel };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A plain message with an OK button.
+  virtual void message(QWidget* parent, const QString& text) = 0;
+  // A question with Yes, No and Cancel.
+  virtual answer confirm(QWidget* parent, const QString& text) = 0;
+  // The error box: something failed and the action ended.
+  virtual void error(QWidget* parent, const QString& text) = 0;
+};
+
+// The boxes in use: the real Qt boxes unless another Dialogs was installed.
+Dialogs& dialogs();
+// Installs `replacement` (not owned); nullptr restores the Qt boxes.
+void set_dialogs(Dialogs* replacement);
+
+// Runs one user action. A file error (or any other failure) shows the error
+// box and ends the action; the program goes on.
+void guarded(QWidget* parent, const std::function<void()>& action);
+
+}  // namespace ui

@@ -1,0 +1,110 @@
+// What the measurement and the dental screen have in common: the top bar,
+// the personal controls, the data list, and the handlers that pass the
+// user's gestures to cohort/ and show what comes back. A screen derives from
+// entry_screen<its record>, builds its own panels with the record's controls
+// (named as the record's field table says) and calls the shared handlers.
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <array>
+
+#include "cohort/messages.h"
+#include "cohort/screen.h"
+#include "ui/dialogs.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
+
+namespace ui {
+
+inline constexpr int modal_result_closed = 1000;
+
+// A control with its sunken label, for the screen to place.
+template <class Control>
+struct labeled {
+  QLabel* label;
+  Control* control;
+};
+
+// The personal controls both screens show, filled from the class list.
+struct personal_controls {
+  labeled<QLineEdit> id;          // Edit1
+  labeled<QLineEdit> name;        // Edit6
+  labeled<QLineEdit> kana;        // Edit8, shown only
+  labeled<QLineEdit> sex;         // Edit7
+  labeled<QLineEdit> birth_date;  // Edit9
+  labeled<QLineEdit> class_y4;    // Edit2
+  labeled<QLineEdit> class_y3;    // Edit3
+  labeled<QLineEdit> class_y2;    // Edit4
+  labeled<QLineEdit> class_y1;    // Edit5
+  labeled<QComboBox> status;
+};
+
+struct screen_texts {
+  QString caption;            // window caption
+  QString title;              // title label of the top bar
+  QString new_file_hint;
+  QString exit_hint;
+  QString save_hint;
+  QString status_picker;      // objectName of the status picker
+  QString past_year_picker;   // objectName of the past-year selector
+};
+
+template <class Record>
+class entry_screen : public QDialog {
+ public:
+  entry_screen(cohort::screen_state<Record>& state, const screen_texts& texts, QWidget* parent);
+
+  // Shared handlers, named after control and event as on both screens.
+  void ComboBox1Change();
+  void ComboBox2Change();
+  void ComboBox3Change();
+  void BitBtn1Click();
+  void BitBtn5Click();
+  void BitBtn3Click();
+
+  QLineEdit* date_edit() const { return date_edit_; }
+  QComboBox* class_picker() const { return class_picker_; }
+
+ protected:
+  // The area between the top bar and the data list, for the screen's panels.
+  QVBoxLayout* panel_area() const { return panel_area_; }
+  // Creates the personal controls (unplaced) in `parent`; call once.
+  personal_controls make_personal_controls(QWidget* parent);
+  // The control of a record field as its field table describes it: an edit,
+  // or a picker with the field's items showing the field's default.
+  QWidget* make_record_control(QWidget* parent, int field, int width);
+
+  void record_student();
+  void choose_past_year(QComboBox* selector);
+  void show_record(const Record& record);
+  void close_screen();
+
+  void keyPressEvent(QKeyEvent* event) override;
+
+  cohort::screen_state<Record>& state_;
+  cohort::screen_lists lists_;  // the roster and data lines of this opening
+
+ private:
+  void show_messages(const cohort::messages& shown);
+  void show_lists();
+  QWidget* record_control(int field);
+
+  screen_texts texts_;
+  QComboBox* cohort_picker_;
+  QComboBox* class_picker_;
+  QComboBox* student_picker_;
+  QLineEdit* date_edit_;
+  QListWidget* roster_list_;
+  QListWidget* data_list_;
+  QVBoxLayout* panel_area_;
+  personal_controls personal_{};
+  std::array<QWidget*, Record::field_count> record_controls_{};
+};
+
+}  // namespace ui
+
+#include "ui/entry_screen_impl.h"

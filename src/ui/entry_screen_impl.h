@@ -1,0 +1,266 @@
+// Definitions of entry_screen; included by entry_screen.h only.
+#pragma once
+
+namespace ui {
+
+template <class Record>
+entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const screen_texts& texts, QWidget* parent)
+    : QDialog(parent), state_(state), texts_(texts) {
+  setWindowTitle(texts.caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(form_font("ＭＳ Ｐゴシック", 12));
+
+  auto* top_bar = new QFrame(this);
+  top_bar->setObjectName("Panel1");
+  top_bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* grid = new QGridLayout(top_bar);
+  grid->setContentsMargins(6, 4, 6, 4);
+
+  auto* title = sunken_label(top_bar, texts.title, "StaticText1");
+  title->setFont(form_font("HG丸ｺﾞｼｯｸM-PRO", 20, true));
+  auto* cohort_label = sunken_label(top_bar, QStringLiteral("入学年度"), "StaticText2");
+  cohort_picker_ = picker(top_bar, "ComboBox1", {}, 130);
+  for (int year = 21; year <= 30; ++year) cohort_picker_->addItem(QStringLiteral("平成%1年度").arg(year));
+  cohort_picker_->setCurrentIndex(-1);
+  cohort_picker_->setEditText(QString());
+  cohort_picker_->setToolTip(QStringLiteral("入学年度を選択してください！"));
+  auto* new_file = button(top_bar, "BitBtn1", QStringLiteral("新規ファイル作成"), texts.new_file_hint);
+  auto* exit = button(top_bar, "BitBtn3", QStringLiteral(" 終 了 "), texts.exit_hint);
+
+  auto* date_label = sunken_label(top_bar, QStringLiteral(" 計測日  "));
+  date_edit_ = edit(top_bar, QString::fromUtf8(Record::fields()[0].control), 110);
+  record_controls_[0] = date_edit_;
+  auto* class_label = sunken_label(top_bar, QStringLiteral("ホームルーム"), "StaticText3");
+  class_picker_ = picker(top_bar, "ComboBox2", {}, 90);
+  class_picker_->setToolTip(QStringLiteral("クラスを選択します！"));
+  student_picker_ = picker(top_bar, "ComboBox3", {}, 330);
+  for (int placeholder = 1; placeholder <= 12; ++placeholder) student_picker_->addItem(QString::number(placeholder));
+  student_picker_->setCurrentIndex(-1);
+  student_picker_->setEditText(QString());
+  student_picker_->setToolTip(QStringLiteral("生徒を選択します！"));
+  auto* save = button(top_bar, "BitBtn5", QStringLiteral(" 保 存 "), texts.save_hint);
+  roster_list_ = list(top_bar, "ListBox1");
+  roster_list_->hide();
+
+  grid->addWidget(title, 0, 0, 1, 2);
+  grid->addWidget(cohort_label, 0, 2);
+  grid->addWidget(cohort_picker_, 0, 3);
+  grid->addWidget(new_file, 0, 4, 1, 2);
+  grid->addWidget(exit, 0, 6);
+  grid->addWidget(date_label, 1, 0);
+  grid->addWidget(date_edit_, 1, 1);
+  grid->addWidget(class_label, 1, 2);
+  grid->addWidget(class_picker_, 1, 3);
+  grid->addWidget(student_picker_, 1, 4);
+  grid->addWidget(save, 1, 6);
+  grid->setColumnStretch(5, 1);
+
+  data_list_ = list(this, "ListBox2");
+  data_list_->setFont(form_font("ＭＳ Ｐゴシック", 13));
+  data_list_->setMinimumHeight(110);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  layout->addWidget(top_bar);
+  panel_area_ = new QVBoxLayout;
+  layout->addLayout(panel_area_);
+  layout->addWidget(data_list_, 1);
+
+  on_user_change(cohort_picker_, [this] { ComboBox1Change(); });
+  on_user_change(class_picker_, [this] { ComboBox2Change(); });
+  on_user_change(student_picker_, [this] { ComboBox3Change(); });
+  connect(new_file, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(save, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  connect(exit, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+}
+
+template <class Record>
+personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) {
+  auto field = [parent](const char* label, const char* name, int width) {
+    return labeled<QLineEdit>{sunken_label(parent, QString::fromUtf8(label)), edit(parent, name, width)};
+  };
+  personal_.id = field("ID番号", "Edit1", 90);
+  personal_.name = field("　氏　名　", "Edit6", 150);
+  personal_.kana = field(" ふりがな ", "Edit8", 150);
+  personal_.sex = field("　性 別　", "Edit7", 50);
+  personal_.birth_date = field(" 生年月日 ", "Edit9", 110);
+  personal_.class_y4 = field("４年クラス", "Edit2", 60);
+  personal_.class_y3 = field("３年クラス", "Edit3", 60);
+  personal_.class_y2 = field("２年クラス", "Edit4", 60);
+  personal_.class_y1 = field("１年クラス", "Edit5", 60);
+  personal_.status = {sunken_label(parent, QStringLiteral(" 在　学 ")),
+                       picker(parent, texts_.status_picker, cohort::status_items(), 80)};
+  personal_.status.control->setToolTip(QStringLiteral("転退学を設定します！"));
+  return personal_;
+}
+
+template <class Record>
+QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, int width) {
+  const cohort::field_spec& spec = Record::fields()[field];
+  QWidget* control;
+  if (spec.items.empty()) {
+    control = edit(parent, QString::fromUtf8(spec.control), width);
+  } else {
+    auto* choice = picker(parent, QString::fromUtf8(spec.control), spec.items, width);
+    choice->setEditText(QString::fromUtf8(spec.default_value));
+    control = choice;
+  }
+  record_controls_[field] = control;
+  return control;
+}
+
+template <class Record>
+QWidget* entry_screen<Record>::record_control(int field) {
+  return record_controls_[field];
+}
+
+template <class Record>
+void entry_screen<Record>::show_messages(const cohort::messages& shown) {
+  for (const auto& text : shown) dialogs().message(this, QString::fromStdString(text));
+}
+
+template <class Record>
+void entry_screen<Record>::show_lists() {
+  set_lines(roster_list_, lists_.roster_lines);
+  set_lines(data_list_, lists_.data_lines);
+  fit_horizontal_extent(data_list_);
+}
+
+template <class Record>
+void entry_screen<Record>::ComboBox1Change() {
+  cohort::messages shown;
+  guarded(this, [this, &shown] {
+    shown = cohort::select_cohort(state_, lists_, bytes_of(cohort_picker_).value_or(std::string()),
+                                  bytes_of(date_edit_).value_or(std::string()));
+  });
+  // Also after a failure: the selection has emptied what was loaded.
+  show_lists();
+  show_messages(shown);
+}
+
+template <class Record>
+void entry_screen<Record>::ComboBox2Change() {
+  guarded(this, [this] {
+    const auto selection = cohort::select_class(state_, bytes_of(class_picker_).value_or(std::string()));
+    show_messages(selection.shown);
+    if (selection.students) set_items(student_picker_, *selection.students);
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::ComboBox3Change() {
+  guarded(this, [this] {
+    const auto view = cohort::show_student(state_, bytes_of(student_picker_).value_or(std::string()));
+    const auto& p = view.personal;
+    show_bytes(personal_.id.control, p.student_id);
+    show_bytes(personal_.name.control, p.name);
+    show_bytes(personal_.kana.control, p.kana);
+    show_bytes(personal_.sex.control, p.sex);
+    show_bytes(personal_.birth_date.control, p.birth_date);
+    show_bytes(personal_.class_y4.control, p.class_y4);
+    show_bytes(personal_.class_y3.control, p.class_y3);
+    show_bytes(personal_.class_y2.control, p.class_y2);
+    show_bytes(personal_.class_y1.control, p.class_y1);
+    if (view.found) {
+      show_bytes(personal_.status.control, view.status);
+      show_record(view.record);
+    }
+    show_messages(view.shown);
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::show_record(const Record& record) {
+  for (int f = 0; f < Record::field_count; ++f)
+    if (QWidget* control = record_control(f)) show_bytes(control, record.field[f]);
+}
+
+template <class Record>
+void entry_screen<Record>::record_student() {
+  guarded(this, [this] {
+    cohort::student_entry<Record> entry;
+    entry.roster = {bytes_of(personal_.id.control),       bytes_of(personal_.status.control),
+                    bytes_of(personal_.class_y4.control), bytes_of(personal_.class_y3.control),
+                    bytes_of(personal_.class_y2.control), bytes_of(personal_.class_y1.control),
+                    bytes_of(personal_.name.control),     bytes_of(personal_.sex.control),
+                    bytes_of(personal_.birth_date.control)};
+    for (int f = 0; f < Record::field_count; ++f)
+      entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
+    const auto result = cohort::record_student(state_, lists_, entry);
+    if (result.replaced_line > 0) {
+      replace_line(data_list_, result.replaced_line, lists_.data_lines[result.replaced_line - 1]);
+      fit_horizontal_extent(data_list_);
+    }
+    show_messages(result.shown);
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::choose_past_year(QComboBox* selector) {
+  guarded(this, [this, selector] {
+    const auto choice =
+        cohort::choose_past_year(state_, chosen_index(selector), personal_.id.control->text().isEmpty());
+    if (choice.record) show_record(*choice.record);
+    show_messages(choice.shown);
+    if (choice.reset_selector) {
+      QSignalBlocker block(selector);
+      selector->setCurrentIndex(0);
+    }
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::BitBtn1Click() {
+  guarded(this, [this] {
+    if (auto refusal = cohort::new_file_refusal(state_)) {
+      dialogs().message(this, QString::fromStdString(*refusal));
+      return;
+    }
+    const answer given = dialogs().confirm(this, QString::fromUtf8(Record::kind.new_file_question));
+    if (given == answer::cancel) return close_screen();
+    if (given == answer::no) return;
+    const auto shown = cohort::create_data_file(state_, lists_);
+    set_lines(roster_list_, lists_.roster_lines);
+    show_messages(shown);
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::BitBtn5Click() {
+  guarded(this, [this] {
+    const std::string caption = bytes_of(cohort_picker_).value_or(std::string());
+    if (auto refusal = cohort::save_refusal(state_, caption)) {
+      dialogs().message(this, QString::fromStdString(*refusal));
+      return;
+    }
+    const answer given = dialogs().confirm(this, QString::fromStdString(cohort::text::save_question));
+    if (given == answer::cancel) return close_screen();
+    if (given == answer::no) return;
+    show_messages(cohort::save_data_file(state_, lists_, caption));
+    close_screen();
+  });
+}
+
+template <class Record>
+void entry_screen<Record>::BitBtn3Click() {
+  close_screen();
+}
+
+template <class Record>
+void entry_screen<Record>::close_screen() {
+  done(modal_result_closed);
+}
+
+// Escape would close the screen and drop what was recorded; only the exit
+// button and the close box do that.
+template <class Record>
+void entry_screen<Record>::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+// Building blocks of the windows: named controls in the look of the forms,
+// and the user-only change event of the pickers.
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cohort/records.h"
+
+namespace ui {
+
+// Every control carries its name as objectName: tests find it by that name.
+QLabel* sunken_label(QWidget* parent, const QString& text, const QString& name = {});
+QLineEdit* edit(QWidget* parent, const QString& name, int width);
+QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items, int width);
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
+QListWidget* list(QWidget* parent, const QString& name);
+
+QFont form_font(const char* family, int pixels, bool bold = false);
+
+// Items set from bytes keep them under this role (see bytes_of).
+extern const int item_bytes_role;
+void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines);
+void set_lines(QListWidget* list, const std::vector<std::string>& cp932_lines);
+void replace_line(QListWidget* list, int line, const std::string& cp932);  // line counts from 1
+
+// The width in pixels of the widest line in the list's font; also set as the
+// list's horizontal scroll extent (property "horizontalExtent").
+int fit_horizontal_extent(QListWidget* list);
+
+// Runs `handler` when the user picks an item (also the one already chosen)
+// or edits the text; never when the program sets a text, items or an index.
+void on_user_change(QComboBox* picker, const std::function<void()>& handler);
+
+// The item index the platform reports for the picker's text, -1 for none.
+int chosen_index(const QComboBox* picker);
+
+}  // namespace ui
