@@ -13,7 +13,10 @@ void left_part(std::string_view text, long count, std::string& out) {
 
 void mid_part(std::string_view text, long from, long count, std::string& out) {
   const long length = length_of(text);
-  if (count < length && length + 1 >= from + count) {
+  // from + count is taken as a true sum: for absurd arguments it does not fit in a long.
+  long end = 0;
+  const bool past_end = __builtin_add_overflow(from, count, &end) ? from > 0 : end > length + 1;
+  if (count < length && !past_end) {
     if (from < 1 || count <= 0) {
       out.clear();
       return;
