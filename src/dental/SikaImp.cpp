@@ -1,6 +1,12 @@
 #include "dental/SikaImp.h"
 
+#include <QHBoxLayout>
+#include <QPainter>
+#include <vector>
+
 namespace {
+
+using cohort::t_sika;
 
 ui::screen_texts dental_texts() {
   return {QStringLiteral("歯科検診"),
@@ -12,9 +18,209 @@ ui::screen_texts dental_texts() {
           QStringLiteral("ComboBox68")};
 }
 
+constexpr int tooth_width = 44;
+constexpr int count_width = 56;
+
+// One row of teeth of the chart: the patient's right side fills the left
+// half up to the middle, the left side the right half from the middle.
+// The grid has 17 columns: 0..7 the left half, 8 the gap, 9..16 the right.
+struct tooth_row {
+  int grid_row;
+  int first_field;  // the outermost tooth of the patient's right side
+  int teeth_per_side;
+  const char* right_strip;  // over the left half
+  const char* left_strip;   // over the right half
+  int caption_row;          // captions above or below the halves; -1: beside the row
+};
+
+constexpr const char* index_right = " 8      7      6      5      4      3      2     1 ";
+constexpr const char* index_left = " 1      2      3      4      5      6      7     8 ";
+constexpr const char* letters_right = "E      D      C      B      A";
+constexpr const char* letters_left = "A      B      C      D      E";
+
+constexpr tooth_row tooth_rows[] = {
+    {2, 5, 8, index_right, index_left, 0},        // permanent upper
+    {4, 21, 5, letters_right, letters_left, -1},  // deciduous upper
+    {6, 31, 5, letters_right, letters_left, -1},  // deciduous lower
+    {8, 41, 8, index_right, index_left, 9},       // permanent lower
+};
+constexpr int gap_column = 8;
+constexpr int chart_columns = 17;
+
+int tooth_column(int tooth, int teeth_per_side) {
+  return tooth < teeth_per_side ? gap_column - teeth_per_side + tooth : gap_column + 1 + tooth - teeth_per_side;
+}
+
+// The screen labels of the counts; the deciduous group uses the first three.
+constexpr const char* count_labels[] = {" 現在歯数 ", "未処置歯数", " 処置歯数 ", " 喪失歯数 "};
+constexpr int first_deciduous_count = 57;
+constexpr int first_permanent_count = 60;
+constexpr int other_findings = 64;
+
+// An index or letter strip: its text is the strip as written, and each mark
+// in it is drawn centred over the tooth column below it, whatever the font.
+class tooth_strip : public QLabel {
+ public:
+  tooth_strip(QWidget* parent, const char* text, std::vector<QWidget*> columns)
+      : QLabel(QString::fromUtf8(text), parent), columns_(std::move(columns)) {}
+
+  QSize minimumSizeHint() const override { return {0, fontMetrics().height() + 2}; }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QStringList marks = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < marks.size() && i < static_cast<qsizetype>(columns_.size()); ++i) {
+      const QRect column = columns_[i]->geometry();
+      const QRect cell(column.x() - x(), 0, column.width(), height());
+      painter.drawText(cell, Qt::AlignCenter, marks[i]);
+    }
+  }
+
+ private:
+  std::vector<QWidget*> columns_;  // siblings of the strip, in strip order
+};
+
+// "永久歯　右上 8" -> "永久歯　右上": the quadrant's caption.
+QString quadrant_caption(int field) {
+  const QString label = QString::fromUtf8(t_sika::fields()[field].label);
+  return label.left(label.lastIndexOf(QLatin1Char(' ')));
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QString::fromUtf8(name));
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  return frame;
+}
+
 }  // namespace
 
 TForm3::TForm3(dental_state& state, QWidget* parent) : entry_screen(state, dental_texts(), parent) {
+  setObjectName("Form3");
   resize(940, 770);
-  make_personal_controls(this);
+  panel_area()->addWidget(make_student_panel());
+  panel_area()->addWidget(make_chart_panel());
+}
+
+void TForm3::BitBtn4Click() { record_student(); }
+
+void TForm3::ComboBox68Change() { choose_past_year(ComboBox68); }
+
+QWidget* TForm3::make_student_panel() {
+  QFrame* frame = panel(this, "Panel2");
+  const ui::personal_controls p = make_personal_controls(frame);
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setVerticalSpacing(3);
+  auto place = [grid](const auto& field, int row, int column) {
+    grid->addWidget(field.label, row, column);
+    grid->addWidget(field.control, row, column + 1, Qt::AlignLeft);
+  };
+  place(p.id, 0, 0);
+  place(p.class_y4, 0, 3);
+  place(p.class_y3, 1, 3);
+  place(p.class_y2, 2, 3);
+  place(p.class_y1, 3, 3);
+  place(p.status, 2, 6);
+  place(p.name, 0, 9);
+  place(p.kana, 1, 9);
+  place(p.sex, 2, 9);
+  place(p.birth_date, 3, 9);
+  for (int spacer : {2, 5, 8}) grid->setColumnStretch(spacer, 1);
+  return frame;
+}
+
+QWidget* TForm3::make_chart_panel() {
+  QFrame* frame = panel(this, "Panel3");
+  auto* chart_and_counts = new QVBoxLayout;
+  chart_and_counts->setSpacing(10);
+  chart_and_counts->addLayout(make_tooth_chart(frame));
+  chart_and_counts->addLayout(make_counts(frame));
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(14);
+  layout->addLayout(make_findings(frame));
+  layout->addLayout(chart_and_counts, 1);
+  return frame;
+}
+
+QLayout* TForm3::make_findings(QWidget* panel) {
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(6);
+  for (int field = 1; field <= 4; ++field) {
+    grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[field].label)), field - 1, 0);
+    grid->addWidget(make_record_control(panel, field, 50), field - 1, 1);
+  }
+  const ui::labeled<QComboBox> past_year = make_past_year_selector(panel);
+  ComboBox68 = past_year.control;
+  grid->setRowMinimumHeight(4, 16);
+  grid->addWidget(past_year.label, 5, 0);
+  grid->addWidget(ComboBox68, 5, 1);
+  grid->setRowStretch(6, 1);
+  ui::on_user_change(ComboBox68, [this] { ComboBox68Change(); });
+  return grid;
+}
+
+QLayout* TForm3::make_tooth_chart(QWidget* panel) {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(2);
+  grid->setVerticalSpacing(3);
+  grid->setColumnMinimumWidth(gap_column, 10);
+  for (const tooth_row& row : tooth_rows) {
+    const int n = row.teeth_per_side;
+    std::vector<QWidget*> right_half, left_half;
+    for (int tooth = 0; tooth < 2 * n; ++tooth) {
+      QWidget* control = make_record_control(panel, row.first_field + tooth, tooth_width);
+      grid->addWidget(control, row.grid_row, tooth_column(tooth, n));
+      (tooth < n ? right_half : left_half).push_back(control);
+    }
+    const int first = tooth_column(0, n);
+    grid->addWidget(new tooth_strip(panel, row.right_strip, right_half), row.grid_row - 1, first, 1, n);
+    grid->addWidget(new tooth_strip(panel, row.left_strip, left_half), row.grid_row - 1, gap_column + 1, 1, n);
+
+    QLabel* right_caption = ui::sunken_label(panel, quadrant_caption(row.first_field));
+    QLabel* left_caption = ui::sunken_label(panel, quadrant_caption(row.first_field + n));
+    if (row.caption_row >= 0) {
+      grid->addWidget(right_caption, row.caption_row, 0, 1, n, Qt::AlignLeft);
+      grid->addWidget(left_caption, row.caption_row, gap_column + 1, 1, n, Qt::AlignRight);
+    } else {
+      grid->addWidget(right_caption, row.grid_row, 0, 1, first, Qt::AlignRight);
+      grid->addWidget(left_caption, row.grid_row, gap_column + 1 + n, 1, chart_columns - gap_column - 1 - n,
+                      Qt::AlignLeft);
+    }
+  }
+  return grid;
+}
+
+QLayout* TForm3::make_counts(QWidget* panel) {
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(3);
+  grid->setHorizontalSpacing(4);
+  grid->addWidget(ui::sunken_label(panel, QStringLiteral(" 乳歯 ")), 0, 0, 1, 2, Qt::AlignLeft);
+  grid->addWidget(ui::sunken_label(panel, QStringLiteral("永久歯")), 0, 3, 1, 5, Qt::AlignLeft);
+  auto place = [&](int field, int label, int row, int column) {
+    grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(count_labels[label])), row, column);
+    grid->addWidget(make_record_control(panel, field, count_width), row, column + 1);
+  };
+  for (int k = 0; k < 3; ++k) place(first_deciduous_count + k, k, 1 + k, 0);
+  // Present and untreated one below the other, treated and lost to their right.
+  for (int k = 0; k < 4; ++k) place(first_permanent_count + k, k, 1 + k % 2, 3 + 3 * (k / 2));
+  grid->setColumnMinimumWidth(2, 24);
+  grid->setColumnMinimumWidth(5, 12);
+  grid->setColumnStretch(8, 1);
+
+  auto* record = ui::button(panel, "BitBtn4", QStringLiteral(" 記 入 "), QStringLiteral("歯科検診データを記録します！"));
+  record->setMinimumSize(110, 48);
+  grid->addWidget(record, 1, 9, 2, 1);
+  connect(record, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+
+  grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[other_findings].label)), 4, 0, 1, 3);
+  auto* free_text = static_cast<QLineEdit*>(make_record_control(panel, other_findings, 0));
+  // Japanese text is typed here: keep the input method on and say so.
+  free_text->setAttribute(Qt::WA_InputMethodEnabled);
+  free_text->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+  grid->addWidget(free_text, 4, 3, 1, 7);
+  return grid;
 }

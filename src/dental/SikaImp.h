@@ -12,6 +12,18 @@ using dental_state = cohort::screen_state<cohort::t_sika>;
 class TForm3 : public ui::entry_screen<cohort::t_sika> {
  public:
   TForm3(dental_state& state, QWidget* parent);
+
+  void BitBtn4Click();      // 記 入
+  void ComboBox68Change();  // 過年度訂正
+
+  QComboBox* ComboBox68;
+
+ private:
+  QWidget* make_student_panel();
+  QWidget* make_chart_panel();
+  QLayout* make_findings(QWidget* panel);
+  QLayout* make_tooth_chart(QWidget* panel);
+  QLayout* make_counts(QWidget* panel);
 };
 
 // The screen opened last.

@@ -74,6 +74,9 @@ class entry_screen : public QDialog {
   QVBoxLayout* panel_area() const { return panel_area_; }
   // Creates the personal controls (unplaced) in `parent`; call once.
   personal_controls make_personal_controls(QWidget* parent);
+  // The past-year selector " 過年度訂正 " (items "", "１年前", "２年前", in the
+  // order choose_past_year counts them), unplaced and unconnected.
+  labeled<QComboBox> make_past_year_selector(QWidget* parent);
   // The control of a record field as its field table describes it: an edit,
   // or a picker with the field's items showing the field's default.
   QWidget* make_record_control(QWidget* parent, int field, int width);

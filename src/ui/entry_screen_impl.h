@@ -96,6 +96,12 @@ personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) 
 }
 
 template <class Record>
+labeled<QComboBox> entry_screen<Record>::make_past_year_selector(QWidget* parent) {
+  static constexpr const char* years_back[] = {"", "１年前", "２年前"};
+  return {sunken_label(parent, QStringLiteral(" 過年度訂正 ")), picker(parent, texts_.past_year_picker, years_back, 80)};
+}
+
+template <class Record>
 QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, int width) {
   const cohort::field_spec& spec = Record::fields()[field];
   QWidget* control;
