@@ -1,0 +1,192 @@
+#include "cohort/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "cohort/codec.h"
+#include "temp_folder.h"
+
+namespace cohort {
+namespace {
+
+using testing::temp_folder;
+
+TEST(ResolvePath, FallsBackToANameThatDiffersOnlyInCase) {
+  temp_folder folder;
+  folder.write("class.txt", "1-1\r\n");
+  folder.write("CLASS/入学21.csv", "x\r\n");
+  folder.write("both/Class.TXT", "exact");
+  folder.write("both/class.txt", "other");
+
+  struct resolve_case {
+    const char* asked;
+    const char* found;
+  };
+  const resolve_case cases[] = {
+      {"Class.TXT", "class.txt"},
+      {"class/入学21.CSV", "CLASS/入学21.csv"},
+      {"both/Class.TXT", "both/Class.TXT"},  // an exact name wins
+      {"both/CLASS.TXT", nullptr},           // two candidates: either will do
+      {"class/入学22.CSV", "CLASS/入学22.CSV"},  // missing file: the folder is still found
+      {"missing/x.CSV", "missing/x.CSV"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = resolve_path(folder.path(), c.asked);
+    if (c.found)
+      EXPECT_EQ(path, folder / c.found) << c.asked;
+    else
+      EXPECT_TRUE(path == folder / "both/Class.TXT" || path == folder / "both/class.txt") << path;
+  }
+  // Every part of the path is matched on its own.
+  EXPECT_TRUE(file_readable(resolve_path(folder.path(), "Class/入学21.Csv")));
+}
+
+TEST(FileReadable, OnlyARegularFileThatOpens) {
+  temp_folder folder;
+  folder.write("data.CSV", "");
+  folder.write("class/1-1.CSV", "x");
+  EXPECT_TRUE(file_readable(folder / "data.CSV"));
+  EXPECT_FALSE(file_readable(folder / "missing.CSV"));
+  EXPECT_FALSE(file_readable(folder / "class"));
+  EXPECT_FALSE(file_readable(""));
+}
+
+TEST(ReadLines, ReadsTheWholeFileIntoLines) {
+  temp_folder folder;
+  folder.write("lines.CSV", std::string("A\r\nB\rC\n\r\nD\0E\r\n", 16));
+  EXPECT_EQ(read_lines(folder / "lines.CSV"), (std::vector<std::string>{"A", "B", "C", "", "D"}));
+
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\r\n";  // more than one read
+  folder.write("big.CSV", big);
+  const auto lines = read_lines(folder / "big.CSV");
+  ASSERT_EQ(lines.size(), 20000u);
+  EXPECT_EQ(lines.back(), "line 19999");
+}
+
+TEST(ReadLines, AMissingFileOrAFolderIsAFileErrorNamingThePath) {
+  temp_folder folder;
+  folder.write("class/1-1.CSV", "");
+  for (const std::string& path : {folder / "missing.CSV", folder / "class"}) {
+    try {
+      read_lines(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const file_error& error) {
+      EXPECT_EQ(error.path(), path);
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+      EXPECT_NE(std::string(error.what()).find(error.reason()), std::string::npos);
+    }
+  }
+}
+
+std::vector<std::string> temp_files(const temp_folder& folder, std::string_view relative = ".") {
+  std::vector<std::string> found;
+  for (const auto& name : folder.entries(relative))
+    if (name.starts_with(".norvane-")) found.push_back(name);
+  return found;
+}
+
+TEST(WriteLines, EveryLineEndsWithCrLfAndTheFileIsReplacedWhole) {
+  temp_folder folder;
+  folder.write("data.CSV", std::string(5000, 'x'));
+  chmod((folder / "data.CSV").c_str(), 0640);
+  const std::vector<std::string> lines = {cp932("平成21年度"), "", "a,b,,c"};
+  write_lines(folder / "data.CSV", lines);
+  EXPECT_EQ(folder.read("data.CSV"), cp932("平成21年度") + "\r\n\r\na,b,,c\r\n");
+  struct stat info;
+  ASSERT_EQ(stat((folder / "data.CSV").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);  // a replaced file keeps its permissions
+  EXPECT_TRUE(temp_files(folder).empty());
+
+  write_lines(folder / "new.CSV", {});
+  EXPECT_EQ(folder.read("new.CSV"), "");
+}
+
+// Each case makes the write fail for real and then checks that nothing was
+// lost: the old file byte for byte, and no temporary file left over.
+TEST(WriteLines, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string old_content = "old,line\r\n" + cp932("身体") + "\r\n";
+  const std::vector<std::string> new_lines(100, std::string(100, 'n'));
+
+  {  // a read-only file, honoured also for root
+    temp_folder folder;
+    folder.write("data.CSV", old_content);
+    chmod((folder / "data.CSV").c_str(), 0444);
+    try {
+      write_lines(folder / "data.CSV", new_lines);
+      ADD_FAILURE() << "a read-only file was written";
+    } catch (const file_error& error) {
+      EXPECT_EQ(error.path(), folder / "data.CSV");
+      EXPECT_EQ(error.reason(), reason_text(EACCES));
+    }
+    EXPECT_EQ(folder.read("data.CSV"), old_content);
+    EXPECT_TRUE(temp_files(folder).empty());
+  }
+  {  // a read-only folder
+    temp_folder folder;
+    folder.write("school/data.CSV", old_content);
+    chmod((folder / "school").c_str(), 0555);
+    EXPECT_THROW(write_lines(folder / "school/data.CSV", new_lines), file_error);
+    chmod((folder / "school").c_str(), 0755);
+    EXPECT_EQ(folder.read("school/data.CSV"), old_content);
+    EXPECT_TRUE(temp_files(folder, "school").empty());
+  }
+  {  // the target is a folder
+    temp_folder folder;
+    folder.write("data.CSV/inside.CSV", old_content);
+    try {
+      write_lines(folder / "data.CSV", new_lines);
+      ADD_FAILURE() << "a folder was replaced";
+    } catch (const file_error& error) {
+      EXPECT_EQ(error.reason(), reason_text(EISDIR));
+    }
+    EXPECT_EQ(folder.read("data.CSV/inside.CSV"), old_content);
+    EXPECT_TRUE(temp_files(folder).empty());
+  }
+  {  // the folder does not exist
+    temp_folder folder;
+    EXPECT_THROW(write_lines(folder / "missing/data.CSV", new_lines), file_error);
+    EXPECT_FALSE(folder.exists("missing"));
+  }
+}
+
+TEST(WriteLines, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
+  temp_folder folder;
+  const std::string old_content = "old,line\r\n";
+  folder.write("data.CSV", old_content);
+  const std::vector<std::string> new_lines(100, std::string(100, 'n'));  // about 10 KB
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Writing past the limit fails with EFBIG instead of killing the process.
+    const rlimit limit{4096, 4096};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+    try {
+      write_lines(folder / "data.CSV", new_lines);
+      _exit(11);
+    } catch (const file_error& error) {
+      _exit(error.reason() == reason_text(EFBIG) ? 0 : 12);
+    } catch (...) {
+      _exit(13);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the write succeeded, 12: another reason, 13: another error";
+  EXPECT_EQ(folder.read("data.CSV"), old_content);
+  EXPECT_TRUE(temp_files(folder).empty());
+}
+
+}  // namespace
+}  // namespace cohort

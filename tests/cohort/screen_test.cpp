@@ -1,0 +1,494 @@
+#include "cohort/screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <type_traits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cohort/codec.h"
+#include "cohort/files.h"
+#include "cohort/messages.h"
+#include "record_layout.h"
+#include "temp_folder.h"
+
+namespace cohort {
+namespace {
+
+using testing::crlf;
+using testing::current_directory;
+using testing::layout;
+using testing::temp_folder;
+
+// Per record: two fields to put bad text into, with the label the message
+// must name.
+template <class Record>
+struct sample;
+template <>
+struct sample<t_sokutei> {
+  static constexpr int free_text = 30, picker = 2;
+  static constexpr const char* free_text_label = "その他の疾病";
+  static constexpr const char* picker_label = "体　重";
+};
+template <>
+struct sample<t_sika> {
+  static constexpr int free_text = 64, picker = 1;
+  static constexpr const char* free_text_label = "その他の疾病及び異常";
+  static constexpr const char* picker_label = "歯列・咬合";
+};
+
+bool mentions(const std::string& message, const std::string& part) { return message.find(part) != std::string::npos; }
+
+// A working folder made the current directory, and one screen's state.
+template <class Record>
+struct school {
+  temp_folder folder;
+  current_directory inside{folder.path()};
+  std::unique_ptr<screen_state<Record>> state = make_screen_state<Record>();
+  screen_lists lists;
+  const std::string date = "2026/04/01";
+  const std::string later_date = "2026/05/01";
+
+  static std::string caption(const std::string& nendo) { return cp932("平成" + nendo + "年度"); }
+  static std::string data_name(const std::string& nendo) { return Record::kind.data_file_prefix + nendo + ".CSV"; }
+
+  // Roster lines of `count` students whose ids start at `first_id`.
+  static std::vector<std::string> roster(int count, int first_id) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+      lines.push_back(std::to_string(first_id + i) + "," + cp932("在学") + ",4-1,3-1,2-1,1-1," +
+                      cp932("生徒" + std::to_string(i + 1)) + "," + cp932("せいと") + "," +
+                      cp932(i % 2 ? "女" : "男") + ",H20.4." + std::to_string(i + 1));
+    return lines;
+  }
+  // The class-list line of a roster line.
+  static std::string class_line(const std::string& roster_line) {
+    const roster_row r = split_roster_line(roster_line);
+    return r[student_id] + "," + r[name] + "," + cp932("せいと") + "," + r[sex] + "," + r[birth_date] + "," +
+           r[class_y4] + "," + r[class_y3] + "," + r[class_y2] + "," + r[class_y1];
+  }
+
+  void write_roster(const std::string& nendo, const std::vector<std::string>& lines) {
+    folder.write("class/入学" + nendo + ".CSV", crlf(lines));
+  }
+  // A data file for the roster, made without the code under test's file
+  // operations; the second student has a check date in school year 4.
+  std::vector<std::string> write_data(const std::string& nendo, const std::vector<std::string>& roster_lines) {
+    auto table = std::make_unique<t_nendo_tab<Record>>();
+    clear_cohort_table(*table);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < roster_lines.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      table->roster(row) = split_roster_line(roster_lines[i]);
+      if (row == 2) table->record(row, 4).field[0] = "2026/04/15";
+      lines.push_back(format_data_line(*table, row));
+    }
+    folder.write(data_name(nendo), crlf(lines));
+    return lines;
+  }
+
+  // Cohort 21 with three students, its data file and the class list 4-1.
+  std::vector<std::string> make_cohort_21() {
+    const auto lines = roster(3, 2101);
+    write_roster("21", lines);
+    write_data("21", lines);
+    std::vector<std::string> class_list;
+    for (const auto& line : lines) class_list.push_back(class_line(line));
+    folder.write("class/4-1.CSV", crlf(class_list));
+    return lines;
+  }
+
+  // The screen's texts, as they show the chosen student's row.
+  student_entry<Record> entry_of_row(int row, int year) const {
+    student_entry<Record> entry;
+    for (int c = 0; c < roster_column_count; ++c) entry.roster[c] = state->table.roster(row)[c];
+    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = state->table.record(row, year).field[f];
+    return entry;
+  }
+
+  // Chooses cohort 21, class 4-1 and its second student.
+  void choose_second_student() {
+    const auto lines = make_cohort_21();
+    ASSERT_TRUE(select_cohort(*state, lists, caption("21"), date).empty());
+    ASSERT_TRUE(select_class(*state, "4-1").students);
+    ASSERT_TRUE(show_student(*state, class_line(lines[1])).found);
+  }
+};
+
+template <class Record>
+class Screen : public ::testing::Test, protected school<Record> {};
+
+using Records = ::testing::Types<t_sokutei, t_sika>;
+TYPED_TEST_SUITE(Screen, Records);
+
+TYPED_TEST(Screen, ChoosingACohortLoadsItsRosterAndItsOwnDataFile) {
+  const auto roster_lines = this->make_cohort_21();
+  // The other screen's file of the same cohort, which must not be read.
+  this->folder.write(std::is_same_v<TypeParam, t_sokutei> ? "歯科21.CSV" : "身体21.CSV", "other,file\r\n");
+  const auto shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(this->state->nendo, "21");
+  EXPECT_EQ(this->state->work_folder, current_folder());
+  EXPECT_EQ(this->lists.roster_lines, roster_lines);
+  EXPECT_EQ(this->state->roster_count, 3);
+  EXPECT_EQ(this->lists.data_lines, read_lines(this->folder / this->data_name("21")));
+  EXPECT_EQ(this->state->data_loaded, 1);
+  EXPECT_EQ(this->state->measure_date, this->date);
+  EXPECT_EQ(this->state->table.roster(2)[student_id], "2102");
+  EXPECT_EQ(this->state->table.record(2, 4).field[0], "2026/04/15");
+}
+
+TYPED_TEST(Screen, AnEmptyRosterWithAnEmptyDataFileLoads) {
+  this->write_roster("21", {});
+  this->folder.write(this->data_name("21"), "");
+  EXPECT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->state->data_loaded, 1);
+  EXPECT_EQ(this->state->roster_count, 0);
+  EXPECT_TRUE(this->lists.data_lines.empty());
+}
+
+// Cohort 21 is loaded, then cohort 22 fails to load in one of three ways.
+TYPED_TEST(Screen, AFailedCohortSelectionLeavesNothingLoaded) {
+  enum failure { roster_missing, data_missing, data_short };
+  for (failure how : {roster_missing, data_missing, data_short}) {
+    SCOPED_TRACE(how);
+    school<TypeParam> s;
+    s.make_cohort_21();
+    const std::string file_21 = s.folder.read(s.data_name("21"));
+    ASSERT_TRUE(select_cohort(*s.state, s.lists, s.caption("21"), s.date).empty());
+    s.state->student_index = 2;
+    const auto entry = s.entry_of_row(2, 4);
+
+    if (how != roster_missing) s.write_roster("22", s.roster(5, 2201));
+    if (how == data_short) s.folder.write(s.data_name("22"), crlf({"a", "b", "c", "d"}));
+    const auto shown = select_cohort(*s.state, s.lists, s.caption("22"), s.later_date);
+
+    ASSERT_EQ(shown.size(), 1u);
+    if (how == roster_missing) {
+      EXPECT_EQ(shown[0], text::no_roster);
+    } else if (how == data_missing) {
+      EXPECT_EQ(shown[0], TypeParam::kind.missing_data_message);
+    } else {
+      EXPECT_TRUE(mentions(shown[0], s.data_name("22"))) << shown[0];
+      EXPECT_TRUE(mentions(shown[0], "4")) << shown[0];
+      EXPECT_TRUE(mentions(shown[0], "5")) << shown[0];
+    }
+    EXPECT_EQ(s.state->nendo, "22");
+    EXPECT_TRUE(s.lists.data_lines.empty());
+    EXPECT_EQ(s.state->data_loaded, 0);
+    EXPECT_EQ(s.state->student_index, 0);
+    EXPECT_EQ(s.state->table.roster(1)[student_id], "");
+    EXPECT_EQ(s.state->roster_count, how == roster_missing ? 0 : 5);
+    EXPECT_EQ(s.state->measure_date, how == data_missing ? s.later_date : s.date);
+
+    // Neither cohort's file may receive what is in hand now.
+    for (const char* nendo : {"21", "22"}) {
+      EXPECT_EQ(save_refusal(*s.state, s.caption(nendo)), std::optional<std::string>(text::reload_cohort));
+      EXPECT_EQ(save_data_file(*s.state, s.lists, s.caption(nendo)), messages{text::reload_cohort});
+    }
+    EXPECT_EQ(s.folder.read(s.data_name("21")), file_21);
+    EXPECT_EQ(s.folder.exists(s.data_name("22")), how == data_short);
+    EXPECT_EQ(record_student(*s.state, s.lists, entry).shown, messages{text::reload_cohort});
+  }
+}
+
+TYPED_TEST(Screen, SaveWritesOnlyTheCohortWhoseLinesAreLoaded) {
+  this->make_cohort_21();
+  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  EXPECT_EQ(save_refusal(*this->state, this->caption("22")), std::optional<std::string>(text::reload_cohort));
+  EXPECT_EQ(save_refusal(*this->state, cp932("平成")), std::optional<std::string>(text::reload_cohort));
+  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::nullopt);
+  {  // the same cohort key in another working folder
+    temp_folder elsewhere;
+    current_directory inside(elsewhere.path());
+    EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+  }
+
+  this->lists.data_lines[0] = "changed," + cp932("値");
+  EXPECT_EQ(save_data_file(*this->state, this->lists, this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->lists.data_lines));
+  EXPECT_EQ(this->state->nendo, "21");
+
+  // After a new file the lines in hand are the old file's: reload first.
+  ASSERT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
+  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+}
+
+TYPED_TEST(Screen, NewFileNeedsTheChosenCohortsRoster) {
+  // Before any cohort is chosen.
+  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  EXPECT_TRUE(this->folder.entries().empty());
+
+  // Cohort 21 loaded, then cohort 25 without a roster chosen: the roster
+  // lines of 21 must not become the students of 25.
+  this->make_cohort_21();
+  const std::string file_21 = this->folder.read(this->data_name("21"));
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  ASSERT_EQ(select_cohort(*this->state, this->lists, this->caption("25"), this->date), messages{text::no_roster});
+  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  EXPECT_FALSE(this->folder.exists(this->data_name("25")));
+  EXPECT_EQ(this->folder.read(this->data_name("21")), file_21);
+  EXPECT_EQ(this->state->data_loaded, 0);
+
+  // A roster removed after the choice.
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  std::filesystem::remove(this->folder / "class/入学21.CSV");
+  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), file_21);
+}
+
+TYPED_TEST(Screen, ANewFileFromAThreeStudentRoster) {
+  const auto roster_lines = this->roster(3, 2101);
+  this->write_roster("21", roster_lines);
+  this->folder.write(this->data_name("21"), crlf(std::vector<std::string>(600, "old")));
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  ASSERT_EQ(new_file_refusal(*this->state), std::nullopt);
+  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
+  EXPECT_EQ(this->state->data_loaded, 0);
+  EXPECT_EQ(this->state->roster_count, 3);
+
+  const std::string bytes = this->folder.read(this->data_name("21"));
+  ASSERT_TRUE(bytes.ends_with("\r\n"));
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const auto end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 550u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << i + 1;
+    ASSERT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')), layout<TypeParam>::commas) << i + 1;
+  }
+
+  // Rows without a student: nine empty roster columns and four default blocks.
+  const std::string& empty_row = lines[549];
+  EXPECT_EQ(empty_row.size(), layout<TypeParam>::empty_row_bytes);
+  ASSERT_TRUE(empty_row.starts_with(",,,,,,,,,"));
+  roster_row roster;
+  std::array<TypeParam, school_years> years;
+  parse_data_line<TypeParam>(empty_row, roster, years);
+  for (const auto& year : years) EXPECT_EQ(year.field, TypeParam::defaults());
+  for (std::size_t i = 3; i < 550; ++i) ASSERT_EQ(lines[i], empty_row) << i + 1;
+
+  // Rows of the three students: the roster columns without the kana, then
+  // the same default blocks.
+  for (int row = 1; row <= 3; ++row) {
+    const std::string n = std::to_string(row);
+    const std::string columns = std::to_string(2100 + row) + "," + cp932("在学") + ",4-1,3-1,2-1,1-1," +
+                                cp932("生徒" + n) + "," + cp932(row % 2 ? "男" : "女") + ",H20.4." + n;
+    EXPECT_EQ(lines[row - 1], columns + empty_row.substr(8)) << row;
+  }
+
+  // Choosing the cohort again loads the new file.
+  EXPECT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->state->data_loaded, 1);
+  EXPECT_EQ(this->lists.data_lines, lines);
+}
+
+TYPED_TEST(Screen, ARosterOfMoreThan550StudentsIsCutTo550) {
+  const auto roster_lines = this->roster(552, 1);
+  this->write_roster("21", roster_lines);
+  auto shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(mentions(shown[0], "552")) << shown[0];
+  EXPECT_EQ(shown[1], TypeParam::kind.missing_data_message);
+  EXPECT_EQ(this->state->roster_count, 550);
+
+  ASSERT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
+  const auto lines = read_lines(this->folder / this->data_name("21"));
+  ASSERT_EQ(lines.size(), 550u);
+  EXPECT_TRUE(lines[549].starts_with("550,"));
+
+  shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(mentions(shown[0], "552"));
+  EXPECT_EQ(this->state->data_loaded, 1);
+  EXPECT_EQ(this->state->table.roster(550)[student_id], "550");
+}
+
+TYPED_TEST(Screen, ChoosingACohortOrFailingALookUpForgetsTheStudent) {
+  const auto roster_lines = this->make_cohort_21();
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  EXPECT_FALSE(student_recordable(*this->state, this->lists));
+
+  // No class chosen yet: no school year to show.
+  auto view = show_student(*this->state, this->class_line(roster_lines[1]));
+  EXPECT_FALSE(view.found);
+  EXPECT_EQ(view.shown, messages{text::no_class});
+  EXPECT_EQ(this->state->student_index, 0);
+
+  ASSERT_TRUE(select_class(*this->state, "4-1").students);
+  view = show_student(*this->state, this->class_line(roster_lines[1]));
+  ASSERT_TRUE(view.found);
+  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(this->state->student_index, 2);
+  EXPECT_EQ(view.status, cp932("在学"));
+  EXPECT_EQ(view.record.field[0], "2026/04/15");  // its own date
+  EXPECT_EQ(view.personal.student_id, "2102");
+  EXPECT_TRUE(student_recordable(*this->state, this->lists));
+  view = show_student(*this->state, this->class_line(roster_lines[0]));
+  EXPECT_EQ(view.record.field[0], this->date);  // no date of its own: the measure date
+
+  for (const std::string& line : std::vector<std::string>{"9999,x,y,z,w,4-1,3-1,2-1,1-1", "2102 ,x,y,z,w,4-1,3-1,2-1,1-1"}) {
+    ASSERT_TRUE(show_student(*this->state, this->class_line(roster_lines[1])).found);
+    view = show_student(*this->state, line);
+    EXPECT_FALSE(view.found) << line;
+    EXPECT_EQ(view.shown, messages{text::student_not_found});
+    EXPECT_EQ(view.personal.student_id, line.substr(0, line.find(',')));  // shown all the same
+    EXPECT_EQ(this->state->student_index, 0);
+    EXPECT_FALSE(student_recordable(*this->state, this->lists));
+    EXPECT_EQ(record_student(*this->state, this->lists, this->entry_of_row(2, 4)).shown, messages{text::no_student});
+  }
+
+  ASSERT_TRUE(show_student(*this->state, this->class_line(roster_lines[1])).found);
+  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->state->student_index, 0);
+  EXPECT_FALSE(student_recordable(*this->state, this->lists));
+}
+
+TYPED_TEST(Screen, AClassGivesItsSchoolYearAndStudents) {
+  this->folder.write("class/4-1.CSV", "a\r\nb\r\n");
+  this->folder.write("class/3-2.csv", "c\r\n");                   // named in another case
+  this->folder.write("class/1-ソ.CSV", "d\r\n");  // ソ is 83 5C in Shift-JIS: no backslash
+  struct good_case {
+    std::string name;
+    int year;
+    std::vector<std::string> students;
+  };
+  for (const auto& c : {good_case{"4-1", 4, {"a", "b"}}, good_case{"3-2", 3, {"c"}}, good_case{"1-" + cp932("ソ"), 1, {"d"}}}) {
+    const auto chosen = select_class(*this->state, c.name);
+    EXPECT_TRUE(chosen.shown.empty()) << c.name;
+    EXPECT_EQ(chosen.students, std::optional<std::vector<std::string>>(c.students)) << c.name;
+    EXPECT_EQ(this->state->class_name, c.name);
+    EXPECT_EQ(this->state->class_grade, c.year);
+    EXPECT_EQ(this->state->edit_grade, c.year);
+  }
+  // A class list that is missing is a file error, as with any file.
+  EXPECT_THROW(select_class(*this->state, "2-9"), file_error);
+}
+
+TYPED_TEST(Screen, AClassWithoutASchoolYearOrOutsideTheClassFolderIsRefused) {
+  this->folder.write("class/4-1.CSV", "a\r\n");
+  // Files the refused names would reach if they were let through.
+  this->folder.write("x.CSV", "outside\r\n");
+  this->folder.write("class/1/keep", "");
+  this->folder.write("class/5-1.CSV", "e\r\n");
+  this->folder.write("class/1.CSV", "f\r\n");
+  this->folder.write("class/1\\x.CSV", "g\r\n");
+  const std::string refused[] = {"", "1", "5-1", "0-1", "A-1", cp932("１-1"), "1/../../x", "1\\x", "1-\xFF"};
+  ASSERT_TRUE(select_class(*this->state, "4-1").students);
+  this->state->edit_grade = 3;  // moved back by the past-year selector
+  for (const auto& name : refused) {
+    const auto chosen = select_class(*this->state, name);
+    EXPECT_EQ(chosen.shown.size(), 1u) << name;
+    EXPECT_FALSE(chosen.students) << name;
+    EXPECT_EQ(this->state->class_name, "4-1") << name;
+    EXPECT_EQ(this->state->class_grade, 4) << name;
+    EXPECT_EQ(this->state->edit_grade, 3) << name;
+  }
+}
+
+TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
+  this->choose_second_student();
+  const auto lines_before = this->lists.data_lines;
+  const auto table_row = this->state->table.rows[1];
+  const int free_text = sample<TypeParam>::free_text, picker = sample<TypeParam>::picker;
+
+  struct bad_case {
+    const char* why;
+    bool roster;
+    int index;
+    std::optional<std::string> text;
+    std::string label;
+  };
+  const bad_case cases[] = {
+      {"comma in the name", true, name, cp932("山田,花子"), "氏名"},
+      {"no Shift-JIS form in the sex", true, sex, std::nullopt, "性別"},
+      {"comma in free text", false, free_text, "a,b", sample<TypeParam>::free_text_label},
+      {"CR in free text", false, free_text, "a\rb", sample<TypeParam>::free_text_label},
+      {"LF in free text", false, free_text, "a\nb", sample<TypeParam>::free_text_label},
+      {"CR LF in a picker", false, picker, "1\r\n", sample<TypeParam>::picker_label},
+      {"no Shift-JIS form in a picker", false, picker, std::nullopt, sample<TypeParam>::picker_label},
+  };
+  for (const auto& c : cases) {
+    auto entry = this->entry_of_row(2, 4);
+    (c.roster ? entry.roster[c.index] : entry.record[c.index]) = c.text;
+    const auto result = record_student(*this->state, this->lists, entry);
+    ASSERT_EQ(result.shown.size(), 1u) << c.why;
+    EXPECT_TRUE(mentions(result.shown[0], "「" + c.label + "」")) << c.why << ": " << result.shown[0];
+    EXPECT_EQ(result.replaced_line, 0) << c.why;
+    EXPECT_EQ(this->lists.data_lines, lines_before) << c.why;
+    EXPECT_EQ(this->state->table.rows[1].roster, table_row.roster) << c.why;
+    for (int year = 0; year < school_years; ++year)
+      EXPECT_EQ(this->state->table.rows[1].years[year].field, table_row.years[year].field) << c.why;
+  }
+}
+
+TYPED_TEST(Screen, RecordedLinesAreSavedAndReadBackByteForByte) {
+  this->choose_second_student();
+  auto entry = this->entry_of_row(2, 4);
+  entry.roster[name] = cp932("髙橋　﨑子");  // characters of the Windows extension
+  entry.roster[status] = cp932("転入");
+  entry.roster[class_y1] = "1A ";
+  for (int f = 0; f < TypeParam::field_count; ++f) entry.record[f] = cp932("値－") + std::to_string(f);
+  entry.record[sample<TypeParam>::free_text] = std::string("\xED\x40\x81\x7C");  // NEC code kept as it is
+
+  const auto result = record_student(*this->state, this->lists, entry);
+  EXPECT_TRUE(result.shown.empty());
+  EXPECT_EQ(result.replaced_line, 2);
+  EXPECT_EQ(this->lists.data_lines[1], format_data_line(this->state->table, 2));
+  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(this->state->table.record(2, 4).field[f], *entry.record[f]);
+  EXPECT_EQ(this->state->table.record(2, 3).field, TypeParam::defaults());
+
+  // One year back: the same student's school-year-3 record.
+  const auto back = choose_past_year(*this->state, 1, false);
+  ASSERT_TRUE(back.record);
+  EXPECT_EQ(this->state->edit_grade, 3);
+  auto earlier = this->entry_of_row(2, 3);
+  earlier.record[0] = "2025/04/10";
+  ASSERT_EQ(record_student(*this->state, this->lists, earlier).replaced_line, 2);
+  EXPECT_EQ(this->state->table.record(2, 3).field[0], "2025/04/10");
+  EXPECT_EQ(this->state->table.record(2, 4).field[1], *entry.record[1]);
+
+  const auto written = this->lists.data_lines;
+  ASSERT_EQ(save_data_file(*this->state, this->lists, this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(written));
+
+  auto reloaded = make_screen_state<TypeParam>();
+  screen_lists reloaded_lists;
+  ASSERT_TRUE(select_cohort(*reloaded, reloaded_lists, this->caption("21"), this->date).empty());
+  EXPECT_EQ(reloaded_lists.data_lines, written);
+  for (int c = 0; c < roster_column_count; ++c) EXPECT_EQ(reloaded->table.roster(2)[c], *entry.roster[c]);
+  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(reloaded->table.record(2, 4).field[f], *entry.record[f]);
+  EXPECT_EQ(reloaded->table.record(2, 3).field[0], "2025/04/10");
+  for (int row : {1, 3}) EXPECT_EQ(format_data_line(reloaded->table, row), written[row - 1]);
+}
+
+TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {
+  temp_folder folder;
+  folder.write("class/入学21.CSV", "");
+  EXPECT_EQ(roster_path(folder.path(), "21"), folder / "class/入学21.CSV");
+  EXPECT_EQ(data_path<t_sokutei>(folder.path(), "22"), folder / "身体22.CSV");
+  EXPECT_EQ(data_path<t_sika>(folder.path(), "22"), folder / "歯科22.CSV");
+  for (const std::string& nendo : std::vector<std::string>{"/x", "\\x", "1/", std::string("1\0", 2), "\x81"}) {
+    EXPECT_EQ(roster_path(folder.path(), nendo), "") << nendo;
+    EXPECT_EQ(data_path<t_sokutei>(folder.path(), nendo), "") << nendo;
+    EXPECT_EQ(data_path<t_sika>(folder.path(), nendo), "") << nendo;
+  }
+  EXPECT_EQ(nendo_of(cp932("平成30年度")), "30");
+  EXPECT_EQ(nendo_of(cp932("平成3")), "");
+}
+
+}  // namespace
+}  // namespace cohort
