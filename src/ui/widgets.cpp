@@ -80,10 +80,16 @@ void set_lines(QListWidget* list, const std::vector<std::string>& cp932_lines) {
   lines.reserve(static_cast<qsizetype>(cp932_lines.size()));
   for (const auto& line : cp932_lines) lines << from_bytes(line);
   list->addItems(lines);
+  // Like picker items, each line keeps its bytes for whoever reads the list.
+  for (int i = 0; i < list->count(); ++i)
+    list->item(i)->setData(item_bytes_role, QByteArray::fromStdString(cp932_lines[static_cast<std::size_t>(i)]));
 }
 
 void replace_line(QListWidget* list, int line, const std::string& cp932) {
-  if (QListWidgetItem* item = list->item(line - 1)) item->setText(from_bytes(cp932));
+  if (QListWidgetItem* item = list->item(line - 1)) {
+    item->setText(from_bytes(cp932));
+    item->setData(item_bytes_role, QByteArray::fromStdString(cp932));
+  }
 }
 
 int fit_horizontal_extent(QListWidget* list) {

@@ -26,7 +26,7 @@ QListWidget* list(QWidget* parent, const QString& name);
 
 QFont form_font(const char* family, int pixels, bool bold = false);
 
-// Items set from bytes keep them under this role (see bytes_of).
+// Picker items and list lines set from bytes keep them under this role.
 extern const int item_bytes_role;
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines);
 void set_lines(QListWidget* list, const std::vector<std::string>& cp932_lines);

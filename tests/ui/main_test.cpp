@@ -1,0 +1,17 @@
+// The one main() of ui_tests: the windows need a QApplication, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <csignal>
+
+#include "ui/text_bridge.h"
+
+int main(int argc, char** argv) {
+  // As in the program: a write past the file-size limit fails, it does not kill.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::install_font_substitutes();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,124 @@
+// The main menu: what it shows, and what it hands to a screen it opens.
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+
+#include "cohort/codec.h"
+#include "shell/NorvaneMain.h"
+#include "ui_support.h"
+
+namespace {
+
+using ui_testing::recorded_dialogs;
+using ui_testing::scratch_folder;
+
+const QString window_hint = QStringLiteral("身体計測ノルヴァンデータを入力します！");
+
+TEST(Menu, ShowsItsControlsAsDesigned) {
+  TForm1 menu;
+  EXPECT_EQ(menu.windowTitle(), QStringLiteral("ノルヴァン"));
+  EXPECT_EQ(menu.size(), QSize(660, 579));
+  EXPECT_EQ(menu.toolTip(), window_hint);
+
+  struct expected_control {
+    const char* name;
+    const char* text;
+    QString hint;
+    int pixels;
+    bool bold;
+  };
+  const expected_control controls[] = {
+      {"StaticText1", " ノルヴァンシステム ", window_hint, 48, true},
+      {"StaticText3", " 計測日設定 ", window_hint, 27, false},
+      {"Button1", "身体計測入力", window_hint, 27, false},
+      {"Button3", "歯科検診入力", QStringLiteral("歯科検診データを入力します！"), 27, false},
+      {"Button2", "終　　了", QStringLiteral("プログラムを終了します！"), 27, false},
+      {"DateTimePicker1", nullptr, QStringLiteral("入力日を設定します"), 32, false},
+      {"StaticText2", "Ver 1.20", window_hint, 27, true},
+  };
+  for (const auto& expected : controls) {
+    SCOPED_TRACE(expected.name);
+    auto* control = menu.findChild<QWidget*>(expected.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->toolTip(), expected.hint);
+    EXPECT_EQ(control->font().pixelSize(), expected.pixels);
+    EXPECT_EQ(control->font().bold(), expected.bold);
+    if (!expected.text) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(control)) shown = button->text();
+    if (expected.name == std::string("StaticText2")) EXPECT_TRUE(shown.startsWith(QString::fromUtf8(expected.text)));
+    else EXPECT_EQ(shown, QString::fromUtf8(expected.text));
+  }
+  EXPECT_EQ(menu.DateTimePicker1->date(), QDate::currentDate());
+  EXPECT_EQ(menu.DateTimePicker1->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+  EXPECT_TRUE(menu.DateTimePicker1->calendarPopup());
+}
+
+// Opens a screen with `open` and runs `inside` while it is shown, then closes it.
+void while_open(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* screen = QApplication::activeModalWidget();
+    ran = true;
+    inside(screen);
+    if (screen) screen->close();
+  });
+  open();
+  if (!ran) QCoreApplication::processEvents();  // the screen did not open: run the check now
+  EXPECT_TRUE(ran);
+}
+
+TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
+  scratch_folder folder;
+  folder.write("Class.TXT", cohort::cp932("1-1\r\n2-1\r\n"));
+  recorded_dialogs boxes;
+  TForm1 menu;
+  menu.DateTimePicker1->setDate(QDate(2027, 1, 5));
+
+  struct opening {
+    const char* date_field;
+    std::function<void()> click;
+    int& own_flag;
+    int& other_flag;
+  };
+  const opening openings[] = {
+      {"Edit14", [&] { menu.Button1Click(); }, menu.measurement().data_loaded, menu.dental().data_loaded},
+      {"Edit11", [&] { menu.Button3Click(); }, menu.dental().data_loaded, menu.measurement().data_loaded},
+  };
+  for (const auto& o : openings) {
+    SCOPED_TRACE(o.date_field);
+    o.own_flag = 1;
+    o.other_flag = 1;
+    while_open(o.click, [&](QWidget* screen) {
+      ASSERT_NE(screen, nullptr);
+      EXPECT_EQ(o.own_flag, 0);
+      EXPECT_EQ(o.other_flag, 1);
+      EXPECT_EQ(screen->findChild<QLineEdit*>(o.date_field)->text(), QStringLiteral("2027/01/05"));
+      auto* classes = screen->findChild<QComboBox*>("ComboBox2");
+      ASSERT_EQ(classes->count(), 2);
+      EXPECT_EQ(classes->itemText(1), QStringLiteral("2-1"));
+    });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(Menu, WithoutClassListShowsTheErrorAndOpensNothing) {
+  scratch_folder folder;
+  recorded_dialogs boxes;
+  TForm1 menu;
+  menu.measurement().data_loaded = 1;
+  menu.dental().data_loaded = 1;
+  for (const auto& click : {std::function<void()>([&] { menu.Button1Click(); }),
+                            std::function<void()>([&] { menu.Button3Click(); })}) {
+    while_open(click, [](QWidget* screen) { EXPECT_EQ(screen, nullptr); });
+  }
+  EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"error", "error"}));
+  EXPECT_EQ(menu.measurement().data_loaded, 1);
+  EXPECT_EQ(menu.dental().data_loaded, 1);
+  EXPECT_TRUE(menu.isEnabled());
+}
+
+}  // namespace
