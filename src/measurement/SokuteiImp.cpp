@@ -1,6 +1,35 @@
 #include "measurement/SokuteiImp.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <algorithm>
+
+#include "cohort/bmi.h"
+
 namespace {
+
+using cohort::t_sokutei;
+
+// Fields of t_sokutei the window places by number.
+namespace field_no {
+enum : int {
+  height = 1,
+  weight = 2,
+  sitting_height = 3,
+  bmi = 4,
+  first_vision = 5,
+  first_hearing = 9,
+  first_finding = 11,
+  other_disease = 30,
+};
+}  // namespace field_no
+constexpr int vision_count = 4;
+constexpr int hearing_count = 2;
+constexpr int findings_per_column = 6;
+constexpr int findings_columns = 3;
+
+const char* const other_disease_hint = "内科検診など入力後は「なし」を選択して下さい！";
 
 ui::screen_texts measurement_texts() {
   return {QStringLiteral("測定値入力画面"),
@@ -12,9 +41,194 @@ ui::screen_texts measurement_texts() {
           QStringLiteral("ComboBox31")};
 }
 
+QLabel* field_label(QWidget* parent, int field) {
+  return ui::sunken_label(parent, QString::fromUtf8(t_sokutei::fields()[field].label));
+}
+
+// Wide enough for the longest item of every field in [first, last]: a
+// finding chosen from the list is read whole.
+int picker_width(const QFont& font, int first, int last) {
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (int field = first; field <= last; ++field)
+    for (const char* item : t_sokutei::fields()[field].items)
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(item)));
+  constexpr int frame_and_arrow = 44;
+  return widest + frame_and_arrow;
+}
+
+QFrame* raised_panel(QWidget* parent, const char* name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  return panel;
+}
+
+// Typed height or weight in its one-decimal form; the tenths it reads as.
+// A text with no CP932 form is left as typed and reads as nothing (0).
+std::int32_t normalize_edit(QLineEdit* edit) {
+  const auto typed = ui::bytes_of(edit);
+  if (!typed) return 0;
+  const cohort::normalized_value value = cohort::normalize_value(*typed);
+  ui::show_bytes(edit, value.text);
+  return value.tenths;
+}
+
 }  // namespace
 
 TForm2::TForm2(measurement_state& state, QWidget* parent) : entry_screen(state, measurement_texts(), parent) {
   resize(990, 750);
-  make_personal_controls(this);
+  panel_area()->addWidget(make_measurement_panel());
+  panel_area()->addWidget(make_findings_panel());
 }
+
+QWidget* TForm2::make_measurement_panel() {
+  QFrame* panel = raised_panel(this, "Panel2");
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(3);
+
+  // Left the ID and the classes (school year 4 on top), in the middle the
+  // student, on the right the measurements.
+  const ui::personal_controls personal = make_personal_controls(panel);
+  const ui::labeled<QLineEdit> left[] = {personal.id, personal.class_y4, personal.class_y3, personal.class_y2,
+                                         personal.class_y1};
+  const ui::labeled<QLineEdit> middle[] = {personal.name, personal.kana, personal.sex, personal.birth_date};
+  for (int row = 0; row < 5; ++row) {
+    grid->addWidget(left[row].label, row, 0);
+    grid->addWidget(left[row].control, row, 1, Qt::AlignLeft);
+  }
+  for (int row = 0; row < 4; ++row) {
+    grid->addWidget(middle[row].label, row, 3);
+    grid->addWidget(middle[row].control, row, 4, Qt::AlignLeft);
+  }
+  grid->addWidget(personal.status.label, 4, 3);
+  grid->addWidget(personal.status.control, 4, 4, Qt::AlignLeft);
+
+  auto* measures = new QGridLayout;
+  measures->setHorizontalSpacing(4);
+  measures->setVerticalSpacing(3);
+  const char* units[] = {"ｃｍ", "ｋｇ", "ｃｍ"};
+  for (int field = field_no::height; field <= field_no::sitting_height; ++field) {
+    auto* control = static_cast<QLineEdit*>(make_record_control(panel, field, 70));
+    // Numbers only: the Japanese input method stays off.
+    control->setAttribute(Qt::WA_InputMethodEnabled, false);
+    measures->addWidget(field_label(panel, field), field - field_no::height, 0);
+    measures->addWidget(control, field - field_no::height, 1);
+    measures->addWidget(new QLabel(QString::fromUtf8(units[field - field_no::height]), panel), field - field_no::height, 2);
+  }
+  Edit10 = panel->findChild<QLineEdit*>("Edit10");
+  Edit11 = panel->findChild<QLineEdit*>("Edit11");
+  Edit13 = static_cast<QLineEdit*>(make_record_control(panel, field_no::bmi, 70));
+  Edit13->setInputMethodHints(Qt::ImhPreferLatin);
+  auto* calculate = ui::button(panel, "BitBtn2", QStringLiteral("計算"), QStringLiteral("BMI指数を計算します！"));
+  auto* record = ui::button(panel, "BitBtn4", QStringLiteral(" 記 入 "), QStringLiteral("計測データを記録します！"));
+  measures->setColumnMinimumWidth(3, 16);
+  measures->addWidget(field_label(panel, field_no::bmi), 0, 4, 1, 2);
+  measures->addWidget(Edit13, 1, 4);
+  measures->addWidget(calculate, 1, 5);
+  measures->addWidget(record, 2, 4, 1, 2);
+
+  // Eyesight on one line, hearing on the next.
+  auto* vision = new QHBoxLayout;
+  vision->setSpacing(4);
+  for (int field = field_no::first_vision; field < field_no::first_vision + vision_count; ++field) {
+    vision->addWidget(field_label(panel, field));
+    vision->addWidget(make_record_control(panel, field, 50));
+  }
+  auto* hearing = new QHBoxLayout;
+  hearing->setSpacing(4);
+  for (int field = field_no::first_hearing; field < field_no::first_hearing + hearing_count; ++field) {
+    hearing->addWidget(field_label(panel, field));
+    hearing->addWidget(make_record_control(panel, field, picker_width(font(), field, field)));
+  }
+  hearing->addStretch();
+
+  auto* right = new QVBoxLayout;
+  right->setSpacing(3);
+  right->addLayout(measures);
+  right->addLayout(vision);
+  right->addLayout(hearing);
+  grid->addLayout(right, 0, 6, 5, 1);
+  // The three blocks spread evenly over the panel.
+  for (int gap : {2, 5, 7}) grid->setColumnStretch(gap, 1);
+
+  connect(calculate, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(record, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  connect(Edit10, &QLineEdit::textChanged, this, [this] { Edit10Change(); });
+  connect(Edit11, &QLineEdit::textChanged, this, [this] { Edit11Change(); });
+  return panel;
+}
+
+QWidget* TForm2::make_findings_panel() {
+  QFrame* panel = raised_panel(this, "Panel3");
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(3);
+
+  // Three columns of six; speech and other diseases go on below the third.
+  int widths[findings_columns];
+  for (int column = 0; column < findings_columns; ++column) {
+    const int first = field_no::first_finding + column * findings_per_column;
+    const int last = column + 1 < findings_columns ? first + findings_per_column - 1 : field_no::other_disease;
+    widths[column] = picker_width(font(), first, last);
+  }
+  for (int field = field_no::first_finding; field <= field_no::other_disease; ++field) {
+    const int place = field - field_no::first_finding;
+    const int column = std::min(place / findings_per_column, findings_columns - 1);
+    const int row = place - column * findings_per_column;
+    QLabel* label = field_label(panel, field);
+    QWidget* control = make_record_control(panel, field, widths[column]);
+    grid->addWidget(label, row, column * 3);
+    grid->addWidget(control, row, column * 3 + 1);
+    if (field == field_no::other_disease) {
+      label->setToolTip(QString::fromUtf8(other_disease_hint));
+      control->setToolTip(QString::fromUtf8(other_disease_hint));
+      // Findings are typed in Japanese; Qt has no hiragana mode to force.
+      control->setAttribute(Qt::WA_InputMethodEnabled, true);
+    }
+  }
+  for (int gap = 1; gap < findings_columns; ++gap) grid->setColumnMinimumWidth(gap * 3 - 1, 10);
+
+  const ui::labeled<QComboBox> past_year = make_past_year_selector(panel);
+  ComboBox31 = past_year.control;
+  grid->addWidget(past_year.label, 7, 0);
+  grid->addWidget(ComboBox31, 7, 1, Qt::AlignLeft);
+
+  auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
+                            QStringLiteral("内科検診など入力後は「なし」を選択して下さい！内科検診等を記録します！"));
+  record->setMinimumWidth(64);
+  grid->setColumnMinimumWidth(findings_columns * 3 - 1, 10);
+  grid->addWidget(record, 6, findings_columns * 3, 2, 1, Qt::AlignBottom);
+
+  ui::on_user_change(ComboBox31, [this] { ComboBox31Change(); });
+  connect(record, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+  return panel;
+}
+
+void TForm2::BitBtn4Click() { record_student(); }
+
+void TForm2::BitBtn6Click() { record_student(); }
+
+void TForm2::ComboBox31Change() { choose_past_year(ComboBox31); }
+
+void TForm2::BitBtn2Click() {
+  normalize_height_weight();
+  compute_bmi();
+}
+
+void TForm2::normalize_height_weight() {
+  height_tenths = normalize_edit(Edit10);
+  weight_tenths = normalize_edit(Edit11);
+}
+
+void TForm2::compute_bmi() {
+  if (const auto text = cohort::bmi_text(height_tenths, weight_tenths)) ui::show_bytes(Edit13, *text);
+}
+
+// Typing changes nothing until "計算" is pressed.
+void TForm2::Edit10Change() {}
+
+void TForm2::Edit11Change() {}

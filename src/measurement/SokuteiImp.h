@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 
 #include "cohort/records.h"
 #include "ui/entry_screen.h"
@@ -12,6 +13,28 @@ using measurement_state = cohort::screen_state<cohort::t_sokutei>;
 class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
  public:
   TForm2(measurement_state& state, QWidget* parent);
+
+  void BitBtn2Click();  // "計算"
+  void BitBtn4Click();  // " 記 入 " in the measurement panel
+  void BitBtn6Click();  // "記 入" in the findings panel
+  void ComboBox31Change();
+  void Edit10Change();
+  void Edit11Change();
+
+ private:
+  QWidget* make_measurement_panel();
+  QWidget* make_findings_panel();
+
+  void normalize_height_weight();
+  void compute_bmi();
+
+  QLineEdit* Edit10 = nullptr;  // height
+  QLineEdit* Edit11 = nullptr;  // weight
+  QLineEdit* Edit13 = nullptr;  // BMI
+  QComboBox* ComboBox31 = nullptr;
+  // Written by the normalisation, read by the BMI in the same click.
+  std::int32_t height_tenths = 0;
+  std::int32_t weight_tenths = 0;
 };
 
 // The screen opened last.
