@@ -88,13 +88,6 @@ QString quadrant_caption(int field) {
   return label.left(label.lastIndexOf(QLatin1Char(' ')));
 }
 
-QFrame* panel(QWidget* parent, const char* name) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QString::fromUtf8(name));
-  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  return frame;
-}
-
 }  // namespace
 
 TForm3::TForm3(dental_state& state, QWidget* parent) : entry_screen(state, dental_texts(), parent) {
@@ -109,7 +102,7 @@ void TForm3::BitBtn4Click() { record_student(); }
 void TForm3::ComboBox68Change() { choose_past_year(ComboBox68); }
 
 QWidget* TForm3::make_student_panel() {
-  QFrame* frame = panel(this, "Panel2");
+  QFrame* frame = ui::raised_panel(this, "Panel2");
   const ui::personal_controls p = make_personal_controls(frame);
   auto* grid = new QGridLayout(frame);
   grid->setContentsMargins(6, 4, 6, 4);
@@ -133,7 +126,7 @@ QWidget* TForm3::make_student_panel() {
 }
 
 QWidget* TForm3::make_chart_panel() {
-  QFrame* frame = panel(this, "Panel3");
+  QFrame* frame = ui::raised_panel(this, "Panel3");
   auto* chart_and_counts = new QVBoxLayout;
   chart_and_counts->setSpacing(10);
   chart_and_counts->addLayout(make_tooth_chart(frame));

@@ -10,9 +10,7 @@ entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const sc
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(form_font("ＭＳ Ｐゴシック", 12));
 
-  auto* top_bar = new QFrame(this);
-  top_bar->setObjectName("Panel1");
-  top_bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  QFrame* top_bar = raised_panel(this, "Panel1");
   auto* grid = new QGridLayout(top_bar);
   grid->setContentsMargins(6, 4, 6, 4);
 

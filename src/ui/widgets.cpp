@@ -60,6 +60,13 @@ QListWidget* list(QWidget* parent, const QString& name) {
   return control;
 }
 
+QFrame* raised_panel(QWidget* parent, const QString& name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  return panel;
+}
+
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   const QString text = picker->currentText();
   QSignalBlocker block(picker);

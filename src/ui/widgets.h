@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,8 @@ QLineEdit* edit(QWidget* parent, const QString& name, int width);
 QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items, int width);
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
 QListWidget* list(QWidget* parent, const QString& name);
+// A raised panel that groups a screen's controls (Panel1, Panel2, ...).
+QFrame* raised_panel(QWidget* parent, const QString& name);
 
 QFont form_font(const char* family, int pixels, bool bold = false);
 
