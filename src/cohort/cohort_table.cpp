@@ -13,14 +13,15 @@ void clear_cohort_table(t_nendo_tab<Record>& table) {
 
 template <class Record>
 void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years) {
+  // Fields are assigned in place: a reload keeps each string's buffer.
   field_cutter cutter(line);
-  for (auto& column : roster) column = cutter.cut();
+  for (auto& column : roster) column.assign(cutter.cut_view());
   constexpr int last = Record::field_count - 1;
   for (int year = 1; year <= school_years; ++year) {
     auto& fields = years[year - 1].field;
-    for (int f = 0; f < last; ++f) fields[f] = cutter.cut();
+    for (int f = 0; f < last; ++f) fields[f].assign(cutter.cut_view());
     const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
-    fields[last] = takes_rest ? cutter.cut_or_rest() : cutter.cut();
+    fields[last].assign(takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
   }
 }
 
@@ -38,17 +39,17 @@ std::string format_data_line(const t_nendo_tab<Record>& table, int row) {
   for (const auto& column : data.roster) size += column.size();
   for (const auto& year : data.years)
     for (const auto& field : year.field) size += field.size();
-  line.reserve(size);
-  for (const auto& column : data.roster) {
-    line += column;
-    line += ',';
-  }
-  for (const auto& year : data.years) {
-    for (const auto& field : year.field) {
-      line += field;
-      line += ',';
-    }
-  }
+  // Sized once and filled by copies: this runs for all 550 rows at a time.
+  line.resize(size);
+  char* out = line.data();
+  auto put = [&out](const std::string& field) {
+    field.copy(out, field.size());
+    out += field.size();
+    *out++ = ',';
+  };
+  for (const auto& column : data.roster) put(column);
+  for (const auto& year : data.years)
+    for (const auto& field : year.field) put(field);
   line.pop_back();  // nothing follows the last field
   return line;
 }

@@ -2,18 +2,26 @@
 
 namespace cohort {
 
-std::string field_cutter::cut() {
-  const auto comma = rest_.find(',');
-  if (comma == std::string_view::npos) return {};
-  std::string field(rest_.substr(0, comma));
-  rest_.remove_prefix(comma + 1);
+std::string_view field_cutter::cut_view() {
+  // Fields are short: a plain loop beats a call to memchr for each one.
+  const char* const begin = rest_.data();
+  const char* const end = begin + rest_.size();
+  const char* comma = begin;
+  while (comma != end && *comma != ',') ++comma;
+  if (comma == end) return {};
+  const std::string_view field(begin, static_cast<std::size_t>(comma - begin));
+  rest_ = std::string_view(comma + 1, static_cast<std::size_t>(end - comma - 1));
   return field;
 }
 
-std::string field_cutter::cut_or_rest() {
-  if (rest_.find(',') == std::string_view::npos) return std::string(rest_);
-  return cut();
+std::string_view field_cutter::cut_or_rest_view() {
+  if (rest_.find(',') == std::string_view::npos) return rest_;
+  return cut_view();
 }
+
+std::string field_cutter::cut() { return std::string(cut_view()); }
+
+std::string field_cutter::cut_or_rest() { return std::string(cut_or_rest_view()); }
 
 class_list_entry cut_class_list_line(std::string_view line) {
   std::string padded(line);

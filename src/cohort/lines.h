@@ -20,6 +20,11 @@ class field_cutter {
   // Like cut(), except that without a comma the field takes all of the rest.
   std::string cut_or_rest();
 
+  // The same cuts as views into the line, for readers that assign the
+  // field into a string they already hold (no temporary string).
+  std::string_view cut_view();
+  std::string_view cut_or_rest_view();
+
   std::string_view rest() const { return rest_; }
 
  private:

@@ -1,0 +1,132 @@
+#include "school.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "cohort/codec.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+
+namespace bench {
+
+namespace {
+
+constexpr std::array family_names = {"山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村", "小林", "加藤",
+                                     "吉田", "山本", "松本", "井上", "木村", "清水", "山口", "阿部", "池田", "橋本"};
+constexpr std::array family_kana = {"やまだ", "さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ",
+                                    "なかむら", "こばやし", "かとう", "よしだ", "やまもと", "まつもと", "いのうえ",
+                                    "きむら", "しみず", "やまぐち", "あべ", "いけだ", "はしもと"};
+constexpr std::array given_names = {"太郎", "花子", "健一", "美咲", "翔太", "陽菜", "大輔", "結衣", "拓海", "さくら"};
+constexpr std::array given_kana = {"たろう", "はなこ", "けんいち", "みさき", "しょうた",
+                                   "ひな", "だいすけ", "ゆい", "たくみ", "さくら"};
+constexpr std::array tooth_marks = {"／", "／", "／", "／", "Ｃ", "○", "△", "×", "CO"};
+constexpr std::array visions = {"A", "A", "B", "C", "D"};
+
+std::string sjis(const std::string& utf8) { return cohort::cp932(utf8); }
+
+std::string tenths_text(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
+
+void write_file(const std::string& path, const std::vector<std::string>& lines) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  cohort::write_lines(path, lines);
+}
+
+}  // namespace
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+school make_school() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvane-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  school made;
+  made.folder = pattern;
+
+  std::mt19937 random(21);
+  auto pick = [&](const auto& items) { return items[random() % items.size()]; };
+  auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+
+  for (int grade = 1; grade <= 4; ++grade)
+    for (int room = 1; room <= 3; ++room) made.class_names.push_back(std::to_string(grade) + "-" + std::to_string(room));
+  write_file(made.folder + "/Class.TXT", made.class_names);
+
+  auto sokutei = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
+  auto sika = std::make_unique<cohort::t_nendo_tab<cohort::t_sika>>();
+  cohort::clear_cohort_table(*sokutei);
+  cohort::clear_cohort_table(*sika);
+  std::vector<std::string> roster;
+  std::vector<std::vector<std::string>> class_lists(3);
+  for (int row = 1; row <= cohort::max_students; ++row) {
+    const int family = between(0, family_names.size() - 1);
+    const int given = between(0, given_names.size() - 1);
+    const std::string id = std::to_string(21000 + row);
+    const std::string name = sjis(std::string(family_names[family]) + "　" + given_names[given]);
+    const std::string kana = sjis(std::string(family_kana[family]) + "　" + given_kana[given]);
+    const std::string sex = sjis(given % 2 ? "女" : "男");
+    const std::string birth = "2008/" + std::to_string(between(10, 12)) + "/" + std::to_string(between(10, 28));
+    std::array<std::string, 4> classes;
+    for (int year = 0; year < 4; ++year) classes[year] = std::to_string(year + 1) + "-" + std::to_string(between(1, 3));
+    const std::string status = sjis(row % 97 == 0 ? "転入" : "在学");
+    roster.push_back(id + "," + status + "," + classes[3] + "," + classes[2] + "," + classes[1] + "," + classes[0] + "," +
+                     name + "," + kana + "," + sex + "," + birth);
+    const std::string listed = id + "," + name + "," + kana + "," + sex + "," + birth + "," + classes[3] + "," +
+                               classes[2] + "," + classes[1] + "," + classes[0];
+    if (classes[3].back() >= '1' && classes[3].back() <= '3') class_lists[classes[3].back() - '1'].push_back(listed);
+
+    for (auto* table_roster : {&sokutei->roster(row), &sika->roster(row)})
+      *table_roster = {id, status, classes[3], classes[2], classes[1], classes[0], name, sex, birth};
+    for (int year = 1; year <= 4; ++year) {
+      const std::string date = "20" + std::to_string(21 + year) + "/04/1" + std::to_string(between(0, 9));
+      auto& measured = sokutei->record(row, year).field;
+      const int height = between(1450, 1850), weight = between(380, 850);
+      measured[0] = date;
+      measured[1] = tenths_text(height);
+      measured[2] = tenths_text(weight);
+      measured[3] = tenths_text(height * 53 / 100);
+      measured[4] = std::to_string(static_cast<long long>(weight) * 100000 / (static_cast<long long>(height) * height)) + ".0";
+      for (int f = 5; f <= 8; ++f) measured[f] = pick(visions);
+      measured[9] = measured[10] = sjis("異常なし");
+      if (row % 7 == 0) measured[13] = sjis("アレルギー性結膜炎");
+      if (row % 11 == 0) measured[30] = sjis("じん麻疹");
+
+      auto& teeth = sika->record(row, year).field;
+      teeth[0] = date;
+      for (int f = cohort::t_sika::first_tooth; f <= cohort::t_sika::last_tooth; ++f)
+        if (!teeth[f].empty() || row % 3 == 0) teeth[f] = sjis(pick(tooth_marks));
+      teeth[61] = std::to_string(between(0, 4));
+      teeth[64] = row % 13 == 0 ? sjis("歯肉炎の疑い") : "";
+    }
+  }
+  made.roster_file = made.folder + "/class/入学21.CSV";
+  write_file(made.roster_file, roster);
+  for (int room = 1; room <= 3; ++room) write_file(made.folder + "/class/4-" + std::to_string(room) + ".CSV", class_lists[room - 1]);
+  for (int grade = 1; grade <= 3; ++grade)
+    for (int room = 1; room <= 3; ++room)
+      write_file(made.folder + "/class/" + std::to_string(grade) + "-" + std::to_string(room) + ".CSV", {});
+  made.class_lists = class_lists[0];
+
+  std::vector<std::string> measured_lines, dental_lines;
+  for (int row = 1; row <= cohort::max_students; ++row) {
+    measured_lines.push_back(cohort::format_data_line(*sokutei, row));
+    dental_lines.push_back(cohort::format_data_line(*sika, row));
+  }
+  made.measurement_file = made.folder + "/身体21.CSV";
+  made.dental_file = made.folder + "/歯科21.CSV";
+  write_file(made.measurement_file, measured_lines);
+  write_file(made.dental_file, dental_lines);
+  return made;
+}
+
+void remove_school(const school& made) { std::filesystem::remove_all(made.folder); }
+
+}  // namespace bench
