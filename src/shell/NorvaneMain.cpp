@@ -1,5 +1,6 @@
 #include "shell/NorvaneMain.h"
 
+#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
@@ -16,6 +17,7 @@ QLabel* banner(QWidget* parent, const char* name, const char* text, QColor ink, 
                bool bold) {
   auto* label = ui::sunken_label(parent, QString::fromUtf8(text), name);
   label->setFont(ui::form_font("HG丸ｺﾞｼｯｸM-PRO", pixels, bold));
+  label->setMargin(4);  // large glyphs need room inside the sunken frame
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, ink);
   if (background.isValid()) {
@@ -62,6 +64,10 @@ TForm1::TForm1(QWidget* parent)
   DateTimePicker1->setFont(ui::form_font("HG丸ｺﾞｼｯｸM-PRO", 32));
   DateTimePicker1->setToolTip(QStringLiteral("入力日を設定します"));
   DateTimePicker1->setMinimumHeight(56);
+  // The drop-down calendar speaks Japanese and keeps the window's text size.
+  DateTimePicker1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+  DateTimePicker1->calendarWidget()->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
+  DateTimePicker1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
 
   const QFont rounded = ui::form_font("HG丸ｺﾞｼｯｸM-PRO", 27);
   auto* measurement_button =

@@ -43,7 +43,8 @@ entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const sc
   grid->addWidget(title, 0, 0, 1, 2);
   grid->addWidget(cohort_label, 0, 2);
   grid->addWidget(cohort_picker_, 0, 3);
-  grid->addWidget(new_file, 0, 4, 1, 2);
+  new_file->setMinimumWidth(160);
+  grid->addWidget(new_file, 0, 4, Qt::AlignLeft);
   grid->addWidget(exit, 0, 6);
   grid->addWidget(date_label, 1, 0);
   grid->addWidget(date_edit_, 1, 1);
