@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ TYPED_TEST(SampleSchool, EveryStudentOfEveryClassIsFoundInItsCohort) {
   const auto classes = read_lines(current_folder() + "/Class.TXT");
   ASSERT_FALSE(classes.empty());
   std::set<std::string> ids;
+  std::map<std::string, int> checked;  // students with a check date, per cohort
   for (const auto& class_name : classes) {
     SCOPED_TRACE(from_cp932_lossy(class_name));
     auto state = make_screen_state<TypeParam>();
@@ -58,8 +60,14 @@ TYPED_TEST(SampleSchool, EveryStudentOfEveryClassIsFoundInItsCohort) {
     ASSERT_TRUE(shown.empty());
     EXPECT_EQ(lists.data_lines.size(), static_cast<std::size_t>(max_students));
     ASSERT_TRUE(select_class(*state, class_name).students);
-    for (const auto& line : *chosen.students) EXPECT_TRUE(show_student(*state, line).found) << line;
+    for (const auto& line : *chosen.students) {
+      const auto view = show_student(*state, line);
+      EXPECT_TRUE(view.found) << line;
+      if (view.record.field[0] != "2026/04/20") ++checked[nendo];
+    }
   }
+  // The demo shows filled-in records, not only a new file's defaults.
+  for (const char* nendo : {"21", "22", "23"}) EXPECT_GT(checked[nendo], 0) << nendo;
 }
 
 TEST(SampleSchool, FilesAreShiftJisLinesEndedByCrLf) {
