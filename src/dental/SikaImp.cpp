@@ -193,8 +193,12 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   grid->setHorizontalSpacing(4);
   grid->addWidget(ui::sunken_label(panel, QStringLiteral(" 乳歯 ")), 0, 0, 1, 2, Qt::AlignLeft);
   grid->addWidget(ui::sunken_label(panel, QStringLiteral("永久歯")), 0, 3, 1, 5, Qt::AlignLeft);
+  // One width for all count labels, with room around the unpadded "未処置歯数".
+  const int label_width = panel->fontMetrics().horizontalAdvance(QString::fromUtf8(count_labels[1])) + 12;
   auto place = [&](int field, int label, int row, int column) {
-    grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(count_labels[label])), row, column);
+    QLabel* caption = ui::sunken_label(panel, QString::fromUtf8(count_labels[label]));
+    caption->setFixedWidth(label_width);
+    grid->addWidget(caption, row, column);
     grid->addWidget(make_record_control(panel, field, count_width), row, column + 1);
   };
   for (int k = 0; k < 3; ++k) place(first_deciduous_count + k, k, 1 + k, 0);
