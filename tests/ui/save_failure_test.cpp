@@ -6,29 +6,14 @@
 #include <QPushButton>
 
 #include "cohort/codec.h"
-#include "dental/SikaImp.h"
-#include "measurement/SokuteiImp.h"
+#include "screen_traits.h"
 #include "ui_support.h"
 
 namespace {
 
 using ui_testing::recorded_dialogs;
 using ui_testing::scratch_folder;
-
-template <class Screen>
-struct screen_traits;
-template <>
-struct screen_traits<TForm2> {
-  using record = cohort::t_sokutei;
-  static constexpr const char* data_file = "身体22.CSV";
-  static constexpr const char* saved = "年度の身体測定ファイルを保存しました！";
-};
-template <>
-struct screen_traits<TForm3> {
-  using record = cohort::t_sika;
-  static constexpr const char* data_file = "歯科22.CSV";
-  static constexpr const char* saved = "年度の歯科検診記録ファイルを保存しました！";
-};
+using ui_testing::screen_traits;
 
 template <class Screen>
 class SaveFailure : public testing::Test {};
@@ -37,7 +22,7 @@ TYPED_TEST_SUITE(SaveFailure, Screens);
 
 TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   using traits = screen_traits<TypeParam>;
-  const QString data_file = QString::fromUtf8(traits::data_file);
+  const QString data_file = QString::fromUtf8(traits::data_prefix) + QStringLiteral("22.CSV");
   scratch_folder folder;
   folder.write(QStringLiteral("class/入学22.CSV"), cohort::cp932("2001,在学,,,,1-1,鈴木一郎,すずきいちろう,男,2009/07/03\r\n"));
   // Lone LF ends: a successful save would rewrite them as CR LF.
