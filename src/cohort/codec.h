@@ -9,7 +9,9 @@
 namespace cohort {
 
 // The CP932 form of a UTF-8 text, or nothing when some character has none
-// (or the UTF-8 is malformed). Never replaces silently.
+// (or the UTF-8 is malformed). As on Windows, a few look-alikes take the
+// code of their CP932 twin (U+2212 becomes 81 7C, U+00A5 becomes 5C); every
+// other character without a CP932 form is reported, never replaced.
 std::optional<std::string> to_cp932(std::string_view utf8);
 
 // The UTF-8 form of CP932 bytes, or nothing when the bytes are not valid CP932.
