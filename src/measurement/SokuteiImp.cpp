@@ -42,7 +42,9 @@ ui::screen_texts measurement_texts() {
 }
 
 QLabel* field_label(QWidget* parent, int field) {
-  return ui::sunken_label(parent, QString::fromUtf8(t_sokutei::fields()[field].label));
+  QLabel* label = ui::sunken_label(parent, QString::fromUtf8(t_sokutei::fields()[field].label));
+  label->setMargin(2);  // the longest labels would touch their frame
+  return label;
 }
 
 // Wide enough for the longest item of every field in [first, last]: a
@@ -55,13 +57,6 @@ int picker_width(const QFont& font, int first, int last) {
       widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(item)));
   constexpr int frame_and_arrow = 44;
   return widest + frame_and_arrow;
-}
-
-QFrame* raised_panel(QWidget* parent, const char* name) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  return panel;
 }
 
 // Typed height or weight in its one-decimal form; the tenths it reads as.
@@ -83,7 +78,7 @@ TForm2::TForm2(measurement_state& state, QWidget* parent) : entry_screen(state, 
 }
 
 QWidget* TForm2::make_measurement_panel() {
-  QFrame* panel = raised_panel(this, "Panel2");
+  QFrame* panel = ui::raised_panel(this, "Panel2");
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(6, 4, 6, 4);
   grid->setHorizontalSpacing(4);
@@ -162,7 +157,7 @@ QWidget* TForm2::make_measurement_panel() {
 }
 
 QWidget* TForm2::make_findings_panel() {
-  QFrame* panel = raised_panel(this, "Panel3");
+  QFrame* panel = ui::raised_panel(this, "Panel3");
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(6, 4, 6, 4);
   grid->setHorizontalSpacing(4);

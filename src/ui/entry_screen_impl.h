@@ -31,7 +31,9 @@ entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const sc
   auto* class_label = sunken_label(top_bar, QStringLiteral("ホームルーム"), "StaticText3");
   class_picker_ = picker(top_bar, "ComboBox2", {}, 90);
   class_picker_->setToolTip(QStringLiteral("クラスを選択します！"));
-  student_picker_ = picker(top_bar, "ComboBox3", {}, 330);
+  // Takes the free width of the bar, so that a whole class-list line shows.
+  student_picker_ = picker(top_bar, "ComboBox3", {}, 0);
+  student_picker_->setMinimumWidth(330);
   for (int placeholder = 1; placeholder <= 12; ++placeholder) student_picker_->addItem(QString::number(placeholder));
   student_picker_->setCurrentIndex(-1);
   student_picker_->setEditText(QString());
@@ -50,7 +52,7 @@ entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const sc
   grid->addWidget(date_edit_, 1, 1);
   grid->addWidget(class_label, 1, 2);
   grid->addWidget(class_picker_, 1, 3);
-  grid->addWidget(student_picker_, 1, 4);
+  grid->addWidget(student_picker_, 1, 4, 1, 2);
   grid->addWidget(save, 1, 6);
   grid->setColumnStretch(5, 1);
 
