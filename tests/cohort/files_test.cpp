@@ -61,7 +61,7 @@ TEST(FileReadable, OnlyARegularFileThatOpens) {
 
 TEST(ReadLines, ReadsTheWholeFileIntoLines) {
   temp_folder folder;
-  folder.write("lines.CSV", std::string("A\r\nB\rC\n\r\nD\0E\r\n", 16));
+  folder.write("lines.CSV", std::string("A\r\nB\rC\n\r\nD\0E\r\n", 14));
   EXPECT_EQ(read_lines(folder / "lines.CSV"), (std::vector<std::string>{"A", "B", "C", "", "D"}));
 
   std::string big;
