@@ -17,6 +17,7 @@ std::map<std::string, double>& measured_ms() {
 
 class collecting_reporter : public benchmark::ConsoleReporter {
  public:
+  collecting_reporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
       if (run.error_occurred) continue;
@@ -33,10 +34,12 @@ class collecting_reporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-void record_outside(const std::string& name, double ms) { measured_ms()[name] = ms; }
+void record_outside(const std::string& name, double value) { measured_ms()[name] = value; }
 
 benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* registered) {
-  return registered->UseRealTime()->ComputeStatistics("min", [](const std::vector<double>& values) {
+  // Warm-up iterations are dropped: the first paint of a screen loads its
+  // fonts, which the fresh-program figures measure on their own.
+  return registered->UseRealTime()->MinWarmUpTime(0.05)->ComputeStatistics("min", [](const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
   });
 }
@@ -48,7 +51,7 @@ int run_and_summarise(int argc, char** argv, const std::vector<figure>& figures)
   benchmark::Shutdown();
 
   const auto& times = measured_ms();
-  std::printf("\n%-44s %11s %11s %7s  %s\n", "figure", "ms", "floor ms", "ratio", "target");
+  std::printf("\n%-38s %11s %9s %7s  %-16s %s\n", "figure", "value", "floor ms", "ratio", "target", "floor");
   for (const auto& f : figures) {
     const auto found = times.find(f.name);
     if (found == times.end()) continue;  // filtered out
@@ -67,11 +70,11 @@ int run_and_summarise(int argc, char** argv, const std::vector<figure>& figures)
     }
     char target[64] = "";
     if (f.max_ratio > 0) std::snprintf(target, sizeof target, "<= %.0fx floor", f.max_ratio);
-    if (f.max_ms > 0) std::snprintf(target, sizeof target, "< %.0f ms", f.max_ms);
+    if (f.max_ms > 0) std::snprintf(target, sizeof target, "< %.0f %s", f.max_ms, f.unit);
     const bool missed = (f.max_ratio > 0 && ratio > f.max_ratio) || (f.max_ms > 0 && ms >= f.max_ms);
-    if (target[0]) verdict = missed ? "  MISSED" : "  ok";
-    std::printf("%-44s %11.3f %11s %7s  %s%s\n", f.name.c_str(), ms, floor_text.c_str(), ratio_text.c_str(), target,
-                verdict.c_str());
+    if (target[0]) verdict = missed ? " MISSED" : " ok";
+    std::printf("%-38s %8.3f %-2s %9s %7s  %-16s %s\n", f.name.c_str(), ms, f.unit, floor_text.c_str(), ratio_text.c_str(),
+                (target + verdict).c_str(), f.floor.c_str());
   }
   return 0;
 }

@@ -14,19 +14,20 @@ struct figure {
   std::string name;         // a benchmark's name
   std::string floor;        // the floor's benchmark name, or empty
   double max_ratio = 0;     // target: at most this many floors (0: none)
-  double max_ms = 0;        // target: at most this many milliseconds (0: none)
+  double max_ms = 0;        // target: under this many (0: none), in `unit`
+  const char* unit = "ms";
 };
 
 // Returns 0 when every benchmark ran (a missed target does not fail the run;
 // the summary says MISSED).
 int run_and_summarise(int argc, char** argv, const std::vector<figure>& figures);
 
-// Real time, and with --benchmark_repetitions the fastest repetition as
-// the figure.
+// Real time after a short warm-up, and with --benchmark_repetitions the
+// fastest repetition as the figure.
 benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* registered);
 
 // Records a figure measured outside Google Benchmark (e.g. in a child
-// process), in milliseconds, under `name`.
-void record_outside(const std::string& name, double ms);
+// process) under `name`, in the unit its figure names.
+void record_outside(const std::string& name, double value);
 
 }  // namespace bench
