@@ -81,7 +81,13 @@ void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   for (const auto& line : cp932_lines) items << from_bytes(line);
   picker->addItems(items);
   // Each item keeps its bytes, so a chosen line is taken exactly as in the file.
-  for (int i = 0; i < picker->count(); ++i) picker->setItemData(i, QByteArray::fromStdString(cp932_lines[i]), item_bytes_role);
+  // Nothing shown changes, so the model stays quiet: otherwise the completer
+  // re-reads every item for each one, which takes seconds for a long list.
+  {
+    const QSignalBlocker quiet(picker->model());
+    for (int i = 0; i < picker->count(); ++i)
+      picker->setItemData(i, QByteArray::fromStdString(cp932_lines[i]), item_bytes_role);
+  }
   picker->setCurrentIndex(-1);
   picker->setEditText(text);
 }
