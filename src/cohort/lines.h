@@ -39,7 +39,8 @@ inline constexpr int roster_column_count = 9;
 using roster_row = std::array<std::string, roster_column_count>;
 
 // A class-list line as the student picker shows it, cut into the nine
-// personal fields. The school-year-1 class is always exactly 3 bytes.
+// personal fields. The school-year-1 class is 3 bytes, fewer only when the
+// 80-byte cut ends sooner.
 struct class_list_entry {
   std::string student_id, name, kana, sex, birth_date, class_y4, class_y3, class_y2, class_y1;
 };
