@@ -40,6 +40,9 @@ QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items,
   control->setObjectName(name);
   control->setEditable(true);
   control->setInsertPolicy(QComboBox::NoInsert);
+  // No inline completion: typing "2" in a list that offers "29" first must
+  // record "2", exactly what was typed.
+  control->setCompleter(nullptr);
   control->setMaxVisibleItems(20);
   for (const char* item : items) control->addItem(QString::fromUtf8(item));
   control->setCurrentIndex(-1);
@@ -81,8 +84,8 @@ void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   for (const auto& line : cp932_lines) items << from_bytes(line);
   picker->addItems(items);
   // Each item keeps its bytes, so a chosen line is taken exactly as in the file.
-  // Nothing shown changes, so the model stays quiet: otherwise the completer
-  // re-reads every item for each one, which takes seconds for a long list.
+  // Nothing shown changes, so the model stays quiet: otherwise its views
+  // re-read every item for each one, which takes seconds for a long list.
   {
     const QSignalBlocker quiet(picker->model());
     for (int i = 0; i < picker->count(); ++i)

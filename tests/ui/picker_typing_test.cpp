@@ -1,0 +1,38 @@
+// Typing into a picker keeps exactly the keys typed: no item of the list
+// completes the text behind the user's back.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "screen_traits.h"
+
+namespace {
+
+struct typed_case {
+  const char* picker;
+  const char* keys;
+};
+
+TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
+  auto state = cohort::make_screen_state<cohort::t_sika>();
+  TForm3 screen(*state, nullptr);
+  screen.show();
+  screen.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  // Each list offers a longer item that begins with the typed text first.
+  const typed_case cases[] = {
+      {"ComboBox63", "2"},  // 32, 31, 30, 29, ...
+      {"ComboBox8", "C"},   // CO
+  };
+  for (const auto& c : cases) {
+    auto* picker = screen.findChild<QComboBox*>(c.picker);
+    ASSERT_NE(picker, nullptr) << c.picker;
+    picker->setFocus();
+    picker->lineEdit()->selectAll();
+    QTest::keyClicks(picker, QString::fromUtf8(c.keys));
+    EXPECT_EQ(picker->currentText().toStdString(), c.keys) << c.picker;
+  }
+}
+
+}  // namespace
