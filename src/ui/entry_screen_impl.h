@@ -104,13 +104,13 @@ labeled<QComboBox> entry_screen<Record>::make_past_year_selector(QWidget* parent
 
 template <class Record>
 QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, int width) {
-  const cohort::field_spec& spec = Record::fields()[field];
+  const cohort::field_spec& description = Record::fields()[field];
   QWidget* control;
-  if (spec.items.empty()) {
-    control = edit(parent, QString::fromUtf8(spec.control), width);
+  if (description.items.empty()) {
+    control = edit(parent, QString::fromUtf8(description.control), width);
   } else {
-    auto* choice = picker(parent, QString::fromUtf8(spec.control), spec.items, width);
-    choice->setEditText(QString::fromUtf8(spec.default_value));
+    auto* choice = picker(parent, QString::fromUtf8(description.control), description.items, width);
+    choice->setEditText(QString::fromUtf8(description.default_value));
     control = choice;
   }
   record_controls_[field] = control;

@@ -85,13 +85,13 @@ TEST_F(MeasurementWindow, EveryControlFitsWithoutClippingOrOverlap) {
 // The longest finding of every picker shows whole.
 TEST_F(MeasurementWindow, LongestFindingShowsWhole) {
   for (int field = 5; field < cohort::t_sokutei::field_count; ++field) {
-    const cohort::field_spec& spec = cohort::t_sokutei::fields()[field];
-    auto* picker = find<QComboBox>(spec.control);
+    const cohort::field_spec& description = cohort::t_sokutei::fields()[field];
+    auto* picker = find<QComboBox>(description.control);
     if (!picker) continue;
     const QFontMetrics metrics(picker->font());
     for (int i = 0; i < picker->count(); ++i) {
       EXPECT_GE(picker->lineEdit()->width(), metrics.horizontalAdvance(picker->itemText(i)))
-          << spec.control << " " << picker->itemText(i).toStdString();
+          << description.control << " " << picker->itemText(i).toStdString();
     }
   }
 }
