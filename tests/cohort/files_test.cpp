@@ -17,6 +17,8 @@
 namespace cohort {
 namespace {
 
+using testing::exit_of_write_past_size_limit;
+using testing::temp_files;
 using testing::temp_folder;
 
 TEST(ResolvePath, FallsBackToANameThatDiffersOnlyInCase) {
@@ -85,13 +87,6 @@ TEST(ReadLines, AMissingFileOrAFolderIsAFileErrorNamingThePath) {
       EXPECT_NE(std::string(error.what()).find(error.reason()), std::string::npos);
     }
   }
-}
-
-std::vector<std::string> temp_files(const temp_folder& folder, std::string_view relative = ".") {
-  std::vector<std::string> found;
-  for (const auto& name : folder.entries(relative))
-    if (name.starts_with(".norvane-")) found.push_back(name);
-  return found;
 }
 
 TEST(WriteLines, EveryLineEndsWithCrLfAndTheFileIsReplacedWhole) {
@@ -164,26 +159,9 @@ TEST(WriteLines, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
   folder.write("data.CSV", old_content);
   const std::vector<std::string> new_lines(100, std::string(100, 'n'));  // about 10 KB
 
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    // Writing past the limit fails with EFBIG instead of killing the process.
-    const rlimit limit{4096, 4096};
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-    try {
-      write_lines(folder / "data.CSV", new_lines);
-      _exit(11);
-    } catch (const file_error& error) {
-      _exit(error.reason() == reason_text(EFBIG) ? 0 : 12);
-    } catch (...) {
-      _exit(13);
-    }
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the write succeeded, 12: another reason, 13: another error";
+  const std::string target = folder / "data.CSV";
+  EXPECT_EQ(exit_of_write_past_size_limit([&] { write_lines(target, new_lines); }, target), 0)
+      << "10: no limit, 11: the write succeeded, 12: another reason or file, 13: another error";
   EXPECT_EQ(folder.read("data.CSV"), old_content);
   EXPECT_TRUE(temp_files(folder).empty());
 }

@@ -24,6 +24,8 @@ namespace {
 
 using testing::crlf;
 using testing::current_directory;
+using testing::exit_of_write_past_size_limit;
+using testing::temp_files;
 using testing::temp_folder;
 
 enum class cause { read_only_file, read_only_folder, folder_in_the_way, size_limit };
@@ -37,13 +39,6 @@ const char* name_of(cause c) {
     case cause::size_limit: return "file-size limit";
   }
   return "";
-}
-
-std::vector<std::string> temporary_files(const temp_folder& folder) {
-  std::vector<std::string> left;
-  for (const auto& name : folder.entries())
-    if (name.starts_with(".norvane-")) left.push_back(name);
-  return left;
 }
 
 template <class Record>
@@ -93,26 +88,8 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       }
 
       if (failing == cause::size_limit) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-          signal(SIGXFSZ, SIG_IGN);
-          const rlimit limit{4096, 4096};
-          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-          try {
-            run();
-            _exit(11);
-          } catch (const file_error& error) {
-            const bool names_file = std::string(error.what()).find(target) != std::string::npos;
-            _exit(error.reason() == reason_text(EFBIG) && names_file ? 0 : 12);
-          } catch (...) {
-            _exit(13);
-          }
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: written anyway, 12: wrong reason or file, 13: other error";
+        EXPECT_EQ(exit_of_write_past_size_limit([&] { run(); }, target), 0)
+            << "10: no limit, 11: written anyway, 12: wrong reason or file, 13: other error";
       } else {
         try {
           run();
@@ -126,8 +103,10 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       // Nothing lost, nothing left over.
       chmod(folder.path().c_str(), 0755);
       EXPECT_EQ(folder.read(watched), old_bytes);
-      EXPECT_TRUE(temporary_files(folder).empty());
-      if (failing == cause::folder_in_the_way) EXPECT_TRUE(std::filesystem::is_directory(target));
+      EXPECT_TRUE(temp_files(folder).empty());
+      if (failing == cause::folder_in_the_way) {
+        EXPECT_TRUE(std::filesystem::is_directory(target));
+      }
 
       // The cause removed, the same action succeeds.
       if (failing == cause::read_only_file) chmod(target.c_str(), 0644);
@@ -141,7 +120,7 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
         EXPECT_EQ(done, messages{Record::kind.new_file_done});
         EXPECT_EQ(split_lines(folder.read(data_name)).size(), static_cast<std::size_t>(max_students));
       }
-      EXPECT_TRUE(temporary_files(folder).empty());
+      EXPECT_TRUE(temp_files(folder).empty());
     }
   }
 }

@@ -2,7 +2,13 @@
 // written and read as raw bytes, and the current directory moved into it.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cohort/files.h"
 
 namespace cohort::testing {
 
@@ -83,6 +91,41 @@ inline std::string crlf(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
   return bytes;
+}
+
+// The temporary files an interrupted write could leave in a folder.
+inline std::vector<std::string> temp_files(const temp_folder& folder, std::string_view relative = ".") {
+  std::vector<std::string> found;
+  for (const auto& name : folder.entries(relative))
+    if (name.starts_with(".norvane-")) found.push_back(name);
+  return found;
+}
+
+// Runs `write` in a child process whose files may not grow past 4 KiB, so
+// that the write really fails half way. The child's exit code: 0 when it
+// failed with the file-size reason naming `path`; 10 no limit could be set,
+// 11 the write succeeded, 12 another reason or file, 13 another error.
+inline int exit_of_write_past_size_limit(const std::function<void()>& write, const std::string& path) {
+  const pid_t child = fork();
+  if (child == -1) return -1;
+  if (child == 0) {
+    // Writing past the limit fails with EFBIG instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+    try {
+      write();
+      _exit(11);
+    } catch (const file_error& error) {
+      const bool names_file = std::string(error.what()).find(path) != std::string::npos;
+      _exit(error.reason() == reason_text(EFBIG) && names_file ? 0 : 12);
+    } catch (...) {
+      _exit(13);
+    }
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace cohort::testing
