@@ -16,4 +16,13 @@ std::string field_not_recordable(std::string_view label) {
   return "「" + std::string(label) + "」にカンマ・改行または記録できない文字が入っているため、記録できません！";
 }
 
+std::string data_file_missing(std::string_view cohort_caption, std::string_view file_name) {
+  return std::string(cohort_caption) + "の" + std::string(file_name) + "がありません。";
+}
+
+std::string data_file_too_short_read(std::string_view file_name, int data_lines, int roster_lines) {
+  return std::string(file_name) + "の行数（" + std::to_string(data_lines) + "行）が入学ファイルの生徒数（" +
+         std::to_string(roster_lines) + "人）より少ないため、ある行だけを読みました。";
+}
+
 }  // namespace cohort::text

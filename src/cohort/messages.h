@@ -20,5 +20,8 @@ inline constexpr const char* no_class = "クラスが選択されていません
 std::string roster_too_long(int roster_lines);
 std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines);
 std::string field_not_recordable(std::string_view label);
+// For reports, which read what a file holds instead of refusing it.
+std::string data_file_missing(std::string_view cohort_caption, std::string_view file_name);
+std::string data_file_too_short_read(std::string_view file_name, int data_lines, int roster_lines);
 
 }  // namespace cohort::text

@@ -1,0 +1,45 @@
+#include "cohort/reader.h"
+
+#include <algorithm>
+
+#include "cohort/codec.h"
+#include "cohort/files.h"
+#include "cohort/messages.h"
+#include "cohort/records.h"
+#include "cohort/screen.h"
+
+namespace cohort {
+
+template <class Record>
+cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption) {
+  cohort_file<Record> file;
+  file.caption = std::string(caption);
+  const std::string nendo = nendo_of(cp932(caption));
+  file.file_name = Record::kind.data_file_prefix + std::string(nendo) + ".CSV";
+  const std::string data = data_path<Record>(folder, nendo);
+  if (!file_readable(data)) {
+    file.messages.push_back(text::data_file_missing(file.caption, file.file_name));
+    return file;
+  }
+  const std::vector<std::string> lines = read_lines(data);
+  file.found = true;
+
+  const std::string roster = roster_path(folder, nendo);
+  if (file_readable(roster)) {
+    const auto roster_lines = static_cast<int>(read_lines(roster).size());
+    if (roster_lines > max_students) file.messages.push_back(text::roster_too_long(roster_lines));
+    const int students = std::min(roster_lines, max_students);
+    if (static_cast<int>(lines.size()) < students)
+      file.messages.push_back(text::data_file_too_short_read(file.file_name, static_cast<int>(lines.size()), students));
+  }
+
+  const std::size_t count = std::min<std::size_t>(lines.size(), max_students);
+  file.rows.resize(count);
+  for (std::size_t i = 0; i < count; ++i) parse_data_line(lines[i], file.rows[i].roster, file.rows[i].years);
+  return file;
+}
+
+template cohort_file<t_sokutei> read_cohort(const std::string&, std::string_view);
+template cohort_file<t_sika> read_cohort(const std::string&, std::string_view);
+
+}  // namespace cohort
