@@ -1,0 +1,60 @@
+#include "cohort/school_details.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cohort/files.h"
+
+namespace cohort {
+
+namespace {
+
+using member = std::string school_details::*;
+constexpr std::array<std::pair<std::string_view, member>, 5> keys = {{
+    {"school_name", &school_details::school_name},
+    {"principal", &school_details::principal},
+    {"school_doctor", &school_details::school_doctor},
+    {"school_dentist", &school_details::school_dentist},
+    {"sign_off", &school_details::sign_off},
+}};
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+std::string one_line(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
+}  // namespace
+
+school_details read_school_details(const std::string& folder) {
+  school_details details;
+  const std::string path = resolve_path(folder, school_details_file);
+  if (!file_readable(path)) {
+    // Missing is normal; anything else (a folder in its place, no permission) is told.
+    if (access(path.c_str(), F_OK) != 0) return details;
+  }
+  std::vector<std::string> lines = read_lines(path);
+  if (!lines.empty() && lines.front().starts_with(utf8_bom)) lines.front().erase(0, utf8_bom.size());
+  for (const std::string& line : lines) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view key = std::string_view(line).substr(0, equals);
+    for (const auto& [name, field] : keys)
+      if (key == name) details.*field = line.substr(equals + 1);
+  }
+  return details;
+}
+
+void write_school_details(const std::string& folder, const school_details& details) {
+  std::vector<std::string> lines;
+  for (const auto& [name, field] : keys) lines.push_back(std::string(name) + "=" + one_line(details.*field));
+  write_lines(resolve_path(folder, school_details_file), lines);
+}
+
+}  // namespace cohort

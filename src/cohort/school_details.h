@@ -1,0 +1,30 @@
+// The school's own details that printed pages need, kept in the working
+// folder so that the school's folder carries them: a UTF-8 file of
+// "key=value" lines that the program alone writes.
+#pragma once
+
+#include <string>
+
+namespace cohort {
+
+inline constexpr const char* school_details_file = "norvane-school.ini";
+
+struct school_details {
+  std::string school_name;  // UTF-8, all of them
+  std::string principal;
+  std::string school_doctor;
+  std::string school_dentist;
+  std::string sign_off;     // the notices' closing line, e.g. the health room
+  bool operator==(const school_details&) const = default;
+};
+
+// The details of the working folder `folder`. A missing file gives empty
+// details; unknown keys and lines without '=' are ignored. An unreadable
+// file arrives as file_error.
+school_details read_school_details(const std::string& folder);
+
+// Writes the details atomically. Line breaks inside a value become spaces,
+// since every value is one line of the file.
+void write_school_details(const std::string& folder, const school_details& details);
+
+}  // namespace cohort

@@ -1,0 +1,65 @@
+#include "cohort/school_details.h"
+
+#include <gtest/gtest.h>
+
+#include "cohort/files.h"
+#include "temp_folder.h"
+
+namespace cohort {
+namespace {
+
+using testing::temp_folder;
+
+TEST(SchoolDetails, MissingFileGivesEmptyDetails) {
+  temp_folder folder;
+  EXPECT_EQ(read_school_details(folder.path()), school_details{});
+  EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(SchoolDetails, WrittenDetailsReadBackWholeAndLineBreaksBecomeSpaces) {
+  temp_folder folder;
+  const school_details written{"市立ノルヴァン中学校", "校長　山田 太郎", "佐藤 花子", "鈴木 一郎=歯科",
+                               "保健室\r\n養護教諭 田中"};
+  write_school_details(folder.path(), written);
+  school_details expected = written;
+  expected.sign_off = "保健室  養護教諭 田中";
+  EXPECT_EQ(read_school_details(folder.path()), expected);
+  EXPECT_TRUE(testing::temp_files(folder).empty());
+  // UTF-8 text, one key a line, so the file stays readable to a person.
+  EXPECT_NE(folder.read(school_details_file).find("school_name=市立ノルヴァン中学校\r\n"), std::string::npos);
+}
+
+TEST(SchoolDetails, ReadsHandEditedFilesLeniently) {
+  temp_folder folder;
+  // A byte-order mark, LF line ends, unknown keys, a line without '=' and a
+  // key given twice (the last one holds).
+  folder.write(school_details_file,
+               "\xEF\xBB\xBFschool_name=第一中学校\nprincipal=甲\ncomment\nfax=000\nprincipal=乙\nschool_doctor=\n");
+  const school_details read = read_school_details(folder.path());
+  EXPECT_EQ(read.school_name, "第一中学校");
+  EXPECT_EQ(read.principal, "乙");
+  EXPECT_EQ(read.school_doctor, "");
+  EXPECT_EQ(read.school_dentist, "");
+}
+
+TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
+  temp_folder folder;
+  std::filesystem::create_directory(folder / school_details_file);
+  EXPECT_THROW(read_school_details(folder.path()), file_error);
+  EXPECT_THROW(write_school_details(folder.path(), {"学校"}), file_error);
+  EXPECT_TRUE(testing::temp_files(folder).empty());
+}
+
+TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
+  temp_folder folder;
+  write_school_details(folder.path(), {"旧校名"});
+  const school_details long_details{std::string(8000, 'x')};
+  EXPECT_EQ(testing::exit_of_write_past_size_limit(
+                [&] { write_school_details(folder.path(), long_details); }, folder / school_details_file),
+            0);
+  EXPECT_EQ(read_school_details(folder.path()).school_name, "旧校名");
+  EXPECT_TRUE(testing::temp_files(folder).empty());
+}
+
+}  // namespace
+}  // namespace cohort
