@@ -10,6 +10,12 @@ namespace {
 
 using testing::temp_folder;
 
+school_details named(std::string school_name) {
+  school_details details;
+  details.school_name = std::move(school_name);
+  return details;
+}
+
 TEST(SchoolDetails, MissingFileGivesEmptyDetails) {
   temp_folder folder;
   EXPECT_EQ(read_school_details(folder.path()), school_details{});
@@ -46,14 +52,14 @@ TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
   temp_folder folder;
   std::filesystem::create_directory(folder / school_details_file);
   EXPECT_THROW(read_school_details(folder.path()), file_error);
-  EXPECT_THROW(write_school_details(folder.path(), {"学校"}), file_error);
+  EXPECT_THROW(write_school_details(folder.path(), named("学校")), file_error);
   EXPECT_TRUE(testing::temp_files(folder).empty());
 }
 
 TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
   temp_folder folder;
-  write_school_details(folder.path(), {"旧校名"});
-  const school_details long_details{std::string(8000, 'x')};
+  write_school_details(folder.path(), named("旧校名"));
+  const school_details long_details = named(std::string(8000, 'x'));
   EXPECT_EQ(testing::exit_of_write_past_size_limit(
                 [&] { write_school_details(folder.path(), long_details); }, folder / school_details_file),
             0);
