@@ -1,4 +1,4 @@
-// norvane-scenario FILE.scn [FILE.scn ...] [--keep]
+// norvane-scenario FILE.scn [FILE.scn ...] [--keep] [--help]
 //
 // Runs each scenario against the real windows: a fresh main menu (which owns
 // both screens' state) in a new empty working folder, offscreen. The script
@@ -7,20 +7,28 @@
 // steps run inside the screen's modal loop, exactly as a user's clicks would.
 // Message boxes go to a scripted Dialogs that queues them for the checks and
 // answers confirmations from the queued `answer`s.
+//
+// Every command is one row of runner::commands(): parsing, running and
+// --help read that table and nothing else.
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEventLoop>
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
+#include <QPixmap>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +45,8 @@
 #include "ui/widgets.h"
 
 namespace fs = std::filesystem;
-using scenario::shown_bytes;
+
+namespace scenario {
 
 namespace {
 
@@ -96,6 +105,20 @@ std::optional<int> number(const std::string& text) {
   return std::stoi(text);
 }
 
+std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string key_name(QKeyCombination key) {
+  return QKeySequence(key).toString(QKeySequence::PortableText).toStdString();
+}
+
+// The name a user-visible control goes by: Qt's inner parts (the line edit of
+// a picker, the spin box of a date) stand for the control they belong to.
+QWidget* named(QWidget* widget) {
+  while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
+    widget = widget->parentWidget();
+  return widget;
+}
+
 enum class box_kind { message, confirm, error };
 
 const char* kind_name(box_kind kind) {
@@ -112,8 +135,6 @@ struct box {
   QString text;
 };
 
-class runner;
-
 class scripted_dialogs final : public ui::Dialogs {
  public:
   explicit scripted_dialogs(runner& owner) : owner_(owner) {}
@@ -125,9 +146,13 @@ class scripted_dialogs final : public ui::Dialogs {
   runner& owner_;
 };
 
+}  // namespace
+
 class runner {
  public:
   runner(fs::path scenario_file, bool keep) : file_(std::move(scenario_file)), keep_(keep), dialogs_(*this) {}
+
+  static std::span<const command_kind> commands();
 
   // The failure of the file, or nothing when it passed.
   std::optional<failure> run();
@@ -145,50 +170,178 @@ class runner {
 
  private:
   void step();
-  void execute(const scenario::command& c);
+  bool ready_for(const command& c);
   void finish();
   void close_screens();
+  void restore_write_bits();
   void fail(int line, std::string expected, std::string found) {
     if (!failure_) failure_ = failure{line, std::move(expected), std::move(found)};
   }
-  bool check_quiet_before(const scenario::command& c);
+  bool check_quiet_before(const command& c);
 
-  // Stage
-  void write_file(const scenario::command& c, const std::string& path, const std::string& bytes);
-  void copy_folder(const scenario::command& c);
-  // Actions
+  // Helpers
+  void write_file(const command& c, const std::string& path, const std::string& bytes);
   QWidget* top_window() const;
   std::string window_name(QWidget* window) const;
   template <class Control>
-  Control* control(const scenario::command& c, const std::string& name);
-  void pick(const scenario::command& c, int index_or_minus, const scenario::argument* item);
-  void type(const scenario::command& c);
-  // Checks
-  void check_box(const scenario::command& c, box_kind kind, const scenario::argument* text);
-  void check_items(const scenario::command& c);
-  std::optional<std::string> file_bytes(const scenario::command& c, const std::string& path);
-  const std::string* cp932(const scenario::command& c, const scenario::argument& a);
-  std::optional<int> count(const scenario::command& c, const scenario::argument& a, int least);
-  void compare(const scenario::command& c, const std::string& what, const std::string& expected,
-               const std::string& found);
+  Control* control(const command& c, const std::string& name);
+  QWidget* ready_control(const command& c, const std::string& name, const char* for_what);
+  void pick(const command& c, int index_or_minus, const argument* item);
+  void check_box(const command& c, box_kind kind, const argument* text);
+  std::optional<std::string> file_bytes(const command& c, const std::string& path);
+  const std::string* cp932(const command& c, const argument& a);
+  std::optional<int> count(const command& c, const argument& a, int least);
+  std::optional<bool> yes_no(const command& c, const argument& a);
+  void compare(const command& c, const std::string& what, const std::string& expected, const std::string& found);
+
+  // The commands, one handler each (named after the command).
+  void on_file(const command& c);
+  void on_bytes(const command& c);
+  void on_copy(const command& c);
+  void on_remove(const command& c);
+  void on_readonly(const command& c);
+  void on_today(const command& c);
+  void on_start(const command& c);
+  void on_open(const command& c);
+  void on_menu_date(const command& c);
+  void on_pick(const command& c);
+  void on_pick_index(const command& c);
+  void on_type(const command& c);
+  void on_key(const command& c);
+  void on_click(const command& c);
+  void on_check(const command& c);
+  void on_answer(const command& c);
+  void on_close(const command& c);
+  void on_screenshot(const command& c);
+  void on_message(const command& c);
+  void on_confirm(const command& c);
+  void on_error(const command& c);
+  void on_expect(const command& c);
+  void on_expect_items(const command& c);
+  void on_expect_window(const command& c);
+  void on_expect_title(const command& c);
+  void on_expect_focus(const command& c);
+  void on_expect_checked(const command& c);
+  void on_expect_tooltip(const command& c);
+  void on_expect_missing(const command& c);
+  void on_expect_lines(const command& c);
+  void on_expect_line(const command& c);
+  void on_snapshot(const command& c);
+  void on_expect_unchanged(const command& c);
 
   fs::path file_;
+  fs::path home_;  // where the runner was started
   bool keep_;
   scripted_dialogs dialogs_;
-  scenario::script script_;
+  script script_;
   std::size_t next_ = 0;
   int current_line_ = 0;
   bool finished_ = false;
   bool started_ = false;
-  bool last_was_action_ = false;
+  bool last_was_gesture_ = false;
   std::optional<QDate> today_;
   std::unique_ptr<TForm1> menu_;
   std::deque<box> boxes_;
   std::deque<std::pair<ui::answer, int>> answers_;  // answer, its line
   std::map<std::string, std::optional<std::string>> snapshots_;
+  std::vector<fs::path> made_readonly_;
   std::optional<failure> failure_;
   QEventLoop loop_;
 };
+
+std::span<const command_kind> runner::commands() {
+  using enum section;
+  using enum need;
+  static const command_kind table[] = {
+      // name, usage, least, most, content, needs, gesture, section, handler, meaning
+      {"file", "PATH, then its lines, then a line `end`", 1, 1, true, nothing, false, stage, &runner::on_file,
+       "create PATH (relative, / separators, folders made) holding those lines in CP932, each ended by CR LF; "
+       "every line up to `end` is content as it stands, blank lines and lines starting with # included, spaces "
+       "at either end kept, no quoting or escapes. Also between actions: a data file changed on disk, a lock "
+       "file."},
+      {"bytes", "PATH \"TEXT\"", 2, 2, false, nothing, false, stage, &runner::on_bytes,
+       "create or replace PATH holding exactly TEXT's bytes (no line end added); also between actions"},
+      {"copy", "FOLDER", 1, 1, false, nothing, false, stage, &runner::on_copy,
+       "copy the folder FOLDER (relative to the scenario file) into the working folder"},
+      {"remove", "PATH", 1, 1, false, nothing, false, stage, &runner::on_remove, "delete PATH (a file or a folder)"},
+      {"readonly", "PATH", 1, 1, false, nothing, false, stage, &runner::on_readonly,
+       "make the file or folder PATH read-only (its write bits cleared); the program honours the bits even for "
+       "root"},
+      {"today", "YYYY/MM/DD", 1, 1, false, before_start, false, stage, &runner::on_today,
+       "the date the program takes as today"},
+      {"start", "", 0, 0, false, before_start, false, stage, &runner::on_start,
+       "start the program: the main menu appears"},
+
+      {"open", "NAME", 1, 1, false, menu, true, action, &runner::on_open,
+       "click a main-menu button: `measurement` (身体計測入力), `dental` (歯科検診入力), or any button by its "
+       "name (Button2) or its text (\"終　　了\")"},
+      {"menu-date", "YYYY/MM/DD", 1, 1, false, menu, true, action, &runner::on_menu_date,
+       "pick this date in the main menu's date picker"},
+      {"pick", "CONTROL \"ITEM\"", 2, 2, false, program, true, action, &runner::on_pick,
+       "open the picker's list and choose the item whose text is ITEM (fails when there is none); the change "
+       "handler runs even when that item was already chosen, as when a user chooses the same cohort again to "
+       "reload it"},
+      {"pick-index", "CONTROL N", 2, 2, false, program, true, action, &runner::on_pick_index,
+       "choose item N (from 0) of the picker's list"},
+      {"type", "CONTROL \"TEXT\"", 2, 2, false, program, true, action, &runner::on_type,
+       "replace the control's whole text with TEXT in one edit (select all, paste); a picker's change handler "
+       "runs once. TEXT is any text a user can paste, characters with no CP932 form (an emoji) included"},
+      {"key", "CONTROL \"KEYS\"", 2, 2, false, program, true, action, &runner::on_key,
+       "give CONTROL the keyboard focus and press KEYS, one key or combination after another, separated by "
+       "spaces, in Qt's names: \"Return\" (the main Enter key), \"Enter\" (the keypad's), \"Tab\", "
+       "\"Shift+Tab\", \"Ctrl+Return\", \"Right\", \"Delete\", \"Backspace\", \"Space\", \"c\". Each key after "
+       "the first goes where the focus is then. CONTROL `-` presses them on the control that has the focus now"},
+      {"click", "CONTROL", 1, 1, false, program, true, action, &runner::on_click, "click the button"},
+      {"check", "CONTROL yes|no", 2, 2, false, program, true, action, &runner::on_check,
+       "click the check box unless it already shows that state (yes: ticked)"},
+      {"answer", "yes|no|cancel", 1, 1, false, nothing, false, action, &runner::on_answer,
+       "the answer the user gives to the next confirmation box (はい / いいえ / キャンセル)"},
+      {"close", "", 0, 0, false, program, true, action, &runner::on_close,
+       "close the window on top with its close box (the main menu too: the program ends)"},
+      {"screenshot", "PATH.png", 1, 1, false, program, false, action, &runner::on_screenshot,
+       "save the window on top, as the user sees it, as a PNG at PATH (relative to the directory the runner "
+       "was started in, folders made); not a check"},
+
+      {"message", "[\"TEXT\"]", 0, 1, false, nothing, false, check, &runner::on_message,
+       "the oldest unchecked box is a message box with exactly TEXT; `message` alone accepts any text"},
+      {"confirm", "\"TEXT\"", 1, 1, false, nothing, false, check, &runner::on_confirm,
+       "the oldest unchecked box is a confirmation box with exactly TEXT"},
+      {"error", "", 0, 0, false, nothing, false, check, &runner::on_error,
+       "the oldest unchecked box is the error box (any text)"},
+      {"expect", "CONTROL \"TEXT\"", 2, 2, false, program, false, check, &runner::on_expect,
+       "the control's text is TEXT"},
+      {"expect-count", "CONTROL N", 2, 2, false, program, false, check, &runner::on_expect_items,
+       "the picker or list holds N items"},
+      {"expect-item", "CONTROL N \"TEXT\"", 3, 3, false, program, false, check, &runner::on_expect_items,
+       "item N (from 1) of the picker or list is TEXT"},
+      {"expect-window", "NAME", 1, 1, false, program, false, check, &runner::on_expect_window,
+       "that window is on top: `menu` (no screen open), `measurement`, `dental`, or the window's name "
+       "(Form3)"},
+      {"expect-title", "\"TEXT\"", 1, 1, false, program, false, check, &runner::on_expect_title,
+       "the title of the window on top is TEXT"},
+      {"expect-focus", "CONTROL", 1, 1, false, program, false, check, &runner::on_expect_focus,
+       "CONTROL has the keyboard focus"},
+      {"expect-checked", "CONTROL yes|no", 2, 2, false, program, false, check, &runner::on_expect_checked,
+       "the check box is ticked (yes) or not (no)"},
+      {"expect-tooltip", "CONTROL \"TEXT\"", 2, 2, false, program, false, check, &runner::on_expect_tooltip,
+       "the control's hint (tooltip) is exactly TEXT; CONTROL may also name the window on top itself"},
+      {"expect-missing", "PATH", 1, 1, false, nothing, false, check, &runner::on_expect_missing,
+       "PATH does not exist"},
+      {"expect-lines", "PATH N", 2, 2, false, nothing, false, check, &runner::on_expect_lines,
+       "PATH holds N lines, each ended by CR LF"},
+      {"expect-line", "PATH N \"TEXT\"", 3, 3, false, nothing, false, check, &runner::on_expect_line,
+       "line N (from 1) of PATH, without its CR LF, is TEXT"},
+      {"expect-field", "PATH N F \"TEXT\"", 4, 4, false, nothing, false, check, &runner::on_expect_line,
+       "field F (from 1, split at every comma) of line N of PATH is TEXT"},
+      {"snapshot", "PATH", 1, 1, false, nothing, false, check, &runner::on_snapshot,
+       "remember PATH's bytes (or that it is missing) for expect-unchanged"},
+      {"expect-unchanged", "PATH", 1, 1, false, nothing, false, check, &runner::on_expect_unchanged,
+       "PATH's bytes are the same as at the last `snapshot` of it"},
+  };
+  return table;
+}
+
+namespace {
 
 void scripted_dialogs::message(QWidget*, const QString& text) { owner_.box_shown(box_kind::message, text); }
 ui::answer scripted_dialogs::confirm(QWidget*, const QString& text) {
@@ -197,21 +350,16 @@ ui::answer scripted_dialogs::confirm(QWidget*, const QString& text) {
 }
 void scripted_dialogs::error(QWidget*, const QString& text) { owner_.box_shown(box_kind::error, text); }
 
-bool is_action(const std::string& name) {
-  static const char* const actions[] = {"open", "menu-date", "pick", "pick-index", "type", "click", "close"};
-  for (const char* action : actions)
-    if (name == action) return true;
-  return false;
-}
+}  // namespace
 
 std::optional<failure> runner::run() {
   const auto text = read_file(file_);
   if (!text) return failure{0, "a readable scenario file", "none"};
-  script_ = scenario::parse(*text);
+  script_ = parse(*text, commands());
   if (script_.failure) return failure{script_.failure->line, script_.failure->expected, script_.failure->found};
 
   std::error_code ignored;
-  const fs::path home = fs::current_path();
+  home_ = fs::current_path();
   fs::path work = fs::temp_directory_path() / "norvane-scenario-XXXXXX";
   std::string pattern = work.string();
   if (!mkdtemp(pattern.data())) return failure{0, "a temporary working folder", std::strerror(errno)};
@@ -226,7 +374,8 @@ std::optional<failure> runner::run() {
   Form1 = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  fs::current_path(home);
+  restore_write_bits();
+  fs::current_path(home_);
   if (keep_) std::cout << "kept " << work.string() << "\n";
   else fs::remove_all(work, ignored);
   return failure_;
@@ -236,33 +385,49 @@ std::optional<failure> runner::run() {
 // so it also comes when this command enters a modal loop.
 void runner::step() {
   if (finished_) return;
-  if (last_was_action_ && !answers_.empty()) {
-    const auto& [unused, line] = answers_.front();
-    (void)unused;
-    fail(line, "the answer to be used by the action after it", "no confirmation asked");
+  if (last_was_gesture_ && !answers_.empty()) {
+    fail(answers_.front().second, "the answer to be used by the action after it", "no confirmation asked");
     return finish();
   }
   if (next_ == script_.commands.size()) {
     if (!boxes_.empty()) {
       const box& oldest = boxes_.front();
-      fail(script_.commands.empty() ? 0 : script_.commands.back().line,
-           "every box checked before the end",
+      fail(script_.commands.empty() ? 0 : script_.commands.back().line, "every box checked before the end",
            std::string(kind_name(oldest.kind)) + " " + shown_bytes(cp932_of(oldest.text)));
     } else if (!answers_.empty()) {
       fail(answers_.front().second, "the answer to be used by an action", "the end of the scenario");
     }
     return finish();
   }
-  const scenario::command& c = script_.commands[next_++];
+  const command& c = script_.commands[next_++];
   current_line_ = c.line;
-  last_was_action_ = is_action(c.name);
-  if (last_was_action_ && !check_quiet_before(c)) return finish();
+  last_was_gesture_ = c.kind->gesture;
+  if (!ready_for(c)) return finish();
   QTimer::singleShot(0, &loop_, [this] { step(); });
-  execute(c);
+  (this->*c.kind->handler)(c);
   if (failure_) finish();
 }
 
-bool runner::check_quiet_before(const scenario::command& c) {
+// What the command's row says it needs.
+bool runner::ready_for(const command& c) {
+  switch (c.kind->needs) {
+    case need::nothing: break;
+    case need::before_start:
+      if (started_) fail(c.line, c.name + " before start", "the program already started");
+      break;
+    case need::program:
+      if (!started_) fail(c.line, "start before " + c.name, "no program");
+      break;
+    case need::menu:
+      if (!started_) fail(c.line, "start before " + c.name, "no program");
+      else if (QWidget* top = top_window(); !top || top != menu_.get())
+        fail(c.line, "the menu on top for " + c.name, window_name(top));
+      break;
+  }
+  return !failure_ && (!c.kind->gesture || check_quiet_before(c));
+}
+
+bool runner::check_quiet_before(const command& c) {
   if (boxes_.empty()) return true;
   const box& oldest = boxes_.front();
   fail(c.line, "every box checked before " + c.name,
@@ -286,24 +451,37 @@ void runner::close_screens() {
   }
 }
 
-const std::string* runner::cp932(const scenario::command& c, const scenario::argument& a) {
+// So that the working folder can be removed by a user the bits bind.
+void runner::restore_write_bits() {
+  std::error_code ignored;
+  for (const fs::path& path : made_readonly_) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
+const std::string* runner::cp932(const command& c, const argument& a) {
   if (a.cp932) return &*a.cp932;
-  fail(c.line, "a text with a CP932 form", "\"" + a.raw + "\"");
+  fail(c.line, "a text with a CP932 form", in_quotes(a.raw));
   return nullptr;
 }
 
-std::optional<int> runner::count(const scenario::command& c, const scenario::argument& a, int least) {
+std::optional<int> runner::count(const command& c, const argument& a, int least) {
   const auto n = number(a.raw);
-  if (!n || *n < least) fail(c.line, "a whole number from " + std::to_string(least), "\"" + a.raw + "\"");
+  if (!n || *n < least) fail(c.line, "a whole number from " + std::to_string(least), in_quotes(a.raw));
   return failure_ ? std::nullopt : n;
 }
 
-void runner::compare(const scenario::command& c, const std::string& what, const std::string& expected,
+std::optional<bool> runner::yes_no(const command& c, const argument& a) {
+  if (a.raw == "yes") return true;
+  if (a.raw == "no") return false;
+  fail(c.line, "yes or no", in_quotes(a.raw));
+  return std::nullopt;
+}
+
+void runner::compare(const command& c, const std::string& what, const std::string& expected,
                      const std::string& found) {
   if (expected != found) fail(c.line, what + shown_bytes(expected), shown_bytes(found));
 }
 
-void runner::write_file(const scenario::command& c, const std::string& path, const std::string& bytes) {
+void runner::write_file(const command& c, const std::string& path, const std::string& bytes) {
   std::error_code error;
   const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
@@ -313,36 +491,36 @@ void runner::write_file(const scenario::command& c, const std::string& path, con
   if (error || !out) fail(c.line, "to write " + path, error ? error.message() : std::string("a write error"));
 }
 
-// The folder's contents become the working folder's.
-void runner::copy_folder(const scenario::command& c) {
-  const fs::path source = file_.parent_path() / c.args[0].raw;
-  std::error_code error;
-  if (!fs::is_directory(source, error)) return fail(c.line, "a folder " + source.string(), "none");
-  fs::copy(source, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-  if (error) fail(c.line, "to copy " + source.string(), error.message());
-}
-
+// The modal screen or dialog if one is open, else the window the user is
+// in, else the main menu; nothing once the program has ended.
 QWidget* runner::top_window() const {
+  if (!started_) return nullptr;
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return menu_.get();
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+  return menu_ && menu_->isVisible() ? menu_.get() : nullptr;
 }
 
 std::string runner::window_name(QWidget* window) const {
   if (!window) return "no window";
-  if (window == menu_.get()) return "menu";
-  if (dynamic_cast<TForm2*>(window)) return "measurement";
-  if (dynamic_cast<TForm3*>(window)) return "dental";
+  const std::string own = window->objectName().toStdString();
+  std::string alias;
+  if (window == menu_.get()) alias = "menu";
+  else if (dynamic_cast<TForm2*>(window)) alias = "measurement";
+  else if (dynamic_cast<TForm3*>(window)) alias = "dental";
+  if (!alias.empty()) return own.empty() ? alias : alias + " (" + own + ")";
+  if (!own.empty()) return own;
   return "a window " + shown_bytes(cp932_of(window->windowTitle()));
 }
 
 template <class Control>
-Control* runner::control(const scenario::command& c, const std::string& name) {
+Control* runner::control(const command& c, const std::string& name) {
   QWidget* window = top_window();
   if (!window) {
-    fail(c.line, "start before " + c.name, "no window");
+    fail(c.line, "a window with " + name, "no window");
     return nullptr;
   }
-  auto* found = window->findChild<QWidget*>(QString::fromStdString(name));
+  const QString wanted = QString::fromStdString(name);
+  auto* found = window->objectName() == wanted ? window : window->findChild<QWidget*>(wanted);
   if (!found) {
     fail(c.line, "a control " + name + " on the " + window_name(window), "none");
     return nullptr;
@@ -352,9 +530,19 @@ Control* runner::control(const scenario::command& c, const std::string& name) {
   return typed;
 }
 
+// A control the user can reach: shown and enabled.
+QWidget* runner::ready_control(const command& c, const std::string& name, const char* for_what) {
+  QWidget* target = control<QWidget>(c, name);
+  if (target && (!target->isEnabled() || !target->isVisible())) {
+    fail(c.line, name + " ready " + for_what, "a hidden or disabled control");
+    return nullptr;
+  }
+  return target;
+}
+
 // The user opens the list and chooses: the index changes and the picker
 // reports the activation, also for the item already chosen.
-void runner::pick(const scenario::command& c, int index, const scenario::argument* item) {
+void runner::pick(const command& c, int index, const argument* item) {
   auto* picker = control<QComboBox>(c, c.args[0].raw);
   if (!picker) return;
   if (!picker->isEnabled() || !picker->isVisible())
@@ -374,28 +562,7 @@ void runner::pick(const scenario::command& c, int index, const scenario::argumen
   emit picker->textActivated(picker->itemText(index));
 }
 
-// Select all, paste: one user edit of the whole text.
-void runner::type(const scenario::command& c) {
-  QWidget* target = control<QWidget>(c, c.args[0].raw);
-  if (!target) return;
-  QLineEdit* edit = qobject_cast<QLineEdit*>(target);
-  if (auto* picker = qobject_cast<QComboBox*>(target)) edit = picker->lineEdit();
-  if (!edit) return fail(c.line, c.args[0].raw + " to be an edit or an editable picker", target->metaObject()->className());
-  if (!edit->isEnabled() || !edit->isVisible() || edit->isReadOnly())
-    return fail(c.line, c.args[0].raw + " ready for typing", "a hidden, disabled or read-only control");
-  const std::string* bytes = cp932(c, c.args[1]);
-  if (!bytes) return;
-  const QString text = ui::from_bytes(*bytes);
-  int edits = 0;
-  auto counter = QObject::connect(edit, &QLineEdit::textEdited, edit, [&edits] { ++edits; });
-  edit->selectAll();
-  edit->insert(text);
-  QObject::disconnect(counter);
-  if (edits != 1 && !failure_)
-    fail(c.line, "one user edit of " + c.args[0].raw, std::to_string(edits) + " edits");
-}
-
-void runner::check_box(const scenario::command& c, box_kind kind, const scenario::argument* text) {
+void runner::check_box(const command& c, box_kind kind, const argument* text) {
   const std::string wanted_kind = kind_name(kind);
   const std::string* wanted = text ? cp932(c, *text) : nullptr;
   if (text && !wanted) return;
@@ -408,13 +575,223 @@ void runner::check_box(const scenario::command& c, box_kind kind, const scenario
     fail(c.line, expected, std::string(kind_name(shown.kind)) + " " + shown_bytes(shown_text));
 }
 
-void runner::check_items(const scenario::command& c) {
+std::optional<std::string> runner::file_bytes(const command& c, const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    fail(c.line, "a file " + path, fs::exists(path, error) ? "a folder" : "none");
+    return std::nullopt;
+  }
+  auto bytes = read_file(path);
+  if (!bytes) fail(c.line, "a readable file " + path, "a file that cannot be read");
+  return bytes;
+}
+
+// ---- Setting the stage
+
+void runner::on_file(const command& c) {
+  std::string bytes;
+  for (const auto& line : c.content) {
+    const auto converted = cohort::to_cp932(line);
+    if (!converted) return fail(c.line, "lines with a CP932 form", in_quotes(line));
+    bytes += *converted + "\r\n";
+  }
+  write_file(c, c.args[0].raw, bytes);
+}
+
+void runner::on_bytes(const command& c) {
+  if (const std::string* bytes = cp932(c, c.args[1])) write_file(c, c.args[0].raw, *bytes);
+}
+
+// The folder's contents become the working folder's.
+void runner::on_copy(const command& c) {
+  const fs::path source = file_.parent_path() / c.args[0].raw;
+  std::error_code error;
+  if (!fs::is_directory(source, error)) return fail(c.line, "a folder " + source.string(), "none");
+  fs::copy(source, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+  if (error) fail(c.line, "to copy " + source.string(), error.message());
+}
+
+void runner::on_remove(const command& c) {
+  std::error_code error;
+  fs::remove_all(c.args[0].raw, error);
+  if (error) fail(c.line, "to remove " + c.args[0].raw, error.message());
+}
+
+void runner::on_readonly(const command& c) {
+  const fs::path path(c.args[0].raw);
+  std::error_code error;
+  if (!fs::exists(path, error)) return fail(c.line, "a file or folder " + c.args[0].raw, "none");
+  const auto write_bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(path, write_bits, fs::perm_options::remove, error);
+  if (error) return fail(c.line, "to make " + c.args[0].raw + " read-only", error.message());
+  made_readonly_.push_back(fs::absolute(path));
+}
+
+void runner::on_today(const command& c) {
+  const QDate date = QDate::fromString(QString::fromStdString(c.args[0].raw), QStringLiteral("yyyy/MM/dd"));
+  if (!date.isValid()) return fail(c.line, "a date YYYY/MM/DD", in_quotes(c.args[0].raw));
+  today_ = date;
+}
+
+void runner::on_start(const command&) {
+  started_ = true;
+  menu_ = std::make_unique<TForm1>();
+  Form1 = menu_.get();
+  if (today_) menu_->DateTimePicker1->setDate(*today_);
+  menu_->show();
+}
+
+// ---- Actions
+
+void runner::on_open(const command& c) {
+  const std::string& name = c.args[0].raw;
+  const std::string object = name == "measurement" ? "Button1" : name == "dental" ? "Button3" : name;
+  QAbstractButton* chosen = nullptr;
+  const QString wanted = QString::fromStdString(object);
+  for (auto* button : menu_->findChildren<QAbstractButton*>()) {
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    if (button->objectName() == wanted || caption == wanted) chosen = button;
+  }
+  if (!chosen) return fail(c.line, "a main-menu button " + in_quotes(name), "none");
+  if (!chosen->isEnabled() || !chosen->isVisible())
+    return fail(c.line, in_quotes(name) + " ready to be clicked", "a hidden or disabled button");
+  chosen->click();  // returns when the screen it opens closes
+}
+
+void runner::on_menu_date(const command& c) {
+  const QDate date = QDate::fromString(QString::fromStdString(c.args[0].raw), QStringLiteral("yyyy/MM/dd"));
+  if (!date.isValid()) return fail(c.line, "a date YYYY/MM/DD", in_quotes(c.args[0].raw));
+  menu_->DateTimePicker1->setDate(date);
+}
+
+void runner::on_pick(const command& c) { pick(c, -1, &c.args[1]); }
+
+void runner::on_pick_index(const command& c) {
+  if (const auto n = count(c, c.args[1], 0)) pick(c, *n, nullptr);
+}
+
+// Select all, paste: one user edit of the whole text.
+void runner::on_type(const command& c) {
+  QWidget* target = control<QWidget>(c, c.args[0].raw);
+  if (!target) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(target);
+  if (auto* picker = qobject_cast<QComboBox*>(target)) edit = picker->lineEdit();
+  if (!edit)
+    return fail(c.line, c.args[0].raw + " to be an edit or an editable picker", target->metaObject()->className());
+  if (!edit->isEnabled() || !edit->isVisible() || edit->isReadOnly())
+    return fail(c.line, c.args[0].raw + " ready for typing", "a hidden, disabled or read-only control");
+  const QString text = QString::fromStdString(c.args[1].typed);
+  int edits = 0;
+  auto counter = QObject::connect(edit, &QLineEdit::textEdited, edit, [&edits] { ++edits; });
+  edit->selectAll();
+  edit->insert(text);
+  QObject::disconnect(counter);
+  if (edits != 1 && !failure_) fail(c.line, "one user edit of " + c.args[0].raw, std::to_string(edits) + " edits");
+}
+
+void runner::on_key(const command& c) {
+  std::vector<QKeyCombination> keys;
+  std::istringstream words(c.args[1].raw);
+  for (std::string word; words >> word;) {
+    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(word), QKeySequence::PortableText);
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+      return fail(c.line, "a key such as Return, Shift+Tab or c", in_quotes(word));
+    keys.push_back(sequence[0]);
+  }
+  if (keys.empty()) return fail(c.line, "a key to press", in_quotes(c.args[1].raw));
+  QPointer<QWidget> target;
+  if (c.args[0].raw == "-") {
+    target = QApplication::focusWidget();
+    if (!target) return fail(c.line, "a control with the keyboard focus", "none");
+  } else {
+    target = ready_control(c, c.args[0].raw, "for keys");
+    if (!target) return;
+    target->setFocus(Qt::OtherFocusReason);
+  }
+  for (const QKeyCombination key : keys) {
+    // The text a keyboard gives with the key: a printable character unless
+    // Ctrl, Alt or Meta is held, the control characters of Return, Tab, ...
+    const auto modifiers = key.keyboardModifiers();
+    QString text;
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      if (const char ascii = QTest::keyToAscii(key.key())) text = QString(QLatin1Char(ascii));
+      if (modifiers & Qt::ShiftModifier) text = text.toUpper();
+    }
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : target.data();
+    if (!receiver) return fail(c.line, "a control for the key " + key_name(key), "none");
+    QTest::sendKeyEvent(QTest::Click, receiver, key.key(), text, modifiers);
+    if (failure_) return;
+  }
+}
+
+void runner::on_click(const command& c) {
+  auto* button = control<QAbstractButton>(c, c.args[0].raw);
+  if (!button) return;
+  if (!button->isEnabled() || !button->isVisible())
+    return fail(c.line, c.args[0].raw + " ready to be clicked", "a hidden or disabled button");
+  button->click();
+}
+
+void runner::on_check(const command& c) {
+  const auto wanted = yes_no(c, c.args[1]);
+  auto* box = wanted ? control<QAbstractButton>(c, c.args[0].raw) : nullptr;
+  if (!box) return;
+  if (!box->isCheckable()) return fail(c.line, c.args[0].raw + " to be a check box", "a button that is not");
+  if (!box->isEnabled() || !box->isVisible())
+    return fail(c.line, c.args[0].raw + " ready to be clicked", "a hidden or disabled check box");
+  if (box->isChecked() != *wanted) box->click();
+}
+
+void runner::on_answer(const command& c) {
+  const std::string& given = c.args[0].raw;
+  if (given == "yes") answers_.emplace_back(ui::answer::yes, c.line);
+  else if (given == "no") answers_.emplace_back(ui::answer::no, c.line);
+  else if (given == "cancel") answers_.emplace_back(ui::answer::cancel, c.line);
+  else fail(c.line, "yes, no or cancel", in_quotes(given));
+}
+
+void runner::on_close(const command& c) {
+  QWidget* top = top_window();
+  if (!top) return fail(c.line, "a window to close", "no window");
+  top->close();
+}
+
+void runner::on_screenshot(const command& c) {
+  const std::string& name = c.args[0].raw;
+  if (!name.ends_with(".png")) return fail(c.line, "a PATH ending in .png", in_quotes(name));
+  QWidget* top = top_window();
+  if (!top) return fail(c.line, "a window to take", "no window");
+  const fs::path target = home_ / name;
+  std::error_code error;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
+  if (error || !top->grab().save(QString::fromStdString(target.string()), "PNG"))
+    fail(c.line, "to write " + target.string(), error ? error.message() : std::string("a write error"));
+}
+
+// ---- Checks
+
+void runner::on_message(const command& c) { check_box(c, box_kind::message, c.args.empty() ? nullptr : &c.args[0]); }
+void runner::on_confirm(const command& c) { check_box(c, box_kind::confirm, &c.args[0]); }
+void runner::on_error(const command& c) { check_box(c, box_kind::error, nullptr); }
+
+void runner::on_expect(const command& c) {
+  QWidget* target = control<QWidget>(c, c.args[0].raw);
+  if (!target) return;
+  const auto found = control_text(target);
+  if (!found) return fail(c.line, c.args[0].raw + " to be a control with a text", target->metaObject()->className());
+  if (const std::string* wanted = cp932(c, c.args[1])) compare(c, c.args[0].raw + " ", *wanted, *found);
+}
+
+// Pickers and lists, a QListWidget or any item view over a model.
+void runner::on_expect_items(const command& c) {
   QWidget* target = control<QWidget>(c, c.args[0].raw);
   if (!target) return;
   auto* picker = qobject_cast<QComboBox*>(target);
-  auto* list = qobject_cast<QListWidget*>(target);
-  if (!picker && !list) return fail(c.line, c.args[0].raw + " to be a picker or a list", target->metaObject()->className());
-  const int items = picker ? picker->count() : list->count();
+  auto* view = qobject_cast<QAbstractItemView*>(target);
+  const QAbstractItemModel* model = picker ? picker->model() : view ? view->model() : nullptr;
+  if (!model) return fail(c.line, c.args[0].raw + " to be a picker or a list", target->metaObject()->className());
+  const int items = model->rowCount();
   if (c.name == "expect-count") {
     if (const auto n = count(c, c.args[1], 0); n && *n != items)
       fail(c.line, std::to_string(*n) + " items in " + c.args[0].raw, std::to_string(items));
@@ -426,166 +803,114 @@ void runner::check_items(const scenario::command& c) {
   if (*n > items)
     return fail(c.line, "item " + std::to_string(*n) + " of " + c.args[0].raw + " " + shown_bytes(*wanted),
                 std::to_string(items) + " items");
-  const std::string found = picker ? item_bytes(picker->itemData(*n - 1, ui::item_bytes_role), picker->itemText(*n - 1))
-                                   : item_bytes(list->item(*n - 1)->data(ui::item_bytes_role), list->item(*n - 1)->text());
+  const QModelIndex item = model->index(*n - 1, picker ? picker->modelColumn() : 0);
+  const std::string found = item_bytes(item.data(ui::item_bytes_role), item.data(Qt::DisplayRole).toString());
   compare(c, "item " + std::to_string(*n) + " of " + c.args[0].raw + " ", *wanted, found);
 }
 
-std::optional<std::string> runner::file_bytes(const scenario::command& c, const std::string& path) {
+void runner::on_expect_window(const command& c) {
+  QWidget* top = top_window();
+  const std::string& wanted = c.args[0].raw;
+  const std::string found = window_name(top);
+  // The alias (menu, measurement, dental) or the window's own name.
+  const bool same = top && (found == wanted || found.starts_with(wanted + " (") ||
+                            top->objectName() == QString::fromStdString(wanted));
+  if (!same) fail(c.line, "the window " + wanted + " on top", found);
+}
+
+void runner::on_expect_title(const command& c) {
+  QWidget* top = top_window();
+  if (!top) return fail(c.line, "a window on top", "no window");
+  if (const std::string* wanted = cp932(c, c.args[0]))
+    compare(c, "the title ", *wanted, cp932_of(top->windowTitle()));
+}
+
+void runner::on_expect_focus(const command& c) {
+  QWidget* focused = named(QApplication::focusWidget());
+  const std::string found = focused ? focused->objectName().toStdString() : "no control";
+  if (found != c.args[0].raw) fail(c.line, "the keyboard focus on " + c.args[0].raw, found);
+}
+
+void runner::on_expect_checked(const command& c) {
+  const auto wanted = yes_no(c, c.args[1]);
+  auto* box = wanted ? control<QAbstractButton>(c, c.args[0].raw) : nullptr;
+  if (!box) return;
+  if (!box->isCheckable()) return fail(c.line, c.args[0].raw + " to be a check box", "a button that is not");
+  if (box->isChecked() != *wanted)
+    fail(c.line, c.args[0].raw + (*wanted ? " ticked" : " not ticked"), box->isChecked() ? "ticked" : "not ticked");
+}
+
+void runner::on_expect_tooltip(const command& c) {
+  QWidget* target = control<QWidget>(c, c.args[0].raw);
+  const std::string* wanted = target ? cp932(c, c.args[1]) : nullptr;
+  if (wanted) compare(c, "the hint of " + c.args[0].raw + " ", *wanted, cp932_of(target->toolTip()));
+}
+
+void runner::on_expect_missing(const command& c) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    fail(c.line, "a file " + path, fs::exists(path, error) ? "a folder" : "none");
-    return std::nullopt;
-  }
-  auto bytes = read_file(path);
-  if (!bytes) fail(c.line, "a readable file " + path, "a file that cannot be read");
-  return bytes;
+  const auto status = fs::symlink_status(c.args[0].raw, error);
+  if (fs::exists(status)) fail(c.line, "no " + c.args[0].raw, fs::is_directory(status) ? "a folder" : "a file");
 }
 
-void runner::execute(const scenario::command& c) {
-  const std::string& name = c.name;
+void runner::on_expect_lines(const command& c) {
   const auto& a = c.args;
-  const bool needs_start = is_action(name) || name == "expect" || name == "expect-count" || name == "expect-item" ||
-                           name == "expect-window";
-  if (needs_start && !started_) return fail(c.line, "start before " + name, "no program");
-
-  if (name == "file") {
-    std::string bytes;
-    for (const auto& line : c.content) {
-      const auto converted = cohort::to_cp932(line);
-      if (!converted) return fail(c.line, "lines with a CP932 form", "\"" + line + "\"");
-      bytes += *converted + "\r\n";
-    }
-    write_file(c, a[0].raw, bytes);
-  } else if (name == "bytes") {
-    if (const std::string* bytes = cp932(c, a[1])) write_file(c, a[0].raw, *bytes);
-  } else if (name == "copy") {
-    copy_folder(c);
-  } else if (name == "remove") {
-    std::error_code error;
-    fs::remove_all(a[0].raw, error);
-    if (error) fail(c.line, "to remove " + a[0].raw, error.message());
-  } else if (name == "today") {
-    const QDate date = QDate::fromString(QString::fromStdString(a[0].raw), QStringLiteral("yyyy/MM/dd"));
-    if (started_) return fail(c.line, "today before start", "the program already started");
-    if (!date.isValid()) return fail(c.line, "a date YYYY/MM/DD", "\"" + a[0].raw + "\"");
-    today_ = date;
-  } else if (name == "start") {
-    if (started_) return fail(c.line, "one start", "a second start");
-    started_ = true;
-    menu_ = std::make_unique<TForm1>();
-    Form1 = menu_.get();
-    if (today_) menu_->DateTimePicker1->setDate(*today_);
-    menu_->show();
-  } else if (name == "open" || name == "menu-date") {
-    if (QWidget* top = top_window(); top != menu_.get())
-      return fail(c.line, "the menu on top for " + name, window_name(top));
-    if (name == "menu-date") {
-      const QDate date = QDate::fromString(QString::fromStdString(a[0].raw), QStringLiteral("yyyy/MM/dd"));
-      if (!date.isValid()) return fail(c.line, "a date YYYY/MM/DD", "\"" + a[0].raw + "\"");
-      menu_->DateTimePicker1->setDate(date);
-      return;
-    }
-    const char* button = a[0].raw == "measurement" ? "Button1" : a[0].raw == "dental" ? "Button3" : nullptr;
-    if (!button) return fail(c.line, "open measurement or open dental", "\"" + a[0].raw + "\"");
-    if (auto* pressed = control<QPushButton>(c, button)) pressed->click();  // returns when the screen closes
-  } else if (name == "pick") {
-    pick(c, -1, &a[1]);
-  } else if (name == "pick-index") {
-    if (const auto n = count(c, a[1], 0)) pick(c, *n, nullptr);
-  } else if (name == "type") {
-    type(c);
-  } else if (name == "click") {
-    auto* button = control<QAbstractButton>(c, a[0].raw);
-    if (!button) return;
-    if (!button->isEnabled() || !button->isVisible())
-      return fail(c.line, a[0].raw + " ready to be clicked", "a hidden or disabled button");
-    button->click();
-  } else if (name == "answer") {
-    const std::string& given = a[0].raw;
-    if (given == "yes") answers_.emplace_back(ui::answer::yes, c.line);
-    else if (given == "no") answers_.emplace_back(ui::answer::no, c.line);
-    else if (given == "cancel") answers_.emplace_back(ui::answer::cancel, c.line);
-    else fail(c.line, "yes, no or cancel", "\"" + given + "\"");
-  } else if (name == "close") {
-    QWidget* top = top_window();
-    if (top == menu_.get()) return fail(c.line, "a screen to close", "menu");
-    top->close();
-  } else if (name == "message") {
-    check_box(c, box_kind::message, a.empty() ? nullptr : &a[0]);
-  } else if (name == "confirm") {
-    check_box(c, box_kind::confirm, &a[0]);
-  } else if (name == "error") {
-    check_box(c, box_kind::error, nullptr);
-  } else if (name == "expect") {
-    QWidget* target = control<QWidget>(c, a[0].raw);
-    if (!target) return;
-    const auto found = control_text(target);
-    if (!found) return fail(c.line, a[0].raw + " to be a control with a text", target->metaObject()->className());
-    if (const std::string* wanted = cp932(c, a[1])) compare(c, a[0].raw + " ", *wanted, *found);
-  } else if (name == "expect-count" || name == "expect-item") {
-    check_items(c);
-  } else if (name == "expect-window") {
-    const std::string found = window_name(top_window());
-    if (a[0].raw != "menu" && a[0].raw != "measurement" && a[0].raw != "dental")
-      return fail(c.line, "menu, measurement or dental", "\"" + a[0].raw + "\"");
-    if (found != a[0].raw) fail(c.line, "the window " + a[0].raw + " on top", found);
-  } else if (name == "expect-missing") {
-    std::error_code error;
-    const auto status = fs::symlink_status(a[0].raw, error);
-    if (fs::exists(status)) fail(c.line, "no " + a[0].raw, fs::is_directory(status) ? "a folder" : "a file");
-  } else if (name == "expect-lines") {
-    const auto n = count(c, a[1], 0);
-    const auto bytes = n ? file_bytes(c, a[0].raw) : std::nullopt;
-    if (!bytes) return;
-    const auto lines = crlf_lines(*bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const bool ended = i + 1 < lines.size() || (bytes->size() >= 2 && bytes->compare(bytes->size() - 2, 2, "\r\n") == 0);
-      const auto stray = lines[i].find_first_of("\r\n");
-      if (stray != std::string::npos || !ended)
-        return fail(c.line, std::to_string(*n) + " lines of " + a[0].raw + " each ended by CR LF",
-                    "line " + std::to_string(i + 1) + " " + shown_bytes(lines[i]) + (ended ? "" : " without CR LF"));
-    }
-    if (static_cast<int>(lines.size()) != *n)
-      fail(c.line, std::to_string(*n) + " lines in " + a[0].raw, std::to_string(lines.size()));
-  } else if (name == "expect-line" || name == "expect-field") {
-    const auto n = count(c, a[1], 1);
-    const auto f = n && name == "expect-field" ? count(c, a[2], 1) : std::optional<int>(0);
-    const std::string* wanted = n && f ? cp932(c, a.back()) : nullptr;
-    const auto bytes = wanted ? file_bytes(c, a[0].raw) : std::nullopt;
-    if (!bytes) return;
-    const auto lines = crlf_lines(*bytes);
-    const std::string where = "line " + std::to_string(*n) + " of " + a[0].raw;
-    if (*n > static_cast<int>(lines.size()))
-      return fail(c.line, where + " " + shown_bytes(*wanted), std::to_string(lines.size()) + " lines");
-    const std::string& line = lines[*n - 1];
-    if (name == "expect-line") return compare(c, where + " ", *wanted, line);
-    std::vector<std::string> fields;
-    std::istringstream cutter(line);
-    for (std::string field; std::getline(cutter, field, ',');) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.emplace_back();
-    if (line.empty()) fields.emplace_back();
-    const std::string field_where = "field " + std::to_string(*f) + " of " + where;
-    if (*f > static_cast<int>(fields.size()))
-      return fail(c.line, field_where + " " + shown_bytes(*wanted), std::to_string(fields.size()) + " fields");
-    compare(c, field_where + " ", *wanted, fields[*f - 1]);
-  } else if (name == "snapshot") {
-    snapshots_[a[0].raw] = read_file(a[0].raw);
-  } else if (name == "expect-unchanged") {
-    const auto taken = snapshots_.find(a[0].raw);
-    if (taken == snapshots_.end()) return fail(c.line, "a snapshot of " + a[0].raw + " before", "none");
-    const auto now = read_file(a[0].raw);
-    if (now == taken->second) return;
-    auto describe = [](const std::optional<std::string>& bytes) {
-      return bytes ? std::to_string(bytes->size()) + " bytes " + shown_bytes(bytes->substr(0, 120)) +
-                         (bytes->size() > 120 ? "..." : "")
-                   : std::string("no file");
-    };
-    fail(c.line, a[0].raw + " as at the snapshot: " + describe(taken->second), describe(now));
+  const auto n = count(c, a[1], 0);
+  const auto bytes = n ? file_bytes(c, a[0].raw) : std::nullopt;
+  if (!bytes) return;
+  const auto lines = crlf_lines(*bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool ended = i + 1 < lines.size() || (bytes->size() >= 2 && bytes->compare(bytes->size() - 2, 2, "\r\n") == 0);
+    const auto stray = lines[i].find_first_of("\r\n");
+    if (stray != std::string::npos || !ended)
+      return fail(c.line, std::to_string(*n) + " lines of " + a[0].raw + " each ended by CR LF",
+                  "line " + std::to_string(i + 1) + " " + shown_bytes(lines[i]) + (ended ? "" : " without CR LF"));
   }
+  if (static_cast<int>(lines.size()) != *n)
+    fail(c.line, std::to_string(*n) + " lines in " + a[0].raw, std::to_string(lines.size()));
 }
 
-}  // namespace
+// expect-line and expect-field.
+void runner::on_expect_line(const command& c) {
+  const auto& a = c.args;
+  const auto n = count(c, a[1], 1);
+  const auto f = n && c.name == "expect-field" ? count(c, a[2], 1) : std::optional<int>(0);
+  const std::string* wanted = n && f ? cp932(c, a.back()) : nullptr;
+  const auto bytes = wanted ? file_bytes(c, a[0].raw) : std::nullopt;
+  if (!bytes) return;
+  const auto lines = crlf_lines(*bytes);
+  const std::string where = "line " + std::to_string(*n) + " of " + a[0].raw;
+  if (*n > static_cast<int>(lines.size()))
+    return fail(c.line, where + " " + shown_bytes(*wanted), std::to_string(lines.size()) + " lines");
+  const std::string& line = lines[*n - 1];
+  if (c.name == "expect-line") return compare(c, where + " ", *wanted, line);
+  std::vector<std::string> fields;
+  std::istringstream cutter(line);
+  for (std::string field; std::getline(cutter, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  if (line.empty()) fields.emplace_back();
+  const std::string field_where = "field " + std::to_string(*f) + " of " + where;
+  if (*f > static_cast<int>(fields.size()))
+    return fail(c.line, field_where + " " + shown_bytes(*wanted), std::to_string(fields.size()) + " fields");
+  compare(c, field_where + " ", *wanted, fields[*f - 1]);
+}
+
+void runner::on_snapshot(const command& c) { snapshots_[c.args[0].raw] = read_file(c.args[0].raw); }
+
+void runner::on_expect_unchanged(const command& c) {
+  const std::string& path = c.args[0].raw;
+  const auto taken = snapshots_.find(path);
+  if (taken == snapshots_.end()) return fail(c.line, "a snapshot of " + path + " before", "none");
+  const auto now = read_file(path);
+  if (now == taken->second) return;
+  auto describe = [](const std::optional<std::string>& bytes) {
+    return bytes ? std::to_string(bytes->size()) + " bytes " + shown_bytes(bytes->substr(0, 120)) +
+                       (bytes->size() > 120 ? "..." : "")
+                 : std::string("no file");
+  };
+  fail(c.line, path + " as at the snapshot: " + describe(taken->second), describe(now));
+}
+
+}  // namespace scenario
 
 int main(int argc, char** argv) {
   // A write past the file-size limit must fail with an error, not end the program.
@@ -595,11 +920,15 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, fs::path>> files;  // as named, absolute
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << scenario::help(scenario::runner::commands());
+      return 0;
+    }
     if (arg == "--keep") keep = true;
     else files.emplace_back(arg, fs::absolute(arg));
   }
   if (files.empty()) {
-    std::cerr << "usage: norvane-scenario [--keep] FILE.scn [FILE.scn ...]\n";
+    std::cerr << "usage: norvane-scenario [--keep] FILE.scn [FILE.scn ...]   (--help: the commands)\n";
     return 2;
   }
   int qt_argc = 1;
@@ -609,7 +938,7 @@ int main(int argc, char** argv) {
   int passed = 0;
   int failed = 0;
   for (const auto& [shown, file] : files) {
-    runner run(file, keep);
+    scenario::runner run(file, keep);
     const auto result = run.run();
     if (!result) {
       ++passed;

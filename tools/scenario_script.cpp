@@ -1,34 +1,13 @@
 #include "scenario_script.h"
 
 #include <cstdio>
-#include <map>
+#include <utility>
 
 #include "cohort/codec.h"
 
 namespace scenario {
 
 namespace {
-
-struct arity {
-  int least;
-  int most;
-};
-
-// Every command and how many arguments it takes.
-const std::map<std::string, arity, std::less<>>& commands() {
-  static const std::map<std::string, arity, std::less<>> known = {
-      {"file", {1, 1}},          {"bytes", {2, 2}},         {"copy", {1, 1}},
-      {"remove", {1, 1}},        {"today", {1, 1}},         {"start", {0, 0}},
-      {"open", {1, 1}},          {"menu-date", {1, 1}},     {"pick", {2, 2}},
-      {"pick-index", {2, 2}},    {"type", {2, 2}},          {"click", {1, 1}},
-      {"answer", {1, 1}},        {"close", {0, 0}},         {"message", {0, 1}},
-      {"confirm", {1, 1}},       {"error", {0, 0}},         {"expect", {2, 2}},
-      {"expect-count", {2, 2}},  {"expect-item", {3, 3}},   {"expect-window", {1, 1}},
-      {"expect-missing", {1, 1}}, {"expect-lines", {2, 2}}, {"expect-line", {3, 3}},
-      {"expect-field", {4, 4}},  {"snapshot", {1, 1}},      {"expect-unchanged", {1, 1}},
-  };
-  return known;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,26 +25,37 @@ class argument_builder {
   void byte(char b) {
     flush();
     raw_ += b;
+    bytes_ += b;
     if (cp932_) *cp932_ += b;
   }
   argument finish() {
     flush();
-    return {raw_, cp932_};
+    flush_bytes();
+    // With a CP932 form, read as a whole: a \xHH lead byte may pair with the text after it.
+    return {raw_, cp932_, cp932_ ? cohort::from_cp932_lossy(*cp932_) : typed_};
   }
 
  private:
   void flush() {
     if (pending_.empty()) return;
+    flush_bytes();
     raw_ += pending_;
+    typed_ += pending_;
     if (cp932_) {
       if (auto converted = cohort::to_cp932(pending_)) *cp932_ += *converted;
       else cp932_.reset();
     }
     pending_.clear();
   }
+  void flush_bytes() {
+    typed_ += cohort::from_cp932_lossy(bytes_);
+    bytes_.clear();
+  }
   std::string raw_;
   std::optional<std::string> cp932_ = std::string();
-  std::string pending_;
+  std::string typed_;
+  std::string pending_;  // text not yet added
+  std::string bytes_;    // \xHH bytes not yet added to typed_
 };
 
 std::string_view without_cr(std::string_view line) {
@@ -128,7 +118,7 @@ std::optional<std::string> split_arguments(std::string_view line, std::vector<ar
   }
 }
 
-script parse(std::string_view text) {
+script parse(std::string_view text, std::span<const command_kind> kinds) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= text.size();) {
     const auto end = text.find('\n', start);
@@ -151,18 +141,18 @@ script parse(std::string_view text) {
     std::vector<argument> words;
     if (auto malformed = split_arguments(lines[n], words))
       return fail(line_number, *malformed, std::string(lines[n]));
-    command parsed{line_number, words.front().raw, {words.begin() + 1, words.end()}, {}};
-    const auto known = commands().find(parsed.name);
-    if (known == commands().end()) return fail(line_number, "a command", "\"" + parsed.name + "\"");
+    command parsed{line_number, nullptr, words.front().raw, {words.begin() + 1, words.end()}, {}};
+    for (const command_kind& kind : kinds)
+      if (kind.name == parsed.name) parsed.kind = &kind;
+    if (!parsed.kind) return fail(line_number, "a command", "\"" + parsed.name + "\"");
     const int count = static_cast<int>(parsed.args.size());
-    if (count < known->second.least || count > known->second.most) {
-      const auto& [least, most] = known->second;
+    if (const auto [least, most] = std::pair(parsed.kind->least, parsed.kind->most); count < least || count > most) {
       return fail(line_number,
                   std::to_string(least) + (most > least ? " or " + std::to_string(most) : "") +
                       " argument(s) for " + parsed.name,
                   std::to_string(count));
     }
-    if (parsed.name == "file") {
+    if (parsed.kind->content) {
       std::size_t k = n + 1;
       while (k < lines.size() && lines[k] != "end") parsed.content.emplace_back(lines[k++]);
       if (k == lines.size()) return fail(line_number, "a line \"end\" after the file's lines", "the end of the scenario");
@@ -171,6 +161,65 @@ script parse(std::string_view text) {
     result.commands.push_back(std::move(parsed));
   }
   return result;
+}
+
+namespace {
+
+// Words of `text` on lines of at most `width` bytes, each after `indent`.
+std::string wrapped(std::string_view text, std::string_view indent, std::size_t width) {
+  std::string out;
+  std::string line;
+  while (!text.empty()) {
+    const auto space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += std::string(indent) + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+  }
+  if (!line.empty()) out += std::string(indent) + line + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string help(std::span<const command_kind> kinds) {
+  std::string out =
+      "usage: norvane-scenario [--keep] FILE.scn [FILE.scn ...]\n"
+      "\n";
+  out += wrapped(
+      "Each file runs as a fresh start of the program: empty per-screen state, a new empty temporary working "
+      "folder made the current directory, the offscreen platform, today's date as given by `today` (else the "
+      "real date). One line per file, `ok FILE` or `FAIL FILE:LINE: expected ... found ...` (bytes that are not "
+      "valid CP932 as \\xHH); the file stops at its first failure. Last line `N passed, N failed`; the exit "
+      "status is 0 only when every file passed. --keep keeps the working folders and prints their paths.",
+      "", 78);
+  out += "\nSyntax\n";
+  out += wrapped(
+      "One command per line; blank lines and lines starting with # are ignored. Arguments are separated by "
+      "spaces. An argument holding a space, a #, or nothing, or starting with \", is written in double quotes; "
+      "inside quotes \\\" \\\\ \\t \\r \\n and \\xHH (one raw byte) are understood. Files are UTF-8; texts are "
+      "converted to CP932 where they meet the program's bytes, \\xHH bytes taken as they are. CONTROL is a "
+      "control's name (ComboBox1, Edit14, BitBtn4, ListBox2) on the window on top. PATH is relative to the "
+      "working folder and taken exactly as written. Every box the program shows is queued and must be checked, "
+      "oldest first, with message, confirm or error before the next action and before the file ends; a "
+      "confirmation with no answer queued fails, and so does an answer the action right after it did not use.",
+      "  ", 78);
+  const std::pair<section, const char*> parts[] = {
+      {section::stage, "Setting the stage (before `start`, or between actions)"},
+      {section::action, "Actions (each is one user gesture)"},
+      {section::check, "Checks"}};
+  for (const auto& [part, title] : parts) {
+    out += std::string("\n") + title + "\n";
+    for (const command_kind& kind : kinds) {
+      if (kind.part != part) continue;
+      out += "  " + std::string(kind.name) + (kind.usage.empty() ? "" : " " + std::string(kind.usage)) + "\n";
+      out += wrapped(kind.meaning, "      ", 72);
+    }
+  }
+  return out;
 }
 
 std::string shown_bytes(std::string_view bytes) {

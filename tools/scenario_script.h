@@ -1,8 +1,10 @@
-// Reading a scenario file into commands, and showing CP932 bytes in a
-// failure line. Qt-free, so it can be tested on its own.
+// Reading a scenario file into commands, the one table of commands that
+// parsing, running and --help read, and showing CP932 bytes in a failure
+// line. Qt-free, so it can be tested on its own.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +16,39 @@ namespace scenario {
 struct argument {
   std::string raw;                   // UTF-8 text with the \xHH bytes in place (paths, numbers)
   std::optional<std::string> cp932;  // the text in CP932, \xHH bytes unchanged; none when a character has no CP932 form
+  std::string typed;                 // as a user pastes it: UTF-8, the \xHH bytes read as CP932 (U+FFFD where invalid)
+};
+
+class runner;  // runs the commands against the windows (norvane-scenario.cpp)
+struct command;
+
+// Where a command belongs in --help.
+enum class section { stage, action, check };
+
+// What must hold before a command can run.
+enum class need {
+  nothing,
+  before_start,  // the program has not started yet
+  program,       // the program has started
+  menu,          // the main menu is the window on top
+};
+
+struct command_kind {
+  std::string_view name;
+  std::string_view usage;  // the arguments as --help shows them
+  int least;               // arguments
+  int most;
+  bool content;            // followed by lines up to a line `end`
+  need needs;
+  bool gesture;            // one user gesture: boxes are checked before it, a queued answer is for it
+  section part;
+  void (runner::*handler)(const command&);
+  std::string_view meaning;  // one line of --help
 };
 
 struct command {
   int line = 0;  // from 1
+  const command_kind* kind = nullptr;
   std::string name;
   std::vector<argument> args;
   std::vector<std::string> content;  // `file`: the lines up to `end`, UTF-8 as written
@@ -34,7 +65,10 @@ struct script {
   std::optional<parse_failure> failure;  // the first line that could not be read
 };
 
-script parse(std::string_view text);
+script parse(std::string_view text, std::span<const command_kind> kinds);
+
+// The --help text: the syntax, then every command of `kinds` by section.
+std::string help(std::span<const command_kind> kinds);
 
 // Splits one command line into its arguments (the command name first).
 // Returns the failure text when the line is malformed.
