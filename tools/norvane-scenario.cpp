@@ -62,26 +62,45 @@ std::optional<std::string> read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string cp932_of(const QString& text) {
-  if (auto bytes = ui::to_bytes(text)) return *bytes;
-  return text.toStdString();  // no CP932 form: shown (and compared) as it is
+// A text as the checks compare and show it: its CP932 bytes, or its UTF-8
+// when a character has no CP932 form (an emoji a user typed).
+struct text_value {
+  bool cp932 = true;
+  std::string bytes;
+  bool operator==(const text_value&) const = default;
+  std::string shown() const { return cp932 ? shown_bytes(bytes) : shown_text(bytes); }
+};
+
+text_value value_of(const QString& text) {
+  if (auto bytes = ui::to_bytes(text)) return {true, *bytes};
+  return {false, text.toStdString()};
 }
 
-// The bytes a control shows, as the program would take them.
-std::optional<std::string> control_text(QWidget* control) {
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return ui::bytes_of(edit).value_or(cp932_of(edit->text()));
+text_value value_of(const argument& a) {
+  if (a.cp932) return {true, *a.cp932};
+  return {false, a.typed};
+}
+
+text_value value_of(const std::optional<std::string>& cp932, const QString& text) {
+  return cp932 ? text_value{true, *cp932} : value_of(text);
+}
+
+// What a control shows, as the program would take it.
+std::optional<text_value> control_text(QWidget* control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return value_of(ui::bytes_of(edit), edit->text());
   if (auto* picker = qobject_cast<QComboBox*>(control)) {
-    if (picker->isEditable()) return ui::bytes_of(picker).value_or(cp932_of(picker->currentText()));
-    return cp932_of(picker->currentText());
+    if (picker->isEditable()) return value_of(ui::bytes_of(picker), picker->currentText());
+    return value_of(picker->currentText());
   }
-  if (auto* date = qobject_cast<QDateEdit*>(control)) return cp932_of(date->text());
-  if (auto* label = qobject_cast<QLabel*>(control)) return cp932_of(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return cp932_of(button->text());
+  if (auto* date = qobject_cast<QDateEdit*>(control)) return value_of(date->text());
+  if (auto* label = qobject_cast<QLabel*>(control)) return value_of(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) return value_of(button->text());
   return std::nullopt;
 }
 
-std::string item_bytes(const QVariant& bytes, const QString& text) {
-  return bytes.isValid() ? bytes.toByteArray().toStdString() : cp932_of(text);
+// An item of a picker or a list: the bytes it was set from, else its text.
+text_value item_value(const QVariant& bytes, const QString& text) {
+  return bytes.isValid() ? text_value{true, bytes.toByteArray().toStdString()} : value_of(text);
 }
 
 // Lines of a file cut at CR LF; a last piece without CR LF is a line too.
@@ -160,7 +179,7 @@ class runner {
   void box_shown(box_kind kind, const QString& text) { boxes_.push_back({kind, text}); }
   ui::answer next_answer(const QString& question) {
     if (answers_.empty()) {
-      fail(current_line_, "an answer queued for the confirmation " + shown_bytes(cp932_of(question)), "none");
+      fail(current_line_, "an answer queued for the confirmation " + value_of(question).shown(), "none");
       return ui::answer::no;  // the harmless answer; the scenario has failed anyway
     }
     const auto given = answers_.front().first;
@@ -193,6 +212,7 @@ class runner {
   std::optional<int> count(const command& c, const argument& a, int least);
   std::optional<bool> yes_no(const command& c, const argument& a);
   void compare(const command& c, const std::string& what, const std::string& expected, const std::string& found);
+  void compare(const command& c, const std::string& what, const text_value& expected, const text_value& found);
 
   // The commands, one handler each (named after the command).
   void on_file(const command& c);
@@ -393,7 +413,7 @@ void runner::step() {
     if (!boxes_.empty()) {
       const box& oldest = boxes_.front();
       fail(script_.commands.empty() ? 0 : script_.commands.back().line, "every box checked before the end",
-           std::string(kind_name(oldest.kind)) + " " + shown_bytes(cp932_of(oldest.text)));
+           std::string(kind_name(oldest.kind)) + " " + value_of(oldest.text).shown());
     } else if (!answers_.empty()) {
       fail(answers_.front().second, "the answer to be used by an action", "the end of the scenario");
     }
@@ -431,7 +451,7 @@ bool runner::check_quiet_before(const command& c) {
   if (boxes_.empty()) return true;
   const box& oldest = boxes_.front();
   fail(c.line, "every box checked before " + c.name,
-       std::string(kind_name(oldest.kind)) + " " + shown_bytes(cp932_of(oldest.text)));
+       std::string(kind_name(oldest.kind)) + " " + value_of(oldest.text).shown());
   return false;
 }
 
@@ -481,6 +501,11 @@ void runner::compare(const command& c, const std::string& what, const std::strin
   if (expected != found) fail(c.line, what + shown_bytes(expected), shown_bytes(found));
 }
 
+void runner::compare(const command& c, const std::string& what, const text_value& expected,
+                     const text_value& found) {
+  if (expected != found) fail(c.line, what + expected.shown(), found.shown());
+}
+
 void runner::write_file(const command& c, const std::string& path, const std::string& bytes) {
   std::error_code error;
   const fs::path target(path);
@@ -509,7 +534,7 @@ std::string runner::window_name(QWidget* window) const {
   else if (dynamic_cast<TForm3*>(window)) alias = "dental";
   if (!alias.empty()) return own.empty() ? alias : alias + " (" + own + ")";
   if (!own.empty()) return own;
-  return "a window " + shown_bytes(cp932_of(window->windowTitle()));
+  return "a window " + value_of(window->windowTitle()).shown();
 }
 
 template <class Control>
@@ -548,11 +573,10 @@ void runner::pick(const command& c, int index, const argument* item) {
   if (!picker->isEnabled() || !picker->isVisible())
     return fail(c.line, c.args[0].raw + " ready to be chosen from", "a hidden or disabled picker");
   if (item) {
-    const std::string* wanted = cp932(c, *item);
-    if (!wanted) return;
+    const text_value wanted = value_of(*item);
     for (int i = 0; i < picker->count() && index < 0; ++i)
-      if (item_bytes(picker->itemData(i, ui::item_bytes_role), picker->itemText(i)) == *wanted) index = i;
-    if (index < 0) return fail(c.line, "an item " + shown_bytes(*wanted) + " in " + c.args[0].raw, "none");
+      if (item_value(picker->itemData(i, ui::item_bytes_role), picker->itemText(i)) == wanted) index = i;
+    if (index < 0) return fail(c.line, "an item " + wanted.shown() + " in " + c.args[0].raw, "none");
   } else if (index >= picker->count()) {
     return fail(c.line, "an item " + std::to_string(index) + " in " + c.args[0].raw,
                 std::to_string(picker->count()) + " items");
@@ -563,16 +587,14 @@ void runner::pick(const command& c, int index, const argument* item) {
 }
 
 void runner::check_box(const command& c, box_kind kind, const argument* text) {
-  const std::string wanted_kind = kind_name(kind);
-  const std::string* wanted = text ? cp932(c, *text) : nullptr;
-  if (text && !wanted) return;
-  const std::string expected = wanted_kind + (wanted ? " " + shown_bytes(*wanted) : std::string());
+  const std::optional<text_value> wanted = text ? std::optional(value_of(*text)) : std::nullopt;
+  const std::string expected = kind_name(kind) + (wanted ? " " + wanted->shown() : std::string());
   if (boxes_.empty()) return fail(c.line, expected, "no box");
   const box shown = boxes_.front();
   boxes_.pop_front();
-  const std::string shown_text = cp932_of(shown.text);
-  if (shown.kind != kind || (wanted && *wanted != shown_text))
-    fail(c.line, expected, std::string(kind_name(shown.kind)) + " " + shown_bytes(shown_text));
+  const text_value shown_value = value_of(shown.text);
+  if (shown.kind != kind || (wanted && *wanted != shown_value))
+    fail(c.line, expected, std::string(kind_name(shown.kind)) + " " + shown_value.shown());
 }
 
 std::optional<std::string> runner::file_bytes(const command& c, const std::string& path) {
@@ -780,7 +802,7 @@ void runner::on_expect(const command& c) {
   if (!target) return;
   const auto found = control_text(target);
   if (!found) return fail(c.line, c.args[0].raw + " to be a control with a text", target->metaObject()->className());
-  if (const std::string* wanted = cp932(c, c.args[1])) compare(c, c.args[0].raw + " ", *wanted, *found);
+  compare(c, c.args[0].raw + " ", value_of(c.args[1]), *found);
 }
 
 // Pickers and lists, a QListWidget or any item view over a model.
@@ -798,14 +820,14 @@ void runner::on_expect_items(const command& c) {
     return;
   }
   const auto n = count(c, c.args[1], 1);
-  const std::string* wanted = n ? cp932(c, c.args[2]) : nullptr;
-  if (!wanted) return;
+  if (!n) return;
+  const text_value wanted = value_of(c.args[2]);
   if (*n > items)
-    return fail(c.line, "item " + std::to_string(*n) + " of " + c.args[0].raw + " " + shown_bytes(*wanted),
+    return fail(c.line, "item " + std::to_string(*n) + " of " + c.args[0].raw + " " + wanted.shown(),
                 std::to_string(items) + " items");
   const QModelIndex item = model->index(*n - 1, picker ? picker->modelColumn() : 0);
-  const std::string found = item_bytes(item.data(ui::item_bytes_role), item.data(Qt::DisplayRole).toString());
-  compare(c, "item " + std::to_string(*n) + " of " + c.args[0].raw + " ", *wanted, found);
+  const text_value found = item_value(item.data(ui::item_bytes_role), item.data(Qt::DisplayRole).toString());
+  compare(c, "item " + std::to_string(*n) + " of " + c.args[0].raw + " ", wanted, found);
 }
 
 void runner::on_expect_window(const command& c) {
@@ -821,8 +843,7 @@ void runner::on_expect_window(const command& c) {
 void runner::on_expect_title(const command& c) {
   QWidget* top = top_window();
   if (!top) return fail(c.line, "a window on top", "no window");
-  if (const std::string* wanted = cp932(c, c.args[0]))
-    compare(c, "the title ", *wanted, cp932_of(top->windowTitle()));
+  compare(c, "the title ", value_of(c.args[0]), value_of(top->windowTitle()));
 }
 
 void runner::on_expect_focus(const command& c) {
@@ -842,8 +863,7 @@ void runner::on_expect_checked(const command& c) {
 
 void runner::on_expect_tooltip(const command& c) {
   QWidget* target = control<QWidget>(c, c.args[0].raw);
-  const std::string* wanted = target ? cp932(c, c.args[1]) : nullptr;
-  if (wanted) compare(c, "the hint of " + c.args[0].raw + " ", *wanted, cp932_of(target->toolTip()));
+  if (target) compare(c, "the hint of " + c.args[0].raw + " ", value_of(c.args[1]), value_of(target->toolTip()));
 }
 
 void runner::on_expect_missing(const command& c) {

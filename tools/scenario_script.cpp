@@ -222,40 +222,58 @@ std::string help(std::span<const command_kind> kinds) {
   return out;
 }
 
+namespace {
+
+void escape(std::string& shown, unsigned char b) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02X", b);
+  shown += hex;
+}
+
+// An ASCII byte as a scenario would quote it; false for the rest.
+bool shown_ascii(std::string& shown, unsigned char b) {
+  if (b == '"' || b == '\\') {
+    shown += '\\';
+    shown += static_cast<char>(b);
+  } else if (b == '\t') {
+    shown += "\\t";
+  } else if (b == '\r') {
+    shown += "\\r";
+  } else if (b == '\n') {
+    shown += "\\n";
+  } else if (b < 0x20 || b == 0x7F) {
+    escape(shown, b);
+  } else if (b < 0x80) {
+    shown += static_cast<char>(b);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view utf8) {
+  std::string shown = "\"";
+  for (const char c : utf8)
+    if (!shown_ascii(shown, static_cast<unsigned char>(c))) shown += c;
+  return shown + "\"";
+}
+
 std::string shown_bytes(std::string_view bytes) {
   std::string shown = "\"";
-  auto escape = [&shown](unsigned char b) {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", b);
-    shown += hex;
-  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '"' || b == '\\') {
-      shown += '\\';
-      shown += static_cast<char>(b);
-    } else if (b == '\t') {
-      shown += "\\t";
-    } else if (b == '\r') {
-      shown += "\\r";
-    } else if (b == '\n') {
-      shown += "\\n";
-    } else if (b < 0x20 || b == 0x7F) {
-      escape(b);
-    } else if (b < 0x80) {
-      shown += static_cast<char>(b);
+    if (shown_ascii(shown, b)) continue;
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const std::size_t width = lead ? 2 : 1;
+    const auto character =
+        i + width <= bytes.size() ? cohort::from_cp932(bytes.substr(i, width)) : std::optional<std::string>();
+    if (character) {
+      shown += *character;
+      i += width - 1;
     } else {
-      const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-      const std::size_t width = lead ? 2 : 1;
-      const auto character = i + width <= bytes.size()
-                                 ? cohort::from_cp932(bytes.substr(i, width))
-                                 : std::optional<std::string>();
-      if (character) {
-        shown += *character;
-        i += width - 1;
-      } else {
-        escape(b);
-      }
+      escape(shown, b);
     }
   }
   return shown + "\"";

@@ -77,5 +77,7 @@ std::optional<std::string> split_arguments(std::string_view line, std::vector<ar
 // CP932 bytes for a failure line: valid characters as UTF-8, every other
 // byte and every control character as an escape, inside double quotes.
 std::string shown_bytes(std::string_view cp932);
+// The same for a UTF-8 text (one with characters that have no CP932 form).
+std::string shown_text(std::string_view utf8);
 
 }  // namespace scenario

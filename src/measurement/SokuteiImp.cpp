@@ -72,6 +72,7 @@ std::int32_t normalize_edit(QLineEdit* edit) {
 }  // namespace
 
 TForm2::TForm2(measurement_state& state, QWidget* parent) : entry_screen(state, measurement_texts(), parent) {
+  setObjectName("Form2");
   resize(990, 750);
   panel_area()->addWidget(make_measurement_panel());
   panel_area()->addWidget(make_findings_panel());
