@@ -279,6 +279,10 @@ std::span<const command_kind> runner::commands() {
        "every line up to `end` is content as it stands, blank lines and lines starting with # included, spaces "
        "at either end kept, no quoting or escapes. Also between actions: a data file changed on disk, a lock "
        "file."},
+      {"utf8-file", "PATH, then its lines, then a line `end`", 1, 1, true, nothing, false, stage,
+       &runner::on_file,
+       "the same as `file` with the lines in UTF-8 as written (for the program's own UTF-8 files such as "
+       "norvane-school.ini)"},
       {"bytes", "PATH \"TEXT\"", 2, 2, false, nothing, false, stage, &runner::on_bytes,
        "create or replace PATH holding exactly TEXT's bytes (no line end added); also between actions"},
       {"copy", "FOLDER", 1, 1, false, nothing, false, stage, &runner::on_copy,
@@ -353,6 +357,8 @@ std::span<const command_kind> runner::commands() {
        "line N (from 1) of PATH, without its CR LF, is TEXT"},
       {"expect-field", "PATH N F \"TEXT\"", 4, 4, false, nothing, false, check, &runner::on_expect_line,
        "field F (from 1, split at every comma) of line N of PATH is TEXT"},
+      {"expect-utf8-line", "PATH N \"TEXT\"", 3, 3, false, nothing, false, check, &runner::on_expect_line,
+       "line N (from 1) of the UTF-8 file PATH, without its CR LF, is TEXT"},
       {"snapshot", "PATH", 1, 1, false, nothing, false, check, &runner::on_snapshot,
        "remember PATH's bytes (or that it is missing) for expect-unchanged"},
       {"expect-unchanged", "PATH", 1, 1, false, nothing, false, check, &runner::on_expect_unchanged,
@@ -610,10 +616,11 @@ std::optional<std::string> runner::file_bytes(const command& c, const std::strin
 
 // ---- Setting the stage
 
+// file and utf8-file.
 void runner::on_file(const command& c) {
   std::string bytes;
   for (const auto& line : c.content) {
-    const auto converted = cohort::to_cp932(line);
+    const auto converted = c.name == "utf8-file" ? std::optional(line) : cohort::to_cp932(line);
     if (!converted) return fail(c.line, "lines with a CP932 form", in_quotes(line));
     bytes += *converted + "\r\n";
   }
@@ -889,19 +896,21 @@ void runner::on_expect_lines(const command& c) {
     fail(c.line, std::to_string(*n) + " lines in " + a[0].raw, std::to_string(lines.size()));
 }
 
-// expect-line and expect-field.
+// expect-line, expect-utf8-line and expect-field.
 void runner::on_expect_line(const command& c) {
   const auto& a = c.args;
   const auto n = count(c, a[1], 1);
   const auto f = n && c.name == "expect-field" ? count(c, a[2], 1) : std::optional<int>(0);
-  const std::string* wanted = n && f ? cp932(c, a.back()) : nullptr;
+  const bool utf8 = c.name == "expect-utf8-line";
+  const std::string* wanted = !n || !f ? nullptr : utf8 ? &a.back().raw : cp932(c, a.back());
   const auto bytes = wanted ? file_bytes(c, a[0].raw) : std::nullopt;
   if (!bytes) return;
   const auto lines = crlf_lines(*bytes);
   const std::string where = "line " + std::to_string(*n) + " of " + a[0].raw;
   if (*n > static_cast<int>(lines.size()))
-    return fail(c.line, where + " " + shown_bytes(*wanted), std::to_string(lines.size()) + " lines");
+    return fail(c.line, where + " " + text_value{!utf8, *wanted}.shown(), std::to_string(lines.size()) + " lines");
   const std::string& line = lines[*n - 1];
+  if (utf8) return compare(c, where + " ", text_value{false, *wanted}, text_value{false, line});
   if (c.name == "expect-line") return compare(c, where + " ", *wanted, line);
   std::vector<std::string> fields;
   std::istringstream cutter(line);
