@@ -1,5 +1,7 @@
 #include "cohort/records.h"
 
+#include <stdexcept>
+
 #include "cohort/codec.h"
 
 namespace cohort {
@@ -202,6 +204,17 @@ const std::array<std::string, t_sika::field_count>& t_sika::defaults() {
   static const auto values = cp932_defaults(fields());
   return values;
 }
+
+template <class Record>
+int field_index(std::string_view name) {
+  const auto fields = Record::fields();
+  for (int f = 0; f < Record::field_count; ++f)
+    if (fields[f].name == name) return f;
+  throw std::logic_error("no record field " + std::string(name));
+}
+
+template int field_index<t_sokutei>(std::string_view);
+template int field_index<t_sika>(std::string_view);
 
 item_list status_items() { return statuses; }
 

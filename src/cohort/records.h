@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace cohort {
 
@@ -50,6 +51,11 @@ struct t_sika {
   static const std::array<std::string, field_count>& defaults();  // CP932
   std::array<std::string, field_count> field;
 };
+
+// The number of the field named `name` in the record's field table; a name
+// the table lacks is a slip in the caller and throws std::logic_error.
+template <class Record>
+int field_index(std::string_view name);
 
 // The status texts the personal status picker offers.
 item_list status_items();

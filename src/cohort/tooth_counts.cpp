@@ -1,0 +1,82 @@
+#include "cohort/tooth_counts.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "cohort/codec.h"
+
+namespace cohort {
+
+namespace {
+
+struct marks {
+  std::string untreated = cp932("Ｃ");
+  std::string treated = cp932("○");
+  std::string lost = cp932("△");
+};
+
+const marks& mark_bytes() {
+  static const marks bytes;
+  return bytes;
+}
+
+bool is_permanent(int field) { return std::string_view(t_sika::fields()[field].name).starts_with("perm_"); }
+
+// The seven count fields' numbers, looked up once by name.
+const std::array<int, tooth_count_fields.size()>& count_field_numbers() {
+  static const auto numbers = [] {
+    std::array<int, tooth_count_fields.size()> found{};
+    for (std::size_t i = 0; i < found.size(); ++i) found[i] = field_index<t_sika>(tooth_count_fields[i].name);
+    return found;
+  }();
+  return numbers;
+}
+
+std::optional<int> decimal(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+tooth_counts counts_from_chart(const t_sika& record) {
+  const marks& m = mark_bytes();
+  tooth_counts counts;
+  for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f) {
+    const std::string& mark = record.field[f];
+    const bool present = !mark.empty() && mark != m.lost;
+    if (is_permanent(f)) {
+      counts.perm_present += present;
+      counts.perm_untreated += mark == m.untreated;
+      counts.perm_treated += mark == m.treated;
+      counts.perm_lost += mark == m.lost;
+    } else {
+      counts.deci_present += present;
+      counts.deci_untreated += mark == m.untreated;
+      counts.deci_treated += mark == m.treated;
+    }
+  }
+  return counts;
+}
+
+std::optional<tooth_counts> recorded_counts(const t_sika& record) {
+  tooth_counts counts;
+  for (std::size_t i = 0; i < tooth_count_fields.size(); ++i) {
+    const auto value = decimal(record.field[count_field_numbers()[i]]);
+    if (!value) return std::nullopt;
+    counts.*tooth_count_fields[i].count = *value;
+  }
+  return counts;
+}
+
+bool counts_agree_with_chart(const t_sika& record) { return recorded_counts(record) == counts_from_chart(record); }
+
+void write_counts(t_sika& record, const tooth_counts& counts) {
+  for (std::size_t i = 0; i < tooth_count_fields.size(); ++i)
+    record.field[count_field_numbers()[i]] = std::to_string(counts.*tooth_count_fields[i].count);
+}
+
+}  // namespace cohort

@@ -1,0 +1,94 @@
+#include "cohort/tooth_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cohort/codec.h"
+#include "cohort/records.h"
+
+namespace cohort {
+namespace {
+
+using marks = std::vector<std::pair<const char*, const char*>>;  // field name, mark (UTF-8)
+
+t_sika chart(const marks& changes) {
+  t_sika record{t_sika::defaults()};
+  for (const auto& [name, mark] : changes) record.field[field_index<t_sika>(name)] = cp932(mark);
+  return record;
+}
+
+TEST(ToothCounts, EveryMarkCountsAsTheChartRulesSay) {
+  struct row {
+    const char* what;
+    marks changes;
+    tooth_counts expected;
+  };
+  const row rows[] = {
+      // A new file's record: 28 sound permanent teeth, no wisdom teeth, no deciduous teeth.
+      {"defaults", {}, {0, 0, 0, 28, 0, 0, 0}},
+      // perm_ur_8 and perm_ll_8 stay empty.
+      {"every permanent mark",
+       {{"perm_ul_8", "／"}, {"perm_ur_7", "Ｃ"}, {"perm_ur_6", "○"}, {"perm_ur_5", "△"}, {"perm_ur_4", "×"},
+        {"perm_ur_3", "CO"}, {"perm_lr_8", "Ｃ"}, {"perm_ll_7", ""}},
+       {0, 0, 0, 28, 2, 1, 1}},
+      // A lost deciduous tooth is not present and no permanent tooth is lost.
+      {"every deciduous mark",
+       {{"deci_ur_e", "Ｃ"}, {"deci_ur_d", "○"}, {"deci_ur_c", "△"}, {"deci_ur_b", "×"}, {"deci_ur_a", "CO"},
+        {"deci_ll_e", "Ｃ"}},
+       {5, 2, 1, 28, 0, 0, 0}},
+      // Half-width look-alikes are other marks: present and sound.
+      {"look-alikes", {{"perm_ur_7", "C"}, {"perm_ur_6", "o"}, {"deci_lr_e", "C"}}, {1, 0, 0, 28, 0, 0, 0}},
+      {"mixed dentition",
+       {{"perm_ur_5", ""}, {"perm_ur_4", ""}, {"perm_ul_3", ""}, {"perm_lr_7", "Ｃ"}, {"perm_ll_6", "○"},
+        {"deci_ur_d", "Ｃ"}, {"deci_ur_c", "×"}, {"deci_ll_d", "○"}, {"deci_ll_e", "△"}},
+       {3, 1, 1, 25, 1, 1, 0}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(counts_from_chart(chart(r.changes)), r.expected);
+  }
+}
+
+TEST(ToothCounts, WrittenCountsAreTheRecordsAndAgree) {
+  t_sika record = chart({{"perm_ur_7", "Ｃ"}, {"perm_ur_6", "○"}, {"perm_ur_5", "△"}, {"deci_ur_d", "○"}});
+  EXPECT_FALSE(counts_agree_with_chart(record));
+  write_counts(record, counts_from_chart(record));
+  EXPECT_TRUE(counts_agree_with_chart(record));
+  const std::pair<const char*, const char*> fields[] = {
+      {"deci_present", "1"}, {"deci_untreated", "0"}, {"deci_treated", "1"}, {"perm_present", "27"},
+      {"perm_untreated", "1"}, {"perm_treated", "1"}, {"perm_lost", "1"}};
+  for (const auto& [name, text] : fields) EXPECT_EQ(record.field[field_index<t_sika>(name)], text) << name;
+  // Nothing else of the record changed.
+  EXPECT_EQ(record.field[field_index<t_sika>("perm_ur_5")], cp932("△"));
+  EXPECT_EQ(record.field[field_index<t_sika>("other_findings")], "");
+}
+
+TEST(ToothCounts, ANewFilesRecordAgreesWithItsChart) {
+  EXPECT_TRUE(counts_agree_with_chart(t_sika{t_sika::defaults()}));
+}
+
+TEST(ToothCounts, CountsThatAreNoNumberDisagree) {
+  for (const char* typed : {"", "abc", "-1", "28 ", " 28", "２８", "28.0"}) {
+    SCOPED_TRACE(typed);
+    t_sika record{t_sika::defaults()};
+    record.field[field_index<t_sika>("perm_present")] = cp932(typed);
+    EXPECT_EQ(recorded_counts(record), std::nullopt);
+    EXPECT_FALSE(counts_agree_with_chart(record));
+  }
+  t_sika record{t_sika::defaults()};
+  record.field[field_index<t_sika>("perm_lost")] = "1";
+  ASSERT_TRUE(recorded_counts(record));
+  EXPECT_EQ(recorded_counts(record)->perm_lost, 1);
+  EXPECT_FALSE(counts_agree_with_chart(record));
+}
+
+TEST(ToothCounts, AnUnknownFieldNameIsASlip) {
+  EXPECT_THROW(field_index<t_sika>("perm_ur_9"), std::logic_error);
+  EXPECT_EQ(field_index<t_sokutei>("height"), 1);
+}
+
+}  // namespace
+}  // namespace cohort
