@@ -2,7 +2,6 @@
 // code reading findings names them instead of counting positions.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,13 +9,7 @@
 
 namespace health {
 
-template <class Record>
-int field_index(std::string_view name) {
-  const auto fields = Record::fields();
-  for (int i = 0; i < Record::field_count; ++i)
-    if (name == fields[i].name) return i;
-  throw std::logic_error("no record field " + std::string(name));
-}
+using cohort::field_index;
 
 // The field's CP932 bytes.
 template <class Record>
