@@ -301,28 +301,28 @@ std::span<const command_kind> runner::commands() {
        "name (Button2) or its text (\"終　　了\")"},
       {"menu-date", "YYYY/MM/DD", 1, 1, false, menu, true, action, &runner::on_menu_date,
        "pick this date in the main menu's date picker"},
-      {"pick", "CONTROL \"ITEM\"", 2, 2, false, program, true, action, &runner::on_pick,
+      {"pick", "CONTROL \"ITEM\"", 2, 2, false, window, true, action, &runner::on_pick,
        "open the picker's list and choose the item whose text is ITEM (fails when there is none); the change "
        "handler runs even when that item was already chosen, as when a user chooses the same cohort again to "
        "reload it"},
-      {"pick-index", "CONTROL N", 2, 2, false, program, true, action, &runner::on_pick_index,
+      {"pick-index", "CONTROL N", 2, 2, false, window, true, action, &runner::on_pick_index,
        "choose item N (from 0) of the picker's list"},
-      {"type", "CONTROL \"TEXT\"", 2, 2, false, program, true, action, &runner::on_type,
+      {"type", "CONTROL \"TEXT\"", 2, 2, false, window, true, action, &runner::on_type,
        "replace the control's whole text with TEXT in one edit (select all, paste); a picker's change handler "
        "runs once. TEXT is any text a user can paste, characters with no CP932 form (an emoji) included"},
-      {"key", "CONTROL \"KEYS\"", 2, 2, false, program, true, action, &runner::on_key,
+      {"key", "CONTROL \"KEYS\"", 2, 2, false, window, true, action, &runner::on_key,
        "give CONTROL the keyboard focus and press KEYS, one key or combination after another, separated by "
        "spaces, in Qt's names: \"Return\" (the main Enter key), \"Enter\" (the keypad's), \"Tab\", "
        "\"Shift+Tab\", \"Ctrl+Return\", \"Right\", \"Delete\", \"Backspace\", \"Space\", \"c\". Each key after "
        "the first goes where the focus is then. CONTROL `-` presses them on the control that has the focus now"},
-      {"click", "CONTROL", 1, 1, false, program, true, action, &runner::on_click, "click the button"},
-      {"check", "CONTROL yes|no", 2, 2, false, program, true, action, &runner::on_check,
+      {"click", "CONTROL", 1, 1, false, window, true, action, &runner::on_click, "click the button"},
+      {"check", "CONTROL yes|no", 2, 2, false, window, true, action, &runner::on_check,
        "click the check box unless it already shows that state (yes: ticked)"},
       {"answer", "yes|no|cancel", 1, 1, false, nothing, false, action, &runner::on_answer,
        "the answer the user gives to the next confirmation box (はい / いいえ / キャンセル)"},
-      {"close", "", 0, 0, false, program, true, action, &runner::on_close,
+      {"close", "", 0, 0, false, window, true, action, &runner::on_close,
        "close the window on top with its close box (the main menu too: the program ends)"},
-      {"screenshot", "PATH.png", 1, 1, false, program, false, action, &runner::on_screenshot,
+      {"screenshot", "PATH.png", 1, 1, false, window, false, action, &runner::on_screenshot,
        "save the window on top, as the user sees it, as a PNG at PATH (relative to the directory the runner "
        "was started in, folders made); not a check"},
 
@@ -332,22 +332,22 @@ std::span<const command_kind> runner::commands() {
        "the oldest unchecked box is a confirmation box with exactly TEXT"},
       {"error", "", 0, 0, false, nothing, false, check, &runner::on_error,
        "the oldest unchecked box is the error box (any text)"},
-      {"expect", "CONTROL \"TEXT\"", 2, 2, false, program, false, check, &runner::on_expect,
+      {"expect", "CONTROL \"TEXT\"", 2, 2, false, window, false, check, &runner::on_expect,
        "the control's text is TEXT"},
-      {"expect-count", "CONTROL N", 2, 2, false, program, false, check, &runner::on_expect_items,
+      {"expect-count", "CONTROL N", 2, 2, false, window, false, check, &runner::on_expect_items,
        "the picker or list holds N items"},
-      {"expect-item", "CONTROL N \"TEXT\"", 3, 3, false, program, false, check, &runner::on_expect_items,
+      {"expect-item", "CONTROL N \"TEXT\"", 3, 3, false, window, false, check, &runner::on_expect_items,
        "item N (from 1) of the picker or list is TEXT"},
       {"expect-window", "NAME", 1, 1, false, program, false, check, &runner::on_expect_window,
        "that window is on top: `menu` (no screen open), `measurement`, `dental`, or the window's name "
        "(Form3)"},
-      {"expect-title", "\"TEXT\"", 1, 1, false, program, false, check, &runner::on_expect_title,
+      {"expect-title", "\"TEXT\"", 1, 1, false, window, false, check, &runner::on_expect_title,
        "the title of the window on top is TEXT"},
-      {"expect-focus", "CONTROL", 1, 1, false, program, false, check, &runner::on_expect_focus,
+      {"expect-focus", "CONTROL", 1, 1, false, window, false, check, &runner::on_expect_focus,
        "CONTROL has the keyboard focus"},
-      {"expect-checked", "CONTROL yes|no", 2, 2, false, program, false, check, &runner::on_expect_checked,
+      {"expect-checked", "CONTROL yes|no", 2, 2, false, window, false, check, &runner::on_expect_checked,
        "the check box is ticked (yes) or not (no)"},
-      {"expect-tooltip", "CONTROL \"TEXT\"", 2, 2, false, program, false, check, &runner::on_expect_tooltip,
+      {"expect-tooltip", "CONTROL \"TEXT\"", 2, 2, false, window, false, check, &runner::on_expect_tooltip,
        "the control's hint (tooltip) is exactly TEXT; CONTROL may also name the window on top itself"},
       {"expect-missing", "PATH", 1, 1, false, nothing, false, check, &runner::on_expect_missing,
        "PATH does not exist"},
@@ -443,6 +443,10 @@ bool runner::ready_for(const command& c) {
       break;
     case need::program:
       if (!started_) fail(c.line, "start before " + c.name, "no program");
+      break;
+    case need::window:
+      if (!started_) fail(c.line, "start before " + c.name, "no program");
+      else if (!top_window()) fail(c.line, "a window on top for " + c.name, "no window");
       break;
     case need::menu:
       if (!started_) fail(c.line, "start before " + c.name, "no program");
@@ -781,20 +785,16 @@ void runner::on_answer(const command& c) {
 }
 
 void runner::on_close(const command& c) {
-  QWidget* top = top_window();
-  if (!top) return fail(c.line, "a window to close", "no window");
-  top->close();
+  top_window()->close();
 }
 
 void runner::on_screenshot(const command& c) {
   const std::string& name = c.args[0].raw;
   if (!name.ends_with(".png")) return fail(c.line, "a PATH ending in .png", in_quotes(name));
-  QWidget* top = top_window();
-  if (!top) return fail(c.line, "a window to take", "no window");
   const fs::path target = home_ / name;
   std::error_code error;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  if (error || !top->grab().save(QString::fromStdString(target.string()), "PNG"))
+  if (error || !top_window()->grab().save(QString::fromStdString(target.string()), "PNG"))
     fail(c.line, "to write " + target.string(), error ? error.message() : std::string("a write error"));
 }
 
@@ -848,9 +848,7 @@ void runner::on_expect_window(const command& c) {
 }
 
 void runner::on_expect_title(const command& c) {
-  QWidget* top = top_window();
-  if (!top) return fail(c.line, "a window on top", "no window");
-  compare(c, "the title ", value_of(c.args[0]), value_of(top->windowTitle()));
+  compare(c, "the title ", value_of(c.args[0]), value_of(top_window()->windowTitle()));
 }
 
 void runner::on_expect_focus(const command& c) {

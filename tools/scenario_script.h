@@ -30,6 +30,7 @@ enum class need {
   nothing,
   before_start,  // the program has not started yet
   program,       // the program has started
+  window,        // the program has started and a window is on top
   menu,          // the main menu is the window on top
 };
 
