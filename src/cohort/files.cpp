@@ -184,7 +184,6 @@ mode_t check_target(const std::string& path) {
 std::vector<std::string> read_lines(const std::string& path) { return split_lines(read_whole(path)); }
 
 void write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  const mode_t mode = check_target(path);
   std::string content;
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 2;
@@ -193,13 +192,21 @@ void write_lines(const std::string& path, const std::vector<std::string>& lines)
     content += line;
     content += "\r\n";
   }
+  write_file(path, content);
+}
 
+void write_file(const std::string& path, std::string_view content) {
+  replace_file(path, [&](int fd, const std::string&) { write_all(fd, content, path); });
+}
+
+void replace_file(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write) {
+  const mode_t mode = check_target(path);
   std::string temporary = folder_of(path) + "/.norvane-XXXXXX";
   file_descriptor fd(mkstemp(temporary.data()));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   try {
     if (fchmod(fd.get(), mode) != 0) throw file_error(path, reason_text(errno));
-    write_all(fd.get(), content, path);
+    write(fd.get(), temporary);
     if (fsync(fd.get()) != 0) throw file_error(path, reason_text(errno));
     if (::close(fd.release()) != 0) throw file_error(path, reason_text(errno));
     if (rename(temporary.c_str(), path.c_str()) != 0) throw file_error(path, reason_text(errno));

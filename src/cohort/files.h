@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,14 @@ std::vector<std::string> split_lines(std::string_view text);
 // the target is unchanged, the temporary file is gone, and file_error is
 // thrown.
 void write_lines(const std::string& path, const std::vector<std::string>& lines);
+
+// The same atomic write for bytes as they are.
+void write_file(const std::string& path, std::string_view content);
+
+// The same atomic write for a writer of its own: `write` fills the open
+// temporary file, through its descriptor or by reopening its name (a
+// library that wants a file name), and throws file_error naming `path` when
+// it cannot.
+void replace_file(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write);
 
 }  // namespace cohort

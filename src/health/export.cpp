@@ -1,0 +1,197 @@
+#include "health/export.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cohort/files.h"
+
+namespace health {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json optional_number(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+json measure(const measure_summary& m) {
+  return {{"n", m.n}, {"mean", optional_number(m.mean)}, {"sd", optional_number(m.sd)}};
+}
+
+json row_json(const statistics_row& row) {
+  json obesity = {{"n", row.obesity_n}};
+  static constexpr const char* obesity_keys[] = {"thin", "normal", "mild", "moderate", "severe"};
+  for (int c = 0; c < obesity_category_count; ++c) obesity[obesity_keys[c]] = row.obesity[c];
+  json vision = json::object();
+  for (int b = 0; b < vision_band_count; ++b) vision[vision_band_label(static_cast<vision_band>(b))] = row.vision[b];
+  vision["omitted"] = row.vision_omitted;
+  const dental_figures& d = row.dental;
+  json hearing = {{"n", row.hearing_n}};
+  static constexpr const char* hearing_keys[] = {"normal", "abnormal", "hearing_loss"};
+  for (int v = 0; v < hearing_value_count; ++v) hearing[hearing_keys[v]] = row.hearing[v];
+  json dental_findings = {{"co_teeth", d.co_teeth}, {"co_students", d.co_students}};
+  static constexpr const char* score_keys[] = {"dentition_occlusion", "jaw_joint", "plaque", "gingiva"};
+  for (int i = 0; i < dental_score_count; ++i) dental_findings[score_keys[i]] = d.scores[i];
+
+  return {
+      {"school_year", row.school_year},
+      {"cohort", row.cohort.empty() ? json(nullptr) : json(row.cohort)},
+      {"sex", sex_column_label(row.sex)},
+      {"enrolled", row.enrolled},
+      {"examined", row.examined},
+      {"height", measure(row.height)},
+      {"weight", measure(row.weight)},
+      {"sitting_height", measure(row.sitting_height)},
+      {"obesity", obesity},
+      {"vision", vision},
+      {"dental",
+       {{"enrolled", d.enrolled},
+        {"examined", d.examined},
+        {"caries_free", d.caries_free},
+        {"treated_all", d.treated_all},
+        {"untreated", d.untreated},
+        {"dmf_mean", optional_number(d.dmf_mean)}}},
+      {"hearing", hearing},
+      {"dental_findings", dental_findings},
+  };
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void append_csv_line(std::string& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += csv_field(fields[i]);
+  }
+  out += "\r\n";
+}
+
+// Sheet names may not hold []:*?/\ and are at most 31 characters.
+std::string sheet_name(const std::string& title, std::vector<std::string>& used) {
+  std::string name;
+  int characters = 0;
+  for (std::size_t i = 0; i < title.size() && characters < 31;) {
+    const unsigned char lead = title[i];
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string character = title.substr(i, length);
+    name += character.find_first_of("[]:*?/\\") == std::string::npos ? character : "_";
+    i += length;
+    ++characters;
+  }
+  std::string unique = name;
+  for (int n = 2; std::find(used.begin(), used.end(), unique) != used.end(); ++n) unique = name + std::to_string(n);
+  used.push_back(unique);
+  return unique;
+}
+
+struct workbook_closer {
+  void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+};
+
+}  // namespace
+
+std::string statistics_json(const school_statistics& s) {
+  json out;
+  out["year"] = s.year;
+  json rows = json::array();
+  for (const auto& row : s.rows) rows.push_back(row_json(row));
+  out["rows"] = std::move(rows);
+
+  json findings = json::array();
+  for (std::size_t f = 0; f < s.findings.size(); ++f) {
+    json counts = json::array();
+    for (const auto& row : s.rows)
+      counts.push_back({{"school_year", row.school_year},
+                        {"sex", sex_column_label(row.sex)},
+                        {"count", row.findings[f]},
+                        {"rate", optional_number(percent(row.findings[f], row.examined))}});
+    const auto& spec = s.findings[f];
+    findings.push_back({{"field", spec.name},
+                        {"label", spec.label},
+                        {"value", spec.value},
+                        {"counts", std::move(counts)}});
+  }
+  out["findings"] = std::move(findings);
+
+  json problems = json::array();
+  for (const auto& p : s.problems)
+    problems.push_back({{"folder", p.folder},
+                        {"file", p.file},
+                        {"line", p.line},
+                        {"student_id", p.student_id},
+                        {"name", p.name},
+                        {"problem", p.text}});
+  out["problems"] = std::move(problems);
+  out["messages"] = s.messages;
+  return out.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void write_workbook(const std::vector<table>& tables, const std::string& path) {
+  cohort::replace_file(path, [&](int, const std::string& temporary) {
+    std::unique_ptr<lxw_workbook, workbook_closer> workbook(workbook_new(temporary.c_str()));
+    if (!workbook) throw cohort::file_error(path, cohort::reason_text(errno));
+    lxw_format* header = workbook_add_format(workbook.get());
+    format_set_bold(header);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    std::array<lxw_format*, 4> places{};
+    for (std::size_t d = 0; d < places.size(); ++d) {
+      places[d] = workbook_add_format(workbook.get());
+      format_set_num_format(places[d], d == 0 ? "0" : ("0." + std::string(d, '0')).c_str());
+    }
+    std::vector<std::string> used;
+    for (const auto& t : tables) {
+      lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name(t.title, used).c_str());
+      for (std::size_t c = 0; c < t.headers.size(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), t.headers[c].c_str(), header);
+      for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(r + 1);
+        for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+          const cell& value = t.rows[r][c];
+          const auto column = static_cast<lxw_col_t>(c);
+          if (value.type == cell::kind::text)
+            worksheet_write_string(sheet, row, column, value.text.c_str(), nullptr);
+          else if (value.type == cell::kind::number)
+            worksheet_write_number(sheet, row, column, value.number,
+                                   places[std::clamp<std::size_t>(value.decimals, 0, places.size() - 1)]);
+        }
+      }
+      worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(std::max<std::size_t>(t.headers.size(), 1) - 1), 12,
+                           nullptr);
+      worksheet_freeze_panes(sheet, 1, 0);
+    }
+    const lxw_error error = workbook_close(workbook.release());
+    if (error != LXW_NO_ERROR) throw cohort::file_error(path, lxw_strerror(error));
+  });
+}
+
+std::string tables_csv(const std::vector<table>& tables) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const auto& t : tables) {
+    append_csv_line(out, {t.title});
+    append_csv_line(out, t.headers);
+    for (const auto& row : t.rows) {
+      std::vector<std::string> fields;
+      fields.reserve(row.size());
+      for (const auto& value : row) fields.push_back(value.shown());
+      append_csv_line(out, fields);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void write_csv(const std::vector<table>& tables, const std::string& path) {
+  cohort::write_file(path, tables_csv(tables));
+}
+
+}  // namespace health

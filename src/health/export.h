@@ -1,0 +1,30 @@
+// The statistics written out: JSON for programs, a workbook and CSV for
+// people. Built as its own library (health_export) because it needs
+// libxlsxwriter, which the figures themselves do not.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "health/statistics.h"
+#include "health/tables.h"
+
+namespace health {
+
+// The figures as JSON (UTF-8): "year", the 15 "rows", "findings",
+// "problems", "messages". Means and SDs are unrounded; null where there is
+// no figure.
+std::string statistics_json(const school_statistics& statistics);
+
+// One sheet a table, numbers as numbers with their places as a display
+// format, the header row frozen. Written to a temporary file that then
+// replaces `path`; failures arrive as cohort::file_error.
+void write_workbook(const std::vector<table>& tables, const std::string& path);
+
+// Every table one after another: its title, its headers, its rows, then an
+// empty line. UTF-8 with a byte-order mark and CR LF, so that a spreadsheet
+// opens it right; a field with a comma, quote or line break is quoted.
+std::string tables_csv(const std::vector<table>& tables);
+void write_csv(const std::vector<table>& tables, const std::string& path);
+
+}  // namespace health

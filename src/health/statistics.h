@@ -1,0 +1,101 @@
+// The figures of one academic year: school years 1..4 and the whole school,
+// each by 男, 女 and 計, from the cohorts' measurement and dental files of one
+// or several working folders together; findings with their counts, and the
+// data problems met on the way.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "health/body.h"
+
+namespace health {
+
+inline constexpr int whole_school = 0;  // the school-year number of the whole school's rows
+
+enum class sex_column { male, female, total };
+inline constexpr std::array<sex_column, 3> sex_columns = {sex_column::male, sex_column::female, sex_column::total};
+const char* sex_column_label(sex_column column);  // "男", "女", "計"
+
+// Naked eyesight bands of the worse eye; `omitted` when only corrected values are there.
+enum class vision_band { a, b, c, d };
+inline constexpr int vision_band_count = 4;
+const char* vision_band_label(vision_band band);  // "A" .. "D"
+
+// Hearing of the worse ear, in the order of the hearing picker.
+inline constexpr int hearing_value_count = 3;
+const char* hearing_label(int index);  // "異常なし", "異常あり", "難聴"
+
+// The dental file's four findings scored 0, 1 or 2.
+inline constexpr int dental_score_count = 4;
+const char* dental_score_label(int index);  // "歯列・咬合", "顎関節", "歯垢の状態", "歯肉の状態"
+
+struct measure_summary {
+  int n = 0;
+  std::optional<double> mean;  // nothing when n is 0
+  std::optional<double> sd;    // sample standard deviation (n − 1); nothing when n < 2
+};
+
+struct dental_figures {
+  int enrolled = 0, examined = 0;
+  int caries_free = 0, treated_all = 0, untreated = 0;
+  std::optional<double> dmf_mean;  // permanent untreated + lost + treated per examined
+  int co_teeth = 0, co_students = 0;  // teeth marked CO on the charts, students with any
+  std::array<std::array<int, 3>, dental_score_count> scores{};  // students scored 0, 1, 2
+};
+
+struct statistics_row {
+  int school_year = 0;  // 1..4, or whole_school
+  std::string cohort;   // "令和08年度" (UTF-8); empty for the whole school
+  sex_column sex = sex_column::total;
+  int enrolled = 0, examined = 0;
+  measure_summary height, weight, sitting_height;
+  int obesity_n = 0;
+  std::array<int, obesity_category_count> obesity{};  // by obesity_category
+  std::array<int, vision_band_count> vision{};
+  int vision_omitted = 0;
+  int hearing_n = 0;
+  std::array<int, hearing_value_count> hearing{};
+  std::vector<int> findings;  // students with each of school_statistics::findings
+  dental_figures dental;
+};
+
+// A value of a measurement finding other than its normal one.
+struct finding {
+  int field = 0;      // index into t_sokutei::fields()
+  std::string name;   // the field's name, "eye_disease"
+  std::string label;  // the field's label without its padding, "眼の疾病異常" (UTF-8)
+  std::string value;  // UTF-8
+};
+
+struct data_problem {
+  std::string folder;
+  std::string file;  // "身体08.CSV"
+  int line = 0;      // from 1
+  std::string student_id, name;  // UTF-8
+  std::string text;              // what is wrong (UTF-8)
+};
+
+struct school_statistics {
+  int year = 0;
+  std::vector<std::string> folders;
+  // School years 1, 2, 3, 4, then the whole school; each 男, 女, 計.
+  std::vector<statistics_row> rows;
+  // Every finding value met, by field order and then the picker's order.
+  std::vector<finding> findings;
+  std::vector<data_problem> problems;
+  std::vector<std::string> messages;  // files missing or short (UTF-8)
+
+  const statistics_row& row(int school_year, sex_column sex) const;
+};
+
+// Reads the four cohorts in school during academic_year from every folder
+// and counts them together. File errors arrive as cohort::file_error.
+school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders);
+
+// count / of × 100; nothing when `of` is 0.
+std::optional<double> percent(int count, int of);
+
+}  // namespace health

@@ -1,0 +1,167 @@
+#include "health/tables.h"
+
+#include <cstdio>
+
+namespace health {
+
+namespace {
+
+std::vector<cell> row_start(const statistics_row& row) {
+  return {cell::of_text(school_year_label(row.school_year)), cell::of_text(sex_column_label(row.sex))};
+}
+
+table enrolment(const school_statistics& s) {
+  table t{"在籍・受検", {"学年", "入学年度", "性別", "在籍者数", "受検者数", "受検率(%)"}, {}};
+  for (const auto& row : s.rows)
+    t.rows.push_back({cell::of_text(school_year_label(row.school_year)), cell::of_text(row.cohort),
+                      cell::of_text(sex_column_label(row.sex)), cell::of_count(row.enrolled),
+                      cell::of_count(row.examined), cell::of_number(percent(row.examined, row.enrolled), 1)});
+  return t;
+}
+
+table body(const school_statistics& s) {
+  table t{"身長・体重・座高", {"学年", "性別"}, {}};
+  for (const char* name : {"身長", "体重", "座高"})
+    for (const char* what : {"人数", "平均", "標準偏差"}) t.headers.push_back(std::string(name) + " " + what);
+  for (const auto& row : s.rows) {
+    auto cells = row_start(row);
+    for (const measure_summary* m : {&row.height, &row.weight, &row.sitting_height}) {
+      cells.push_back(cell::of_count(m->n));
+      cells.push_back(cell::of_number(m->mean, 1));
+      cells.push_back(cell::of_number(m->sd, 2));
+    }
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+table obesity(const school_statistics& s) {
+  table t{"肥満度", {"学年", "性別", "人数"}, {}};
+  for (int c = 0; c < obesity_category_count; ++c)
+    t.headers.push_back(obesity_category_label(static_cast<obesity_category>(c)));
+  t.headers.push_back("痩身傾向の率(%)");
+  t.headers.push_back("肥満傾向の率(%)");
+  for (const auto& row : s.rows) {
+    auto cells = row_start(row);
+    cells.push_back(cell::of_count(row.obesity_n));
+    for (const int count : row.obesity) cells.push_back(cell::of_count(count));
+    const auto& o = row.obesity;
+    const int obese = o[static_cast<int>(obesity_category::mild)] + o[static_cast<int>(obesity_category::moderate)] +
+                      o[static_cast<int>(obesity_category::severe)];
+    cells.push_back(cell::of_number(percent(o[static_cast<int>(obesity_category::thin)], row.obesity_n), 1));
+    cells.push_back(cell::of_number(percent(obese, row.obesity_n), 1));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+table vision(const school_statistics& s) {
+  table t{"裸眼視力", {"学年", "性別"}, {}};
+  for (int b = 0; b < vision_band_count; ++b) t.headers.push_back(vision_band_label(static_cast<vision_band>(b)));
+  t.headers.push_back("裸眼視力省略");
+  for (const auto& row : s.rows) {
+    auto cells = row_start(row);
+    for (const int count : row.vision) cells.push_back(cell::of_count(count));
+    cells.push_back(cell::of_count(row.vision_omitted));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+table hearing(const school_statistics& s) {
+  table t{"聴力", {"学年", "性別", "人数"}, {}};
+  for (int v = 0; v < hearing_value_count; ++v) t.headers.push_back(hearing_label(v));
+  for (const auto& row : s.rows) {
+    auto cells = row_start(row);
+    cells.push_back(cell::of_count(row.hearing_n));
+    for (const int count : row.hearing) cells.push_back(cell::of_count(count));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+// One row per finding and school year; each sex's count and its rate over
+// the examined.
+table findings(const school_statistics& s) {
+  table t{"疾病・異常", {"項目", "所見", "学年"}, {}};
+  for (const sex_column sex : sex_columns) {
+    t.headers.push_back(std::string(sex_column_label(sex)) + " 人数");
+    t.headers.push_back(std::string(sex_column_label(sex)) + " 率(%)");
+  }
+  for (std::size_t f = 0; f < s.findings.size(); ++f) {
+    for (std::size_t block = 0; block + 2 < s.rows.size(); block += 3) {
+      std::vector<cell> cells = {cell::of_text(s.findings[f].label), cell::of_text(s.findings[f].value),
+                                 cell::of_text(school_year_label(s.rows[block].school_year))};
+      for (std::size_t k = 0; k < 3; ++k) {
+        const auto& row = s.rows[block + k];
+        cells.push_back(cell::of_count(row.findings[f]));
+        cells.push_back(cell::of_number(percent(row.findings[f], row.examined), 1));
+      }
+      t.rows.push_back(std::move(cells));
+    }
+  }
+  return t;
+}
+
+table dental(const school_statistics& s) {
+  table t{"歯科",
+          {"学年", "性別", "在籍者数", "受検者数", "う歯なし", "処置完了", "未処置あり", "未処置ありの率(%)",
+           "DMF(一人当たり)", "CO 歯数", "CO のある者"},
+          {}};
+  for (int i = 0; i < dental_score_count; ++i)
+    for (int v = 0; v < 3; ++v) t.headers.push_back(std::string(dental_score_label(i)) + " " + std::to_string(v));
+  for (const auto& row : s.rows) {
+    const auto& d = row.dental;
+    auto cells = row_start(row);
+    for (const int count : {d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated})
+      cells.push_back(cell::of_count(count));
+    cells.push_back(cell::of_number(percent(d.untreated, d.examined), 1));
+    cells.push_back(cell::of_number(d.dmf_mean, 2));
+    cells.push_back(cell::of_count(d.co_teeth));
+    cells.push_back(cell::of_count(d.co_students));
+    for (const auto& score : d.scores)
+      for (const int count : score) cells.push_back(cell::of_count(count));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+table problems(const school_statistics& s) {
+  table t{"データの問題", {"フォルダー", "ファイル", "行", "学籍番号", "氏名", "内容"}, {}};
+  for (const auto& p : s.problems)
+    t.rows.push_back({cell::of_text(p.folder), cell::of_text(p.file), cell::of_count(p.line),
+                      cell::of_text(p.student_id), cell::of_text(p.name), cell::of_text(p.text)});
+  return t;
+}
+
+table messages(const school_statistics& s) {
+  table t{"ファイルについて", {"内容"}, {}};
+  for (const auto& message : s.messages) t.rows.push_back({cell::of_text(message)});
+  return t;
+}
+
+}  // namespace
+
+std::string cell::shown() const {
+  switch (type) {
+    case kind::empty: return {};
+    case kind::text: return text;
+    case kind::number: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
+      return buffer;
+    }
+  }
+  return {};
+}
+
+std::string school_year_label(int school_year) {
+  return school_year == whole_school ? "全体" : std::to_string(school_year) + "年";
+}
+
+std::vector<table> statistics_tables(const school_statistics& statistics) {
+  return {enrolment(statistics), body(statistics),     obesity(statistics),  vision(statistics), hearing(statistics),
+          findings(statistics),  dental(statistics),   problems(statistics), messages(statistics)};
+}
+
+}  // namespace health

@@ -1,0 +1,43 @@
+// The statistics as plain tables: a title, column headers and rows of cells.
+// The statistics window, the workbook and the CSV file all show these same
+// tables, so the three never disagree.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "health/statistics.h"
+
+namespace health {
+
+struct cell {
+  enum class kind { empty, text, number };
+  kind type = kind::empty;
+  std::string text;  // UTF-8
+  double number = 0;
+  int decimals = 0;  // places shown; the number itself is kept whole
+
+  static cell of_text(std::string text) { return {kind::text, std::move(text), 0, 0}; }
+  static cell of_count(int count) { return {kind::number, {}, static_cast<double>(count), 0}; }
+  static cell of_number(std::optional<double> number, int decimals) {
+    return number ? cell{kind::number, {}, *number, decimals} : cell{};
+  }
+  // The text a reader sees: the number with its places, or the text.
+  std::string shown() const;
+};
+
+struct table {
+  std::string title;  // short enough for a sheet name
+  std::vector<std::string> headers;
+  std::vector<std::vector<cell>> rows;
+};
+
+// "1年" .. "4年", "全体".
+std::string school_year_label(int school_year);
+
+// Enrolment, body measures, 肥満度, eyesight, hearing, findings, dental,
+// data problems and messages about the files, in that order.
+std::vector<table> statistics_tables(const school_statistics& statistics);
+
+}  // namespace health

@@ -1,0 +1,37 @@
+// norvane-report: figures and printed pages from a working folder, for
+// batches. `norvane-report COMMAND ...`; each command is one entry below.
+#include <cstdio>
+#include <string_view>
+
+#include "report/commands.h"
+
+namespace {
+
+struct command {
+  std::string_view name;
+  int (*run)(const report::arguments&);
+  std::string_view usage;  // UTF-8
+};
+
+constexpr command commands[] = {
+    {"stats", report::stats_command,
+     "norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] [--csv ファイル]"},
+};
+
+int usage(std::FILE* out) {
+  std::fputs("使い方:\n", out);
+  for (const auto& c : commands) std::fprintf(out, "  %.*s\n", static_cast<int>(c.usage.size()), c.usage.data());
+  return out == stdout ? report::exit_done : report::exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage(stderr);
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h") return usage(stdout);
+  for (const auto& c : commands)
+    if (c.name == name) return c.run(report::arguments(argv + 2, argv + argc));
+  std::fprintf(stderr, "「%s」というコマンドはありません。\n", argv[1]);
+  return usage(stderr);
+}

@@ -1,0 +1,116 @@
+// norvane-report stats: the figures of an academic year as JSON, a workbook
+// or CSV, from the working folder or from several folders together.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cohort/calendar.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "health/export.h"
+#include "health/statistics.h"
+#include "health/tables.h"
+#include "report/commands.h"
+
+namespace report {
+
+namespace {
+
+// Academic years in which some cohort the program knows is in school.
+constexpr int first_year = cohort::first_admission_year;
+constexpr int last_year = cohort::last_admission_year + cohort::school_years - 1;
+
+struct stats_options {
+  int year = 0;
+  std::vector<std::string> folders;
+  std::optional<std::string> json, xlsx, csv;
+};
+
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int wrong_usage(const std::string& text) {
+  say(text);
+  say("使い方: norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] "
+      "[--csv ファイル]");
+  return exit_usage;
+}
+
+// The options, or the exit code of a wrong usage.
+std::variant<stats_options, int> parse(const arguments& args) {
+  stats_options options;
+  bool year_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view option = args[i];
+    if (option != "--year" && option != "--folder" && option != "--json" && option != "--xlsx" && option != "--csv")
+      return wrong_usage("「" + std::string(option) + "」は使えないオプションです。");
+    if (i + 1 >= args.size()) return wrong_usage(std::string(option) + " の後に値がありません。");
+    const std::string value(args[++i]);
+    if (option == "--year") {
+      int year = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), year);
+      if (error != std::errc() || end != value.data() + value.size() || year < first_year || year > last_year)
+        return wrong_usage("年度は" + std::to_string(first_year) + "～" + std::to_string(last_year) +
+                           "の西暦で指定してください（「" + value + "」は使えません）。");
+      options.year = year;
+      year_given = true;
+    } else if (option == "--folder") {
+      options.folders.push_back(value);
+    } else {
+      auto& target = option == "--json" ? options.json : option == "--xlsx" ? options.xlsx : options.csv;
+      if (target) return wrong_usage(std::string(option) + " が二度指定されています。");
+      target = value;
+    }
+  }
+  if (!year_given) return wrong_usage("--year で年度を指定してください。");
+  if (options.folders.empty()) options.folders.push_back(cohort::current_folder());
+  if (!options.json && !options.xlsx && !options.csv) options.json = "-";
+  return options;
+}
+
+}  // namespace
+
+int stats_command(const arguments& args) {
+  auto parsed = parse(args);
+  if (const int* code = std::get_if<int>(&parsed)) return *code;
+  const auto& options = std::get<stats_options>(parsed);
+
+  for (const auto& folder : options.folders) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      say("フォルダー「" + folder + "」がありません。");
+      return exit_failed;
+    }
+  }
+  try {
+    const health::school_statistics statistics = health::compute_statistics(options.year, options.folders);
+    for (const auto& message : statistics.messages) say(message);
+    if (!statistics.problems.empty())
+      say("データの問題が" + std::to_string(statistics.problems.size()) + "件あります。");
+    if (options.json) {
+      const std::string json = health::statistics_json(statistics);
+      if (*options.json == "-") {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        if (std::fflush(stdout) != 0) {
+          say("標準出力に書き込めませんでした。");
+          return exit_failed;
+        }
+      } else {
+        cohort::write_file(*options.json, json);
+      }
+    }
+    if (options.xlsx || options.csv) {
+      const auto tables = health::statistics_tables(statistics);
+      if (options.xlsx) health::write_workbook(tables, *options.xlsx);
+      if (options.csv) health::write_csv(tables, *options.csv);
+    }
+  } catch (const cohort::file_error& error) {
+    say(error.what());
+    return exit_failed;
+  }
+  return exit_done;
+}
+
+}  // namespace report
