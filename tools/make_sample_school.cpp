@@ -1,63 +1,116 @@
-// Builds the demo working folder (examples/sample-school): the class names,
-// class lists and rosters of four cohorts of fictional students, and the
-// measurement and dental files of three of them, made by the program's own
-// new-file operation and then filled in for a few students through the same
-// recording and saving the screens use. Every name and value is made up.
+// Builds the demo working folder (examples/sample-school): a school of four
+// homerooms a school year in academic year 2026, with the four cohorts it
+// holds then (令和05 to 令和08): class names, class lists, rosters, and the
+// measurement and dental files with every checkup held so far. Students,
+// bodies, eyes and teeth are drawn from a fixed seed, so every run writes
+// the same bytes. Every name and value is made up.
 //
 //   make-sample-school FOLDER
 //
-// FOLDER is created if needed; the files it writes are replaced, and data
-// files left from an earlier run are removed first, since they are made anew.
+// FOLDER is created if needed; the files it writes are replaced, and every
+// data file, class list and roster already there is removed first.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <iterator>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cohort/bmi.h"
+#include "cohort/calendar.h"
 #include "cohort/codec.h"
+#include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/records.h"
-#include "cohort/screen.h"
+#include "cohort/tooth_counts.h"
+#include "health/body.h"
 
 namespace {
 
 using namespace cohort;
+using namespace std::chrono;
+
+constexpr int this_academic_year = 2026;
+constexpr int homerooms = 4;
+constexpr int smallest_class = 30, largest_class = 40;
+constexpr std::uint32_t seed = 20260401;
 
 [[noreturn]] void fail(const std::string& what) {
   std::cerr << "make-sample-school: " << what << '\n';
   std::exit(1);
 }
 
-// --- the students ------------------------------------------------------------
+// --- chance -------------------------------------------------------------------
 
-struct homeroom {
-  const char* name;
-  int size;
+// Draws from mt19937, whose output every library gives alike; the standard
+// distributions are not, so the shapes are made here.
+class dice {
+ public:
+  explicit dice(std::uint32_t seed) : engine_(seed) {}
+
+  // In (0, 1), never 0, so that a logarithm of it is finite.
+  double uniform() { return (static_cast<double>(engine_()) + 0.5) / 4294967296.0; }
+  int below(int n) { return std::min(n - 1, static_cast<int>(uniform() * n)); }
+  int between(int low, int high) { return low + below(high - low + 1); }
+  bool chance(double p) { return uniform() < p; }
+
+  // Standard normal, by Box–Muller.
+  double normal() {
+    if (spare_) return std::exchange(spare_, std::nullopt).value();
+    const double radius = std::sqrt(-2.0 * std::log(uniform()));
+    const double angle = 2.0 * std::numbers::pi * uniform();
+    spare_ = radius * std::sin(angle);
+    return radius * std::cos(angle);
+  }
+
+  // Poisson by counting uniforms whose product stays above e^-mean.
+  int poisson(double mean) {
+    const double limit = std::exp(-mean);
+    int n = 0;
+    for (double product = uniform(); product > limit; product *= uniform()) ++n;
+    return n;
+  }
+
+  // The index of a weighted choice.
+  int weighted(std::span<const double> weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    double point = uniform() * total;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+      if ((point -= weights[i]) < 0) return static_cast<int>(i);
+    return static_cast<int>(weights.size()) - 1;
+  }
+
+  template <class T>
+  void shuffle(std::vector<T>& items) {
+    for (int i = static_cast<int>(items.size()) - 1; i > 0; --i) std::swap(items[i], items[below(i + 1)]);
+  }
+
+ private:
+  std::mt19937 engine_;
+  std::optional<double> spare_;
 };
 
-struct cohort_plan {
-  int nendo;          // 21 for 平成21年度
-  int school_year;    // the school year the cohort is in now
-  std::vector<homeroom> homerooms;
-  int earlier_homerooms;  // homerooms per school year before this one
-};
+dice roll(seed);
 
-const std::vector<cohort_plan> cohorts = {
-    {21, 4, {{"4-1", 10}, {"4-2", 10}}, 2},
-    {22, 3, {{"3-1", 10}}, 1},
-    {23, 2, {{"2-1", 10}, {"2-2", 11}}, 2},
-    {24, 1, {{"1-1", 10}}, 1},
-};
+// --- names --------------------------------------------------------------------
 
 struct reading {
   const char* written;
@@ -65,199 +118,512 @@ struct reading {
 };
 
 const reading family_names[] = {
-    {"佐藤", "さとう"},   {"鈴木", "すずき"},   {"高橋", "たかはし"}, {"田中", "たなか"},   {"伊藤", "いとう"},
-    {"渡辺", "わたなべ"}, {"山本", "やまもと"}, {"中村", "なかむら"}, {"小林", "こばやし"}, {"加藤", "かとう"},
-    {"吉田", "よしだ"},   {"山田", "やまだ"},   {"佐々木", "ささき"}, {"山口", "やまぐち"}, {"松本", "まつもと"},
-    {"井上", "いのうえ"}, {"木村", "きむら"},   {"林", "はやし"},     {"清水", "しみず"},   {"森", "もり"},
-    {"池田", "いけだ"},   {"橋本", "はしもと"}, {"阿部", "あべ"},     {"石川", "いしかわ"}, {"前田", "まえだ"},
-    {"藤田", "ふじた"},   {"小川", "おがわ"},   {"岡田", "おかだ"},   {"後藤", "ごとう"},   {"長谷川", "はせがわ"},
+    {"佐藤", "さとう"},     {"鈴木", "すずき"},     {"高橋", "たかはし"},   {"田中", "たなか"},     {"伊藤", "いとう"},
+    {"渡辺", "わたなべ"},   {"山本", "やまもと"},   {"中村", "なかむら"},   {"小林", "こばやし"},   {"加藤", "かとう"},
+    {"吉田", "よしだ"},     {"山田", "やまだ"},     {"佐々木", "ささき"},   {"山口", "やまぐち"},   {"松本", "まつもと"},
+    {"井上", "いのうえ"},   {"木村", "きむら"},     {"林", "はやし"},       {"斎藤", "さいとう"},   {"清水", "しみず"},
+    {"山崎", "やまざき"},   {"森", "もり"},         {"池田", "いけだ"},     {"橋本", "はしもと"},   {"阿部", "あべ"},
+    {"石川", "いしかわ"},   {"山下", "やました"},   {"中島", "なかじま"},   {"石井", "いしい"},     {"小川", "おがわ"},
+    {"前田", "まえだ"},     {"岡田", "おかだ"},     {"長谷川", "はせがわ"}, {"藤田", "ふじた"},     {"後藤", "ごとう"},
+    {"近藤", "こんどう"},   {"村上", "むらかみ"},   {"遠藤", "えんどう"},   {"青木", "あおき"},     {"坂本", "さかもと"},
+    {"福田", "ふくだ"},     {"太田", "おおた"},     {"西村", "にしむら"},   {"藤井", "ふじい"},     {"金子", "かねこ"},
+    {"岡本", "おかもと"},   {"藤原", "ふじわら"},   {"中野", "なかの"},     {"三浦", "みうら"},     {"原田", "はらだ"},
+    {"中川", "なかがわ"},   {"松田", "まつだ"},     {"竹内", "たけうち"},   {"小野", "おの"},       {"田村", "たむら"},
+    {"中山", "なかやま"},   {"和田", "わだ"},       {"石田", "いしだ"},     {"森田", "もりた"},     {"上田", "うえだ"},
+    {"原", "はら"},         {"内田", "うちだ"},     {"柴田", "しばた"},     {"酒井", "さかい"},     {"宮崎", "みやざき"},
+    {"横山", "よこやま"},   {"高木", "たかぎ"},     {"安藤", "あんどう"},   {"宮本", "みやもと"},   {"大野", "おおの"},
+    {"小島", "こじま"},     {"谷口", "たにぐち"},   {"今井", "いまい"},     {"工藤", "くどう"},     {"高田", "たかだ"},
+    {"増田", "ますだ"},     {"丸山", "まるやま"},   {"杉山", "すぎやま"},   {"村田", "むらた"},     {"大塚", "おおつか"},
+    {"新井", "あらい"},     {"小山", "こやま"},     {"平野", "ひらの"},     {"藤本", "ふじもと"},   {"河野", "こうの"},
+    {"上野", "うえの"},     {"野口", "のぐち"},     {"武田", "たけだ"},     {"松井", "まつい"},     {"千葉", "ちば"},
+    {"岩崎", "いわさき"},   {"菅原", "すがわら"},   {"木下", "きのした"},   {"久保", "くぼ"},       {"佐野", "さの"},
+    {"野村", "のむら"},     {"松尾", "まつお"},     {"菊地", "きくち"},     {"杉本", "すぎもと"},   {"市川", "いちかわ"},
+    {"古川", "ふるかわ"},   {"大西", "おおにし"},   {"島田", "しまだ"},     {"水野", "みずの"},     {"桜井", "さくらい"},
+    {"五十嵐", "いがらし"}, {"服部", "はっとり"},   {"久保田", "くぼた"},   {"樋口", "ひぐち"},     {"秋山", "あきやま"},
 };
 const reading boys_names[] = {
-    {"翔太", "しょうた"}, {"大輔", "だいすけ"}, {"健太", "けんた"},   {"拓也", "たくや"}, {"直樹", "なおき"},
-    {"亮", "りょう"},     {"誠", "まこと"},     {"和也", "かずや"},   {"陽介", "ようすけ"}, {"達也", "たつや"},
-    {"光", "ひかる"},     {"隼人", "はやと"},   {"悠斗", "ゆうと"},   {"蓮", "れん"},     {"大和", "やまと"},
+    {"大翔", "ひろと"},   {"蓮", "れん"},       {"悠真", "ゆうま"},   {"颯太", "そうた"},   {"翔太", "しょうた"},
+    {"陽向", "ひなた"},   {"悠人", "ゆうと"},   {"大和", "やまと"},   {"陸", "りく"},       {"拓海", "たくみ"},
+    {"翔", "しょう"},     {"健太", "けんた"},   {"海斗", "かいと"},   {"大輝", "だいき"},   {"陽斗", "はると"},
+    {"湊", "みなと"},     {"樹", "いつき"},     {"蒼空", "そら"},     {"颯", "はやて"},     {"翼", "つばさ"},
+    {"航", "わたる"},     {"駿", "しゅん"},     {"直人", "なおと"},   {"拓真", "たくま"},   {"亮太", "りょうた"},
+    {"涼介", "りょうすけ"}, {"大地", "だいち"}, {"陽太", "ようた"},   {"隼人", "はやと"},   {"瑛太", "えいた"},
+    {"一輝", "かずき"},   {"翔真", "しょうま"}, {"春樹", "はるき"},   {"光希", "こうき"},   {"和真", "かずま"},
+    {"誠", "まこと"},     {"智也", "ともや"},   {"康介", "こうすけ"}, {"雄大", "ゆうだい"}, {"優太", "ゆうた"},
+    {"龍之介", "りゅうのすけ"}, {"悠", "はるか"}, {"奏太", "かなた"}, {"朝陽", "あさひ"},   {"壮真", "そうま"},
 };
 const reading girls_names[] = {
-    {"美咲", "みさき"}, {"愛", "あい"},     {"彩", "あや"},     {"優花", "ゆうか"}, {"菜々子", "ななこ"},
-    {"遥", "はるか"},   {"真由", "まゆ"},   {"沙織", "さおり"}, {"結衣", "ゆい"},   {"葵", "あおい"},
-    {"千尋", "ちひろ"}, {"玲奈", "れいな"}, {"明日香", "あすか"}, {"舞", "まい"},   {"瑞穂", "みずほ"},
+    {"陽菜", "ひな"},     {"結衣", "ゆい"},     {"葵", "あおい"},     {"結菜", "ゆいな"},   {"さくら", "さくら"},
+    {"美桜", "みお"},     {"凛", "りん"},       {"芽依", "めい"},     {"莉子", "りこ"},     {"愛菜", "まな"},
+    {"心春", "こはる"},   {"花音", "かのん"},   {"美咲", "みさき"},   {"彩花", "あやか"},   {"楓", "かえで"},
+    {"七海", "ななみ"},   {"千尋", "ちひろ"},   {"杏", "あん"},       {"優奈", "ゆうな"},   {"紗希", "さき"},
+    {"真央", "まお"},     {"菜々子", "ななこ"}, {"遥", "はるか"},     {"美月", "みづき"},   {"琴音", "ことね"},
+    {"彩乃", "あやの"},   {"沙耶", "さや"},     {"日向", "ひなた"},   {"実優", "みゆ"},     {"結愛", "ゆあ"},
+    {"杏奈", "あんな"},   {"亜美", "あみ"},     {"美羽", "みう"},     {"梨花", "りんか"},   {"詩織", "しおり"},
+    {"茜", "あかね"},     {"舞", "まい"},       {"桃花", "ももか"},   {"萌", "もえ"},       {"柚希", "ゆずき"},
+    {"瑞希", "みずき"},   {"愛梨", "あいり"},   {"真由", "まゆ"},     {"綾香", "あやか"},   {"優花", "ゆうか"},
 };
 
-// One student, in UTF-8; classes[y - 1] is the homeroom of school year y.
+// --- students -----------------------------------------------------------------
+
+// What stays with a student from one checkup to the next.
+struct constitution {
+  double height_z = 0, build_z = 0, trunk_z = 0;  // place among students of the same sex and age
+  double myopia = 0, right_eye = 0, left_eye = 0;
+  bool glasses = false, glasses_only = false;  // glasses_only: measured with glasses alone
+  double caries_risk = 0;
+  bool hay_fever = false, allergic_eyes = false, atopic = false, asthma = false, scoliosis = false;
+  int dentition = 0;  // 歯列・咬合
+  bool braces = false;
+};
+
 struct student {
-  std::string id, status, name, kana, sex, birth_date;
-  std::string classes[school_years];
-  std::string homeroom;  // this year's
+  std::string id, status = "在学", name, kana, sex;  // UTF-8
+  bool boy = false;
+  year_month_day born;
+  int first_year = 1;               // a transfer joins later
+  bool measured_first_year = true;  // false when joining after that year's checkups
+  int last_year = school_years;     // a leaver's last school year
+  bool measured_last_year = true;   // false when leaving before that year's checkups
+  std::array<std::string, school_years> classes;  // homeroom of school years 1..4, empty when not there
+  constitution body;
 };
 
-// Born between 2 April sixteen years and 1 April fifteen years before the
-// April of admission, as Japanese school years count.
-std::string birth_date(int nendo, int k) {
-  using namespace std::chrono;
-  const int admitted = 1988 + nendo;
-  const sys_days first = year_month_day{year{admitted - 16}, April, day{2}};
-  const year_month_day born{first + days{(k * 53 + 11) % 365}};
+struct cohort_plan {
+  int school_year;  // in this_academic_year
+  int admitted;
+  std::string caption;  // UTF-8, "令和08年度"
+  std::string nendo;    // "08"
+};
+
+cohort_plan plan_of(int school_year) {
+  const auto caption = cohort_in_school_year(this_academic_year, school_year);
+  if (!caption) fail("no cohort in school year " + std::to_string(school_year));
+  // The file key is bytes 5 and 6 of the CP932 caption.
+  return {school_year, *admission_year(*caption), *caption, cp932(*caption).substr(4, 2)};
+}
+
+std::string date_text(year_month_day date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", static_cast<int>(born.year()),
-                static_cast<unsigned>(born.month()), static_cast<unsigned>(born.day()));
+  std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 
-std::vector<student> make_students(const cohort_plan& plan, int& k) {
+// A day of the academic year: `days_after` days after `from`, moved to Monday
+// when it falls on a weekend.
+year_month_day school_day(year_month_day from, int days_after) {
+  sys_days day = sys_days{from} + days{days_after};
+  const weekday w{day};
+  if (w == Saturday) day += days{2};
+  if (w == Sunday) day += days{1};
+  return year_month_day{day};
+}
+
+std::string name_of(const reading& family, const reading& given) { return std::string(family.written) + "　" + given.written; }
+
+// 15 on April 1 of the year of admission: born 2 April sixteen years before
+// to 1 April fifteen years before.
+year_month_day birth_day(int admitted) {
+  const sys_days first = year_month_day{year{admitted - 16}, April, day{2}};
+  const sys_days last = year_month_day{year{admitted - 15}, April, day{1}};
+  return year_month_day{first + days{roll.below(static_cast<int>((last - first).count()) + 1)}};
+}
+
+constitution draw_constitution() {
+  constitution c;
+  c.height_z = roll.normal();
+  c.build_z = roll.normal();
+  c.trunk_z = roll.normal();
+  c.myopia = roll.normal();
+  c.right_eye = 0.35 * roll.normal();
+  c.left_eye = 0.35 * roll.normal();
+  c.glasses_only = roll.chance(0.25);
+  c.caries_risk = -1.2 * std::log(roll.uniform());  // exponential, mean 1.2 teeth
+  c.hay_fever = roll.chance(0.12);
+  c.allergic_eyes = roll.chance(0.04);
+  c.atopic = roll.chance(0.03);
+  c.asthma = roll.chance(0.03);
+  c.scoliosis = roll.chance(0.015);
+  const double dentition[] = {0.93, 0.06, 0.01};
+  c.dentition = roll.weighted(dentition);
+  c.braces = roll.chance(0.03);
+  return c;
+}
+
+student new_student(const cohort_plan& plan, std::set<std::string>& names) {
+  student s;
+  s.boy = roll.chance(0.5);
+  s.sex = s.boy ? "男" : "女";
+  for (;;) {
+    const reading& family = family_names[roll.below(std::size(family_names))];
+    const reading& given = s.boy ? boys_names[roll.below(std::size(boys_names))] : girls_names[roll.below(std::size(girls_names))];
+    s.name = name_of(family, given);
+    s.kana = std::string(family.kana) + "　" + given.kana;
+    if (names.insert(s.name).second) break;
+  }
+  s.born = birth_day(plan.admitted);
+  s.body = draw_constitution();
+  return s;
+}
+
+std::string serial(const cohort_plan& plan, int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", n);
+  return plan.nendo + digits;
+}
+
+bool in_school(const student& s, int year) { return year >= s.first_year && year <= s.last_year; }
+
+bool measured(const student& s, int year) {
+  if (!in_school(s, year)) return false;
+  if (year == s.first_year && !s.measured_first_year) return false;
+  if (year == s.last_year && !s.measured_last_year) return false;
+  return true;
+}
+
+std::string class_name(int school_year, int homeroom) { return std::to_string(school_year) + "-" + std::to_string(homeroom); }
+
+// The students of a cohort in roster order: those admitted, by reading, then
+// the transfers; with the homeroom of every school year they were there.
+std::vector<student> make_cohort(const cohort_plan& plan, std::set<std::string>& names) {
   std::vector<student> students;
-  int number = 0;
-  for (std::size_t h = 0; h < plan.homerooms.size(); ++h) {
-    const homeroom& room = plan.homerooms[h];
-    for (int p = 0; p < room.size; ++p, ++k) {
-      student s;
-      s.id = std::to_string(plan.nendo * 100 + ++number);
-      const bool boy = p < (room.size + 1) / 2;  // boys first, as class lists go
-      const reading& family = family_names[k % std::size(family_names)];
-      const reading& given = boy ? boys_names[(k * 4 + k / 30 * 7) % std::size(boys_names)]
-                                 : girls_names[(k * 4 + k / 30 * 7) % std::size(girls_names)];
-      s.name = std::string(family.written) + "　" + given.written;
-      s.kana = std::string(family.kana) + "　" + given.kana;
-      s.sex = boy ? "男" : "女";
-      s.birth_date = birth_date(plan.nendo, k);
-      s.status = "在学";
-      if (plan.nendo == 22 && p == 7) s.status = "退学";
-      if (plan.nendo == 23 && h == 1 && p == 3) s.status = "転入";
-      s.homeroom = room.name;
-      for (int y = 1; y < plan.school_year; ++y)
-        s.classes[y - 1] = std::to_string(y) + "-" + std::to_string(1 + (p + static_cast<int>(h) + y) % plan.earlier_homerooms);
-      s.classes[plan.school_year - 1] = room.name;
-      students.push_back(s);
+  const int admitted = roll.between(homerooms * 31, homerooms * 37);
+  for (int i = 0; i < admitted; ++i) students.push_back(new_student(plan, names));
+  std::sort(students.begin(), students.end(), [](const student& a, const student& b) { return a.kana < b.kana; });
+  for (int i = 0; i < admitted; ++i) students[i].id = serial(plan, i + 1);
+
+  // Leavers: one leaves this year, the rest in any year so far.
+  const int leavers = plan.school_year == 1 ? 1 : plan.school_year == 4 ? 3 : 2;
+  for (int i = 0; i < leavers; ++i) {
+    student& s = students[roll.below(admitted)];
+    if (s.status != "在学") continue;
+    s.status = "退学";
+    s.last_year = i == 0 ? plan.school_year : roll.between(1, plan.school_year);
+    s.measured_last_year = roll.chance(0.7);
+  }
+  // Transfers join in April of a later school year; in school year 1 only
+  // after the spring checkups.
+  const int transfers = plan.school_year == 4 ? 2 : 1;
+  for (int i = 0; i < transfers; ++i) {
+    student s = new_student(plan, names);
+    s.id = serial(plan, admitted + i + 1);
+    s.status = "転入";
+    s.first_year = plan.school_year == 1 ? 1 : roll.between(2, plan.school_year);
+    s.measured_first_year = s.first_year > 1;
+    students.push_back(s);
+  }
+
+  for (int year = 1; year <= plan.school_year; ++year) {
+    std::vector<student*> dealt;
+    for (auto& s : students)
+      if (in_school(s, year) && !(s.status == "転入" && s.first_year == year)) dealt.push_back(&s);
+    roll.shuffle(dealt);
+    std::array<int, homerooms> sizes{};
+    for (std::size_t i = 0; i < dealt.size(); ++i) {
+      dealt[i]->classes[year - 1] = class_name(year, static_cast<int>(i % homerooms) + 1);
+      ++sizes[i % homerooms];
     }
+    for (auto& s : students) {
+      if (s.status != "転入" || s.first_year != year) continue;
+      const int room = static_cast<int>(std::min_element(sizes.begin(), sizes.end()) - sizes.begin());
+      s.classes[year - 1] = class_name(year, room + 1);
+      ++sizes[room];
+    }
+    for (int size : sizes)
+      if (size < smallest_class || size > largest_class)
+        fail(plan.caption + ": a class of " + std::to_string(size) + " in school year " + std::to_string(year));
   }
   return students;
 }
 
 std::string roster_line(const student& s) {
   return cp932(s.id + "," + s.status + "," + s.classes[3] + "," + s.classes[2] + "," + s.classes[1] + "," +
-               s.classes[0] + "," + s.name + "," + s.kana + "," + s.sex + "," + s.birth_date);
+               s.classes[0] + "," + s.name + "," + s.kana + "," + s.sex + "," + date_text(s.born));
 }
 
 std::string class_list_line(const student& s) {
-  return cp932(s.id + "," + s.name + "," + s.kana + "," + s.sex + "," + s.birth_date + "," + s.classes[3] + "," +
+  return cp932(s.id + "," + s.name + "," + s.kana + "," + s.sex + "," + date_text(s.born) + "," + s.classes[3] + "," +
                s.classes[2] + "," + s.classes[1] + "," + s.classes[0]);
 }
 
-// --- the checkups ------------------------------------------------------------
+// --- checkup days ---------------------------------------------------------------
 
-using values = std::vector<std::pair<const char*, std::string>>;  // field name, UTF-8 text
+// Measurements are taken school year by school year in the second half of
+// April; the dentist sees one class a day in May and June. A few students
+// absent that day are seen later in June.
+std::map<std::pair<int, int>, year_month_day> measurement_days;  // (academic year, school year)
+std::map<std::pair<int, std::string>, year_month_day> dental_days;  // (academic year, class)
 
-// One student's record of one school year.
-struct checkup {
-  std::string id;
-  int years_back;    // 0: this school year, 1: the one before
-  std::string date;  // check_date
-  values fields;
-};
+year_month_day late_day(int academic_year) { return school_day(year{academic_year} / June / 1, roll.between(0, 25)); }
 
-// Height and weight as the "計算" button leaves them, with the BMI it computes.
-values body(const char* height, const char* weight, const char* sitting_height) {
-  const normalized_value h = normalize_value(height);
-  const normalized_value w = normalize_value(weight);
-  return {{"height", h.text}, {"weight", w.text}, {"sitting_height", sitting_height},
-          {"bmi", bmi_text(h.tenths, w.tenths).value_or("")}};
+std::string measurement_date(int academic_year, int school_year) {
+  auto [day, fresh] = measurement_days.try_emplace({academic_year, school_year});
+  if (fresh) day->second = school_day(year{academic_year} / April / 13, (school_year - 1) * 2 + roll.between(0, 1));
+  return date_text(roll.chance(0.03) ? late_day(academic_year) : day->second);
 }
 
-values operator+(values a, const values& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+std::string dental_date(int academic_year, const std::string& homeroom) {
+  auto [day, fresh] = dental_days.try_emplace({academic_year, homeroom});
+  if (fresh) day->second = school_day(year{academic_year} / May / 11, roll.between(0, 30));
+  return date_text(roll.chance(0.03) ? late_day(academic_year) : day->second);
 }
 
-values eyes(const char* right, const char* left, const char* corrected_right = "", const char* corrected_left = "") {
-  return {{"vision_right", right}, {"vision_left", left}, {"corrected_vision_right", corrected_right},
-          {"corrected_vision_left", corrected_left}, {"hearing_right", "異常なし"}, {"hearing_left", "異常なし"},
-          {"other_disease", "なし"}};
-}
+// --- measurements -----------------------------------------------------------------
 
-const std::vector<checkup> measurements = {
-    {"2101", 0, "2026/04/15", body("171.3", "62.4", "91.2") + eyes("A", "A")},
-    {"2101", 1, "2025/04/16", body("170.8", "61.0", "90.9") + eyes("A", "B")},
-    {"2102", 0, "2026/04/15", body("168.5", "58.7", "89.6") + eyes("B", "C") + values{{"eye_disease", "アレルギー結膜炎"}}},
-    {"2103", 0, "2026/04/15",
-     body("175.0", "70.2", "93.0") + eyes("D", "D", "A", "A") + values{{"nose_sinus_disease", "アレルギー性鼻炎（花粉症）"}}},
-    {"2103", 1, "2025/04/16", body("174.1", "68.5", "92.6") + eyes("D", "D", "A", "A")},
-    {"2116", 0, "2026/04/15", body("157.9", "49.8", "85.1") + eyes("A", "A")},
-    {"2117", 0, "2026/04/15",
-     body("160.4", "53.2", "86.3") + eyes("C", "B") + values{{"asthma", "有り"}, {"urine_protein", "±"}}},
-    {"2201", 0, "2026/04/15", body("169.2", "60.1", "90.0") + eyes("A", "A")},
-    {"2206", 0, "2026/04/15", body("156.3", "47.5", "84.2") + eyes("B", "A") + values{{"atopic_dermatitis", "有り"}}},
-    {"2301", 0, "2026/04/16", body("166.7", "55.9", "88.4") + eyes("A", "A")},
-    {"2306", 0, "2026/04/16", body("154.8", "46.1", "83.0") + eyes("A", "A")},
-    {"2312", 0, "2026/04/16",
-     body("172.2", "65.0", "91.5") + eyes("A", "B") + values{{"spine_chest", "その他わん曲"}, {"urine_sugar", "±"}}},
+// Means by age on April 1 (15 to 18) and spreads, from national school
+// health statistics; 18 follows 17 a little.
+struct body_norms {
+  double height[4], weight[4];
+  double height_sd, weight_sd;
 };
-
-// Marks: "／" sound, "Ｃ" decayed, "○" treated, "△" lost, "CO" to watch.
-const std::vector<checkup> dental_checkups = {
-    {"2101", 0, "2026/04/15",
-     {{"plaque", "1"}, {"gingiva", "1"}, {"perm_lr_6", "○"}, {"perm_ll_7", "Ｃ"}, {"perm_untreated", "1"},
-      {"perm_treated", "1"}}},
-    {"2103", 0, "2026/04/15",
-     {{"perm_ll_8", "／"}, {"perm_ur_6", "○"}, {"perm_present", "29"}, {"perm_treated", "1"}}},
-    {"2116", 0, "2026/04/15", {{"dentition_occlusion", "1"}, {"other_findings", "歯石沈着"}}},
-    {"2117", 0, "2026/04/15", {{"perm_ul_7", "CO"}, {"perm_lr_7", "Ｃ"}, {"perm_untreated", "1"}}},
-    {"2117", 1, "2025/04/17", {{"perm_lr_7", "CO"}}},
-    {"2201", 0, "2026/04/15", {{"perm_ll_6", "△"}, {"perm_present", "27"}, {"perm_lost", "1"}}},
-    {"2206", 0, "2026/04/15", {{"plaque", "1"}, {"gingiva", "1"}}},
-    {"2301", 0, "2026/04/16", {{"perm_ur_6", "Ｃ"}, {"perm_ul_6", "Ｃ"}, {"perm_untreated", "2"}}},
-    {"2306", 0, "2026/04/16", {}},
-};
+constexpr body_norms boys_norms = {{168.6, 169.8, 170.6, 170.9}, {58.9, 60.7, 62.5, 63.2}, 5.8, 9.5};
+constexpr body_norms girls_norms = {{157.1, 157.6, 157.9, 158.0}, {51.2, 52.1, 52.5, 52.7}, 5.4, 8.0};
 
 template <class Record>
-int field_number(const char* name) {
-  const auto fields = Record::fields();
-  for (int f = 0; f < Record::field_count; ++f)
-    if (std::string_view(fields[f].name) == name) return f;
-  fail(std::string("no field ") + name);
+void set(Record& record, const char* field, const std::string& utf8) {
+  const auto bytes = to_cp932(utf8);
+  if (!bytes) fail(std::string("no CP932 form for ") + utf8);
+  record.field[field_index<Record>(field)] = *bytes;
 }
 
-void expect(const messages& shown, const messages& wanted, const std::string& step) {
-  if (shown == wanted) return;
-  std::string told;
-  for (const auto& message : shown) told += " [" + message + "]";
-  fail(step + " said:" + told);
+std::string tenths_text(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
+
+const char* pick(std::span<const char* const> items, std::span<const double> weights) { return items[roll.weighted(weights)]; }
+
+struct vision_state {
+  std::string right, left;
+};
+
+char vision_band(double value) {
+  if (value < -0.14) return 'A';
+  if (value < 0.22) return 'B';
+  if (value < 0.73) return 'C';
+  return 'D';
 }
 
-// Makes the cohort's data file as the new-file button does, then records the
-// checkups as the screen would and saves.
-template <class Record>
-void make_data_file(const cohort_plan& plan, const std::vector<student>& students, const std::vector<checkup>& checkups) {
-  const std::string caption = cp932("平成" + std::to_string(plan.nendo) + "年度");
-  const std::string step = Record::kind.data_file_prefix + std::to_string(plan.nendo) + ".CSV";
-  auto state = make_screen_state<Record>();
-  screen_lists lists;
-  expect(select_cohort(*state, lists, caption, "2026/04/15"), {Record::kind.missing_data_message}, step);
-  expect(create_data_file(*state, lists), {Record::kind.new_file_done}, step);
-  expect(select_cohort(*state, lists, caption, "2026/04/15"), {}, step);
+// Heights never shrink from one year to the next.
+t_sokutei measurement(student& s, int school_year, int& last_height_tenths) {
+  const body_norms& norms = s.boy ? boys_norms : girls_norms;
+  const int age = school_year - 1;
+  constitution& c = s.body;
 
-  for (const checkup& c : checkups) {
-    const student* s = nullptr;
-    for (const auto& candidate : students)
-      if (candidate.id == c.id) s = &candidate;
-    if (!s) continue;  // another cohort's student
-    const auto chosen = select_class(*state, cp932(s->homeroom));
-    expect(chosen.shown, {}, step + " " + s->homeroom);
-    const auto view = show_student(*state, class_list_line(*s));
-    if (!view.found) fail(step + ": student " + c.id + " not found");
-    Record record = view.record;
-    if (c.years_back) {
-      const auto past = choose_past_year(*state, c.years_back, false);
-      if (!past.record) fail(step + ": no earlier year for " + c.id);
-      record = *past.record;
-    }
-    student_entry<Record> entry;
-    const class_list_entry& p = view.personal;
-    entry.roster = {p.student_id, view.status, p.class_y4, p.class_y3, p.class_y2, p.class_y1, p.name, p.sex, p.birth_date};
-    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = record.field[f];
-    entry.record[field_number<Record>("check_date")] = cp932(c.date);
-    for (const auto& [name, text] : c.fields) entry.record[field_number<Record>(name)] = cp932(text);
-    expect(record_student(*state, lists, entry).shown, {}, step + " " + c.id);
+  const double mean_height = norms.height[age];
+  const double height = mean_height + norms.height_sd * c.height_z + 0.5 * roll.normal();
+  const int height_tenths = std::max(last_height_tenths, static_cast<int>(std::lround(height * 10)));
+  last_height_tenths = height_tenths;
+  // Weight follows height squared, with a log-normal build so that BMI
+  // stays plausible and the heavy tail is longer than the light one.
+  const double mean_weight = norms.weight[age];
+  const double from_height = 2 * norms.height_sd / mean_height * mean_weight;
+  const double spread = std::sqrt(norms.weight_sd * norms.weight_sd - from_height * from_height) / mean_weight;
+  const double build = c.build_z + 0.15 * roll.normal();
+  const double weight = mean_weight * std::pow(height / mean_height, 2) * std::exp(spread * build - spread * spread * 1.0225 / 2);
+  const int weight_tenths = static_cast<int>(std::lround(weight * 10));
+  const double sitting = ((s.boy ? 0.535 : 0.542) + 0.012 * c.trunk_z) * height_tenths / 10.0 + 0.3 * roll.normal();
+
+  t_sokutei r{t_sokutei::defaults()};
+  const normalized_value h = normalize_value(tenths_text(height_tenths));
+  const normalized_value w = normalize_value(tenths_text(weight_tenths));
+  set(r, "height", h.text);
+  set(r, "weight", w.text);
+  set(r, "sitting_height", tenths_text(static_cast<int>(std::lround(sitting * 10))));
+  set(r, "bmi", bmi_text(h.tenths, w.tenths).value_or(""));
+  const auto degree =
+      health::obesity_degree(s.boy ? health::sex::male : health::sex::female, 14 + school_year, h.tenths / 10.0, w.tenths / 10.0);
+  if (degree && *degree >= 50) set(r, "nutrition", "太りすぎ");
+  else if (degree && *degree >= 30) set(r, "nutrition", "太り気味");
+  else if (degree && *degree <= -25) set(r, "nutrition", "やせ気味");
+
+  // Eyes: short sight grows a little each year; many put on glasses once it does.
+  c.myopia += 0.08;
+  const char right = vision_band(c.myopia + c.right_eye + 0.15 * roll.normal());
+  const char left = vision_band(c.myopia + c.left_eye + 0.15 * roll.normal());
+  const char worse = std::max(right, left);
+  if (!c.glasses && worse >= 'C') c.glasses = roll.chance(worse == 'D' ? 0.8 : 0.4);
+  if (!(c.glasses && c.glasses_only)) {
+    set(r, "vision_right", std::string(1, right));
+    set(r, "vision_left", std::string(1, left));
   }
-  expect(save_data_file(*state, lists, caption), {Record::kind.save_done}, step);
+  if (c.glasses) {
+    const char* bands[] = {"A", "B", "C"};
+    const double corrected[] = {0.8, 0.17, 0.03};
+    set(r, "corrected_vision_right", pick(bands, corrected));
+    set(r, "corrected_vision_left", pick(bands, corrected));
+  }
+  const bool hears = !roll.chance(0.005);
+  set(r, "hearing_right", hears ? "異常なし" : "異常あり");
+  set(r, "hearing_left", "異常なし");
+
+  if (c.hay_fever && roll.chance(0.7)) set(r, "nose_sinus_disease", "アレルギー性鼻炎（花粉症）");
+  else if (roll.chance(0.01)) set(r, "nose_sinus_disease", "慢性副鼻腔炎（蓄膿症）");
+  if (c.allergic_eyes && roll.chance(0.6)) set(r, "eye_disease", "アレルギー結膜炎");
+  if (c.atopic) set(r, "atopic_dermatitis", "有り");
+  if (c.asthma) set(r, "asthma", "有り");
+  if (c.scoliosis) set(r, "spine_chest", "その他わん曲");
+  if (roll.chance(0.01)) set(r, "ear_disease", "耳垢栓塞");
+  if (roll.chance(0.01)) set(r, "other_skin_disease", "その他の皮膚疾患");
+  if (roll.chance(0.01)) set(r, "mouth_throat_disease", "へんとう肥大");
+  if (school_year == 1) {  // the heart is checked by ECG on admission
+    const char* ecg[] = {"正常", "放置可", "要精検"};
+    const double ecg_weights[] = {0.97, 0.02, 0.01};
+    set(r, "ecg", pick(ecg, ecg_weights));
+  }
+  const char* urine[] = {"－", "±", "＋"};
+  const double protein[] = {0.963, 0.03, 0.007};
+  const double sugar[] = {0.997, 0.003, 0.0};
+  const double blood_boys[] = {0.98, 0.017, 0.003};
+  const double blood_girls[] = {0.95, 0.04, 0.01};
+  set(r, "urine_protein", pick(urine, protein));
+  set(r, "urine_sugar", pick(urine, sugar));
+  set(r, "urine_occult_blood", pick(urine, s.boy ? blood_boys : blood_girls));
+  const bool anaemic = !s.boy && roll.chance(0.03);
+  if (anaemic) set(r, "anemia_test", "要注意");
+  set(r, "other_disease", anaemic && roll.chance(0.5) ? "貧血" : roll.chance(0.005) ? "じん麻疹" : "なし");
+  return r;
+}
+
+// --- teeth --------------------------------------------------------------------
+
+// One student's permanent teeth as the dentist left them last year.
+class tooth_chart {
+ public:
+  tooth_chart() {
+    for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f) {
+      const std::string_view name = t_sika::fields()[f].name;
+      if (!name.starts_with("perm_")) continue;
+      teeth_.push_back({f, name.back() - '0', t_sika::defaults()[f].empty() ? "" : "／"});
+    }
+  }
+
+  // The chart of the next checkup.
+  void advance(const constitution& c, bool first) {
+    for (auto& t : teeth_) {
+      if (t.number == 8 && t.mark.empty() && roll.chance(first ? 0.05 : 0.07)) t.mark = "／";
+      if (first) continue;
+      if (t.mark == "Ｃ") t.mark = roll.chance(0.55) ? "○" : roll.chance(0.1) ? "△" : "Ｃ";
+      else if (t.mark == "CO") t.mark = roll.chance(0.15) ? "Ｃ" : roll.chance(0.35) ? "／" : "CO";
+      else if (t.mark == "○" && roll.chance(0.02)) t.mark = "Ｃ";
+    }
+    // Caries seen before this school (first) or new since last year.
+    const int decayed = roll.poisson(first ? c.caries_risk : c.caries_risk * 0.25);
+    for (int i = 0; i < decayed; ++i) {
+      if (tooth* t = sound_tooth()) t->mark = first ? (roll.chance(0.6) ? "○" : roll.chance(0.95) ? "Ｃ" : "△") : "Ｃ";
+    }
+    const int watched = roll.poisson(first ? 0.2 : 0.1);
+    for (int i = 0; i < watched; ++i)
+      if (tooth* t = sound_tooth()) t->mark = "CO";
+  }
+
+  void write(t_sika& record) const {
+    for (const auto& t : teeth_) record.field[t.field] = cp932(t.mark);
+  }
+
+ private:
+  struct tooth {
+    int field, number;
+    std::string mark;  // UTF-8
+  };
+
+  // A sound tooth, back teeth far more often than front ones.
+  tooth* sound_tooth() {
+    std::vector<double> weights;
+    for (const auto& t : teeth_) {
+      const double by_number[] = {0, 0.3, 0.3, 0.2, 1.5, 1.5, 5, 5, 1};
+      weights.push_back(t.mark == "／" ? by_number[t.number] : 0);
+    }
+    if (std::all_of(weights.begin(), weights.end(), [](double w) { return w == 0; })) return nullptr;
+    return &teeth_[roll.weighted(weights)];
+  }
+
+  std::vector<tooth> teeth_;
+};
+
+t_sika dental_checkup(const constitution& c, tooth_chart& teeth, bool first) {
+  teeth.advance(c, first);
+  t_sika r{t_sika::defaults()};
+  teeth.write(r);
+  const char* scores[] = {"0", "1", "2"};
+  set(r, "dentition_occlusion", scores[c.dentition]);
+  const double jaw[] = {0.98, 0.02, 0};
+  const double plaque[] = {0.75, 0.22, 0.03};
+  const double gingiva[] = {0.78, 0.19, 0.03};
+  set(r, "jaw_joint", pick(scores, jaw));
+  set(r, "plaque", pick(scores, plaque));
+  set(r, "gingiva", pick(scores, gingiva));
+  if (c.braces) set(r, "other_findings", "矯正装置装着");
+  else if (roll.chance(0.03)) set(r, "other_findings", "歯石沈着");
+  write_counts(r, counts_from_chart(r));
+  return r;
+}
+
+// --- files --------------------------------------------------------------------
+
+// Writes a cohort's data file as the new-file button and a save would leave
+// it: one line per roster line, then a new file's empty rows up to 550.
+template <class Record>
+void write_data_file(const std::string& folder, const cohort_plan& plan, const std::vector<std::string>& roster,
+                     const std::vector<std::array<std::optional<Record>, school_years>>& records) {
+  auto table = std::make_unique<t_nendo_tab<Record>>();
+  clear_cohort_table(*table);
+  std::vector<std::string> lines(max_students);
+  for (int row = 1; row <= max_students; ++row) {
+    if (row <= static_cast<int>(roster.size())) {
+      table->roster(row) = split_roster_line(roster[row - 1]);
+      for (int year = 1; year <= school_years; ++year)
+        if (const auto& record = records[row - 1][year - 1]) table->record(row, year) = *record;
+    }
+    lines[row - 1] = format_data_line(*table, row);
+  }
+  write_lines(folder + "/" + Record::kind.data_file_prefix + plan.nendo + ".CSV", lines);
+}
+
+void make_cohort_files(const std::string& folder, const cohort_plan& plan, std::vector<student>& students) {
+  std::vector<std::string> roster;
+  for (const auto& s : students) roster.push_back(roster_line(s));
+  write_lines(folder + "/class/入学" + plan.nendo + ".CSV", roster);
+
+  // This year's class lists: by reading, this year's transfers last.
+  for (int room = 1; room <= homerooms; ++room) {
+    const std::string name = class_name(plan.school_year, room);
+    std::vector<const student*> members;
+    for (const auto& s : students)
+      if (s.classes[plan.school_year - 1] == name) members.push_back(&s);
+    std::stable_sort(members.begin(), members.end(), [&](const student* a, const student* b) {
+      const bool a_new = a->first_year == plan.school_year && a->status == "転入";
+      const bool b_new = b->first_year == plan.school_year && b->status == "転入";
+      return a_new != b_new ? b_new : a->kana < b->kana;
+    });
+    std::vector<std::string> list;
+    for (const student* s : members) {
+      list.push_back(class_list_line(*s));
+      // The student picker cuts a line at 80 bytes.
+      if (list.back().size() > class_list_cut_length) fail("class-list line too long for " + s->id);
+    }
+    write_lines(folder + "/class/" + name + ".CSV", list);
+  }
+
+  std::vector<std::array<std::optional<t_sokutei>, school_years>> measurements(students.size());
+  std::vector<std::array<std::optional<t_sika>, school_years>> checkups(students.size());
+  for (std::size_t i = 0; i < students.size(); ++i) {
+    student& s = students[i];
+    int last_height = 0;
+    tooth_chart teeth;
+    bool first_checkup = true;
+    for (int year = 1; year <= plan.school_year; ++year) {
+      if (!measured(s, year)) continue;
+      const int academic_year = plan.admitted + year - 1;
+      t_sokutei m = measurement(s, year, last_height);
+      set(m, "check_date", measurement_date(academic_year, year));
+      measurements[i][year - 1] = m;
+      t_sika d = dental_checkup(s.body, teeth, first_checkup);
+      set(d, "check_date", dental_date(academic_year, s.classes[year - 1]));
+      checkups[i][year - 1] = d;
+      first_checkup = false;
+    }
+  }
+  write_data_file(folder, plan, roster, measurements);
+  write_data_file(folder, plan, roster, checkups);
 }
 
 }  // namespace
@@ -268,47 +634,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::filesystem::create_directories(std::filesystem::path(argv[1]) / "class");
-    std::filesystem::current_path(argv[1]);
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(argv[1]) / "class");
+    fs::current_path(argv[1]);
     const std::string folder = current_folder();
-    for (const auto& plan : cohorts)
-      for (const char* prefix : {t_sokutei::kind.data_file_prefix, t_sika::kind.data_file_prefix})
-        std::filesystem::remove(folder + "/" + prefix + std::to_string(plan.nendo) + ".CSV");
-
-    std::vector<std::string> class_names;
-    std::vector<std::vector<student>> cohort_students;
-    std::set<std::string> names;
-    int k = 0;
-    for (const auto& plan : cohorts) {
-      cohort_students.push_back(make_students(plan, k));
-      std::vector<std::string> roster;
-      for (const auto& s : cohort_students.back()) {
-        if (!names.insert(s.name).second) fail("two students named " + s.name);
-        roster.push_back(roster_line(s));
-      }
-      write_lines(folder + "/class/入学" + std::to_string(plan.nendo) + ".CSV", roster);
-      for (const auto& room : plan.homerooms) {
-        std::vector<std::string> list;
-        for (const auto& s : cohort_students.back()) {
-          if (s.homeroom != room.name) continue;
-          list.push_back(class_list_line(s));
-          // The student picker cuts a line at 80 bytes.
-          if (list.back().size() > class_list_cut_length) fail("class-list line too long for " + s.id);
-        }
-        write_lines(folder + "/class/" + room.name + ".CSV", list);
-        class_names.push_back(room.name);
-      }
+    // Everything made here is made anew; older cohorts' files go too.
+    for (const auto& entry : fs::directory_iterator(fs::path(folder))) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".CSV" && (name.starts_with("身体") || name.starts_with("歯科"))) fs::remove(entry.path());
     }
-    std::sort(class_names.begin(), class_names.end());
-    std::vector<std::string> class_txt;
-    for (const auto& name : class_names) class_txt.push_back(cp932(name));
-    write_lines(folder + "/Class.TXT", class_txt);
+    for (const auto& entry : fs::directory_iterator(fs::path(folder + "/class")))
+      if (entry.path().extension() == ".CSV") fs::remove(entry.path());
 
-    // The youngest cohort has no data files yet: the user creates them.
-    for (std::size_t c = 0; c < cohorts.size(); ++c) {
-      if (cohorts[c].nendo == 24) continue;
-      make_data_file<t_sokutei>(cohorts[c], cohort_students[c], measurements);
-      make_data_file<t_sika>(cohorts[c], cohort_students[c], dental_checkups);
+    std::set<std::string> names;
+    std::vector<std::string> class_txt;
+    for (int school_year = 1; school_year <= school_years; ++school_year) {
+      for (int room = 1; room <= homerooms; ++room) class_txt.push_back(cp932(class_name(school_year, room)));
+    }
+    write_lines(folder + "/Class.TXT", class_txt);
+    for (int school_year = school_years; school_year >= 1; --school_year) {
+      const cohort_plan plan = plan_of(school_year);
+      std::vector<student> students = make_cohort(plan, names);
+      make_cohort_files(folder, plan, students);
     }
   } catch (const std::exception& error) {
     fail(error.what());

@@ -1,0 +1,23 @@
+# Makes the sample school afresh in WORK and compares it file by file with
+# the shipped one in SHIPPED: the same names and the same bytes.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${MAKER} ${WORK} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make-sample-school exited with ${status}")
+endif()
+file(GLOB_RECURSE made RELATIVE ${WORK} ${WORK}/*)
+file(GLOB_RECURSE shipped RELATIVE ${SHIPPED} ${SHIPPED}/*)
+# Git's own files (.gitattributes) are no part of the school.
+list(FILTER shipped EXCLUDE REGEX "(^|/)\\.")
+list(SORT made)
+list(SORT shipped)
+if(NOT made STREQUAL shipped)
+  message(FATAL_ERROR "The maker writes ${made}\nbut the sample holds ${shipped}")
+endif()
+foreach(name ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name} ${SHIPPED}/${name} RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${name} differs from what make-sample-school writes; run it on examples/sample-school")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
