@@ -1,0 +1,101 @@
+// A student's growth window: the table shows what the health core computes
+// for each school year, the charts plot the measured years, and the window
+// shows its texts whole.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "chart_support.h"
+#include "cohort/codec.h"
+#include "health/record_fields.h"
+#include "statistics/growth_window.h"
+
+namespace {
+
+using cohort::t_sokutei;
+using ui_testing::cell;
+
+cohort::cohort_row<t_sokutei> fixture_student() {
+  cohort::cohort_row<t_sokutei> row;
+  row.roster[cohort::student_id] = "26101";
+  row.roster[cohort::name] = cohort::cp932("山田　花子");
+  row.roster[cohort::sex] = cohort::cp932("女");
+  row.roster[cohort::birth_date] = "2013/06/15";
+  for (auto& record : row.years) record.field = t_sokutei::defaults();
+  const auto set = [](t_sokutei& record, const char* field, const char* value) {
+    record.field[health::field_index<t_sokutei>(field)] = value;
+  };
+  // School years 1 and 3 measured; 2 has values but no check date; 4 not yet.
+  set(row.years[0], "check_date", "2026/04/20");
+  set(row.years[0], "height", "150.0");
+  set(row.years[0], "weight", "62.0");
+  set(row.years[0], "sitting_height", "80.5");
+  set(row.years[1], "height", "155.0");
+  set(row.years[1], "weight", "50.0");
+  set(row.years[2], "check_date", "2028/04/18");
+  set(row.years[2], "height", "158.0");
+  set(row.years[2], "weight", "40.0");
+  return row;
+}
+
+TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
+  statistics::GrowthWindow window(fixture_student(), 2026);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  auto* table = window.findChild<QTableWidget*>("GrowthTable");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 4);
+  // Girl aged 12 on 2026/04/01: standard 0.796 × 150 − 76.934 = 42.466 kg,
+  // 肥満度 (62 − 42.466) / 42.466 = +46.0 %; BMI 62 / 1.5² = 27.6, whole 27.
+  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "80.5", "27.0", "+46.0", "中等度肥満"};
+  for (int column = 0; column < first.size(); ++column) EXPECT_EQ(cell(table, 0, column), first[column]) << column;
+  EXPECT_EQ(cell(table, 1, "計測日"), "未計測");
+  EXPECT_EQ(cell(table, 1, "身長 (cm)"), "");
+  // Aged 14 in 2028: standard 0.594 × 158 − 43.264 = 50.588 kg, 肥満度 −20.9 %.
+  EXPECT_EQ(cell(table, 2, "肥満度 (%)"), "-20.9");
+  EXPECT_EQ(cell(table, 2, "判定"), "痩身傾向");
+  EXPECT_EQ(cell(table, 3, "年度"), "令和11年度");
+  EXPECT_EQ(cell(table, 3, "計測日"), "未計測");
+
+  auto* body = window.findChild<QChartView*>("ChartHeightWeight");
+  auto* obesity = window.findChild<QChartView*>("ChartObesity");
+  ASSERT_TRUE(body && obesity);
+  EXPECT_EQ(ui_testing::points_of(body, "身長 (cm)"), (std::vector<QPointF>{{1, 150.0}, {3, 158.0}}));
+  EXPECT_EQ(ui_testing::points_of(body, "体重 (kg)"), (std::vector<QPointF>{{1, 62.0}, {3, 40.0}}));
+  EXPECT_EQ(ui_testing::points_of(obesity, "BMI").size(), 2u);
+  const auto bounds = ui_testing::points_of(obesity, "+20% 肥満傾向");
+  ASSERT_FALSE(bounds.empty());
+  EXPECT_EQ(bounds.front().y(), 20.0);
+  EXPECT_EQ(ui_testing::points_of(obesity, "−20% 痩身傾向").front().y(), -20.0);
+  EXPECT_TRUE(ui_testing::legend_names(obesity).contains("肥満度 (%)"));
+
+  EXPECT_EQ(ui_testing::clipped_cells(table), std::vector<std::string>{});
+  auto* student = window.findChild<QLabel*>("StudentLabel");
+  ASSERT_NE(student, nullptr);
+  EXPECT_TRUE(student->text().contains("山田　花子（女）"));
+  EXPECT_GE(student->width(), QFontMetrics(student->font()).horizontalAdvance(student->text()));
+  for (QChartView* view : {body, obesity}) {
+    EXPECT_GE(view->height(), 300) << view->objectName().toStdString();
+    EXPECT_GE(view->width(), 400) << view->objectName().toStdString();
+  }
+  ui_testing::screenshot(&window, "growth.png");
+}
+
+// A student never measured: empty charts, every year "未計測", no failure.
+TEST(GrowthWindow, StudentWithoutMeasurements) {
+  cohort::cohort_row<t_sokutei> row;
+  row.roster[cohort::student_id] = "26102";
+  for (auto& record : row.years) record.field = t_sokutei::defaults();
+  statistics::GrowthWindow window(row, 2026);
+  window.show();
+  auto* table = window.findChild<QTableWidget*>("GrowthTable");
+  ASSERT_NE(table, nullptr);
+  for (int row_index = 0; row_index < 4; ++row_index) {
+    EXPECT_EQ(cell(table, row_index, "計測日"), "未計測");
+    EXPECT_EQ(cell(table, row_index, "年齢"), "");
+  }
+  EXPECT_TRUE(ui_testing::points_of(window.findChild<QChartView*>("ChartHeightWeight"), "身長 (cm)").empty());
+}
+
+}  // namespace
