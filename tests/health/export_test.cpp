@@ -1,0 +1,192 @@
+#include "health/export.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+
+#include "cohort/files.h"
+#include "school_fixture.h"
+
+namespace health {
+namespace {
+
+using cohort::t_sika;
+using cohort::t_sokutei;
+using cohort::testing::temp_folder;
+using nlohmann::json;
+using testing::student;
+using testing::write_cohort;
+
+// A school of three first-years with a quote and a backslash in a name.
+school_statistics small_school(const temp_folder& folder) {
+  write_cohort<t_sokutei>(
+      folder, "身体08.CSV", 1,
+      {{.id = "1", .values = {{"height", "116.4"}, {"weight", "21.5"}, {"vision_right", "B"}, {"eye_disease", "斜視"}}},
+       {.id = "2", .values = {{"height", "121.1"}, {"weight", "24.0"}}},
+       {.id = "3", .sex = "女", .values = {{"height", "118.0"}, {"weight", "x"}}, .name = "山\"田\\花子"}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1, {{.id = "1", .values = {{"plaque", "1"}}}});
+  return compute_statistics(2026, {folder.path()});
+}
+
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 4096> buffer;
+  for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) out.append(buffer.data(), got);
+  return out;
+}
+
+TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
+  temp_folder folder;
+  const auto s = small_school(folder);
+  const json out = json::parse(statistics_json(s));
+  EXPECT_EQ(out["year"], 2026);
+  ASSERT_EQ(out["rows"].size(), 15u);
+  const json& boys = out["rows"][0];
+  EXPECT_EQ(boys["school_year"], 1);
+  EXPECT_EQ(boys["cohort"], "令和08年度");
+  EXPECT_EQ(boys["sex"], "男");
+  EXPECT_EQ(boys["enrolled"], 2);
+  EXPECT_EQ(boys["examined"], 2);
+  EXPECT_EQ(boys["height"]["n"], 2);
+  EXPECT_EQ(boys["height"]["mean"].get<double>(), *s.row(1, sex_column::male).height.mean);  // unrounded
+  EXPECT_EQ(boys["height"]["sd"].get<double>(), *s.row(1, sex_column::male).height.sd);
+  EXPECT_TRUE(boys["sitting_height"]["mean"].is_null());
+  EXPECT_TRUE(boys["sitting_height"]["sd"].is_null());
+  EXPECT_EQ(boys["obesity"], json::parse(R"({"n": 2, "thin": 0, "normal": 2, "mild": 0, "moderate": 0, "severe": 0})"));
+  EXPECT_EQ(boys["vision"], json::parse(R"({"A": 0, "B": 1, "C": 0, "D": 0, "omitted": 0})"));
+  EXPECT_EQ(boys["dental"], json::parse(R"({"enrolled": 1, "examined": 1, "caries_free": 1, "treated_all": 0,
+                                            "untreated": 0, "dmf_mean": 0.0})"));
+  const json& girls = out["rows"][1];
+  EXPECT_EQ(girls["weight"]["n"], 0);
+  EXPECT_TRUE(girls["weight"]["mean"].is_null());
+  EXPECT_TRUE(girls["dental"]["dmf_mean"].is_null());
+  EXPECT_EQ(out["rows"][14]["school_year"], 0);
+  EXPECT_EQ(out["rows"][14]["sex"], "計");
+  EXPECT_TRUE(out["rows"][14]["cohort"].is_null());
+  EXPECT_EQ(out["rows"][14]["enrolled"], 3);
+
+  ASSERT_EQ(out["findings"].size(), 1u);
+  EXPECT_EQ(out["findings"][0]["field"], "eye_disease");
+  EXPECT_EQ(out["findings"][0]["value"], "斜視");
+  EXPECT_EQ(out["findings"][0]["counts"][0]["count"], 1);
+  EXPECT_EQ(out["findings"][0]["counts"][0]["rate"], 50.0);
+  // The name with a quote and a backslash comes back whole.
+  bool found = false;
+  for (const auto& p : out["problems"]) found = found || p["name"] == "山\"田\\花子";
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(out["messages"].empty());
+}
+
+TEST(Export, CsvHasByteOrderMarkCrLfAndQuotesWhereNeeded) {
+  const std::vector<table> tables = {
+      {"表", {"a", "b,c"}, {{cell::of_text("x\"y"), cell::of_number(152.345, 1)}, {cell{}, cell::of_count(3)}}},
+      {"二", {"z"}, {{cell::of_text("改\n行")}}}};
+  EXPECT_EQ(tables_csv(tables),
+            "\xEF\xBB\xBF表\r\na,\"b,c\"\r\n\"x\"\"y\",152.3\r\n,3\r\n\r\n"
+            "二\r\nz\r\n\"改\n行\"\r\n\r\n");
+}
+
+// The cell of a sheet's XML at a reference such as "C2": its value and whether it is a number.
+struct sheet_cell {
+  std::string value;
+  bool number;
+};
+std::optional<sheet_cell> cell_at(const std::string& xml, const std::string& reference) {
+  const std::regex pattern("<c r=\"" + reference + "\"([^>]*)><v>([^<]*)</v></c>");
+  std::smatch match;
+  if (!std::regex_search(xml, match, pattern)) return std::nullopt;
+  return sheet_cell{match[2], match[1].str().find("t=\"s\"") == std::string::npos};
+}
+
+TEST(Export, WorkbookHoldsTheTablesNumbersAsNumbersWithFrozenHeaders) {
+  temp_folder folder;
+  const auto s = small_school(folder);
+  const auto tables = statistics_tables(s);
+  const std::string path = folder / "統計.xlsx";
+  write_workbook(tables, path);
+  EXPECT_TRUE(cohort::testing::temp_files(folder).empty());
+
+  const std::string workbook = output_of("unzip -p '" + path + "' xl/workbook.xml");
+  for (const auto& t : tables) EXPECT_NE(workbook.find("name=\"" + t.title + "\""), std::string::npos) << t.title;
+
+  // Sheet 2 is the body measures: row 2 the first-year boys, D2 their mean height.
+  const std::string body = output_of("unzip -p '" + path + "' xl/worksheets/sheet2.xml");
+  ASSERT_EQ(tables[1].title, "身長・体重・座高");
+  ASSERT_EQ(tables[1].headers[3], "身長 平均");
+  EXPECT_NE(body.find("<pane ySplit=\"1\""), std::string::npos);
+  const auto n = cell_at(body, "C2");
+  const auto mean = cell_at(body, "D2");
+  ASSERT_TRUE(n && mean);
+  EXPECT_TRUE(n->number && mean->number);
+  EXPECT_EQ(std::stod(n->value), 2);
+  EXPECT_DOUBLE_EQ(std::stod(mean->value), *s.row(1, sex_column::male).height.mean);
+  EXPECT_FALSE(cell_at(body, "J3"));  // no sitting height: the cell stays empty
+
+  const std::string enrolment = output_of("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
+  const auto whole_school = cell_at(enrolment, "D16");  // 全体 計 在籍者数
+  ASSERT_TRUE(whole_school);
+  EXPECT_TRUE(whole_school->number);
+  EXPECT_EQ(whole_school->value, "3");
+}
+
+TEST(Export, AFailedWorkbookLeavesTheOldFileAndNoTemporary) {
+  temp_folder folder;
+  folder.write("old.xlsx", "old");
+  EXPECT_THROW(write_workbook({}, folder / "missing/new.xlsx"), cohort::file_error);
+  folder.write("sub/x", "");
+  std::filesystem::permissions(folder / "sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_THROW(write_workbook(statistics_tables(school_statistics{}), folder / "sub/new.xlsx"), cohort::file_error);
+  std::filesystem::permissions(folder / "sub", std::filesystem::perms::owner_all);
+  EXPECT_FALSE(folder.exists("sub/new.xlsx"));
+  EXPECT_TRUE(cohort::testing::temp_files(folder, "sub").empty());
+  EXPECT_EQ(folder.read("old.xlsx"), "old");
+}
+
+TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
+  temp_folder folder;
+  small_school(folder);
+  const std::string report = NORVANE_REPORT;
+  const json out = json::parse(output_of("cd '" + folder.path() + "' && '" + report + "' stats --year 2026 --json - 2>/dev/null"));
+  EXPECT_EQ(out["rows"][2]["enrolled"], 3);
+  EXPECT_EQ(out["rows"][2]["height"]["n"], 3);
+  EXPECT_EQ(out["rows"][2]["height"]["mean"].get<double>(), (116.4 + 121.1 + 118.0) / 3);
+
+  // Two folders together, written to files.
+  temp_folder other;
+  small_school(other);
+  const std::string files = "'" + report + "' stats --year 2026 --folder '" + folder.path() + "' --folder '" +
+                            other.path() + "' --json '" + (folder / "s.json") + "' --xlsx '" + (folder / "s.xlsx") +
+                            "' --csv '" + (folder / "s.csv") + "' 2>&1";
+  const std::string said = output_of(files);
+  EXPECT_NE(said.find("歯科07.CSV"), std::string::npos);
+  const json both = json::parse(folder.read("s.json"));
+  EXPECT_EQ(both["rows"][14]["enrolled"], 6);
+  EXPECT_EQ(folder.read("s.csv").substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(output_of("unzip -p '" + (folder / "s.xlsx") + "' xl/worksheets/sheet1.xml").find("<v>6</v>"),
+            std::string::npos);
+
+  const auto exit_of = [&](const std::string& arguments) {
+    const int status = std::system(("'" + report + "' " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exit_of("stats --year 2026 --folder '" + folder.path() + "' --json '" + (folder / "t.json") + "'"), 0);
+  EXPECT_EQ(exit_of("stats --folder '" + folder.path() + "'"), 2);
+  EXPECT_EQ(exit_of("stats --year 26"), 2);
+  EXPECT_EQ(exit_of("stats --year 2026 --json"), 2);
+  EXPECT_EQ(exit_of("stats --year 2026 --bogus x"), 2);
+  EXPECT_EQ(exit_of("statistics"), 2);
+  EXPECT_EQ(exit_of(""), 2);
+  EXPECT_EQ(exit_of("stats --year 2026 --folder '" + (folder / "nowhere") + "'"), 1);
+  EXPECT_EQ(exit_of("stats --year 2026 --folder '" + folder.path() + "' --json '" + (folder / "no/t.json") + "'"), 1);
+  const std::string usage = output_of("'" + report + "' stats --year 2026 --bogus x 2>&1");
+  EXPECT_NE(usage.find("使い方"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace health

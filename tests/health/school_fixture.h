@@ -1,0 +1,51 @@
+// Small working folders for the statistics tests: data lines built from a
+// record's defaults with a few fields set, written as the program writes them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cohort/codec.h"
+#include "cohort/records.h"
+#include "../cohort/temp_folder.h"
+
+namespace health::testing {
+
+using field_values = std::vector<std::pair<const char*, const char*>>;  // name, UTF-8 value
+
+struct student {
+  std::string id = "1";
+  const char* sex = "男";
+  const char* birth = "2019/05/01";
+  field_values values = {};  // the record of the school year written; empty: not examined
+  const char* status = "在学";
+  const char* name = "生徒";
+};
+
+// One data line: the roster columns, then four school years; only
+// `school_year` holds the student's values, with a check date when any.
+template <class Record>
+std::string data_line(const student& s, int school_year) {
+  std::string line = cohort::cp932(s.id + "," + s.status + ",4-1,3-1,2-1,1-1," + s.name + "," + s.sex + "," + s.birth);
+  for (int year = 1; year <= 4; ++year) {
+    Record record{Record::defaults()};
+    if (year == school_year && !s.values.empty()) {
+      record.field[cohort::field_index<Record>("check_date")] = "2026/05/12";
+      for (const auto& [name, value] : s.values) record.field[cohort::field_index<Record>(name)] = cohort::cp932(value);
+    }
+    for (const auto& field : record.field) line += "," + field;
+  }
+  return line;
+}
+
+// Writes `file` ("身体08.CSV") with one line per student.
+template <class Record>
+void write_cohort(const cohort::testing::temp_folder& folder, const std::string& file, int school_year,
+                  const std::vector<student>& students) {
+  std::vector<std::string> lines;
+  for (const auto& s : students) lines.push_back(data_line<Record>(s, school_year));
+  folder.write(file, cohort::testing::crlf(lines));
+}
+
+}  // namespace health::testing

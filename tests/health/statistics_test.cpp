@@ -1,0 +1,300 @@
+#include "health/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "school_fixture.h"
+
+namespace health {
+namespace {
+
+using cohort::t_sika;
+using cohort::t_sokutei;
+using cohort::testing::temp_folder;
+using testing::student;
+using testing::write_cohort;
+
+constexpr int year = 2026;  // school year 1 is 令和08年度, 2 is 令和07, 3 令和06, 4 令和05
+constexpr auto male = sex_column::male;
+constexpr auto female = sex_column::female;
+constexpr auto total = sex_column::total;
+
+school_statistics of(const temp_folder& folder) { return compute_statistics(year, {folder.path()}); }
+
+bool has_problem(const school_statistics& s, const std::string& id, const std::string& part) {
+  for (const auto& p : s.problems)
+    if (p.student_id == id && p.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Statistics, EnrolledAndExaminedBySexAndSchoolYear) {
+  temp_folder folder;
+  const testing::field_values examined = {{"height", "120.0"}};
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .values = examined},
+                           {.id = "2"},  // enrolled, no record this year
+                           {.id = "3", .sex = "女", .values = examined},
+                           {.id = "4", .sex = "", .values = examined},  // only in 計
+                           {.id = "5", .values = examined, .status = "退学"},
+                           {.id = "6", .sex = "女", .values = examined, .status = "転入"},
+                           {.id = "", .values = examined}});
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2, {{.id = "7", .sex = "女", .values = examined}});
+  const auto s = of(folder);
+  ASSERT_EQ(s.rows.size(), 15u);
+  struct {
+    int school_year;
+    sex_column sex;
+    int enrolled, examined;
+  } cases[] = {
+      {1, male, 2, 1},    {1, female, 2, 2},  {1, total, 5, 4},  {2, female, 1, 1}, {2, total, 1, 1},
+      {3, total, 0, 0},   {4, total, 0, 0},   {0, male, 2, 1},   {0, female, 3, 3}, {0, total, 6, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.school_year) + sex_column_label(c.sex));
+    const auto& row = s.row(c.school_year, c.sex);
+    EXPECT_EQ(row.school_year, c.school_year);
+    EXPECT_EQ(row.sex, c.sex);
+    EXPECT_EQ(row.enrolled, c.enrolled);
+    EXPECT_EQ(row.examined, c.examined);
+  }
+  EXPECT_EQ(s.row(1, total).cohort, "令和08年度");
+  EXPECT_EQ(s.row(4, male).cohort, "令和05年度");
+  EXPECT_EQ(s.row(0, male).cohort, "");
+  EXPECT_TRUE(has_problem(s, "2", "この年度の記録がありません"));
+  EXPECT_TRUE(has_problem(s, "4", "性別がありません"));
+  EXPECT_FALSE(has_problem(s, "5", ""));
+}
+
+TEST(Statistics, MeasuresReadAsPlainDecimalsWithMeanAndSampleSd) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"height", "150.0"}, {"weight", "40"}, {"sitting_height", "80.5"}}},
+                           {.id = "2", .values = {{"height", "152.0"}, {"weight", "abc"}}},
+                           {.id = "3", .values = {{"height", "157.0"}, {"weight", ""}, {"sitting_height", "x"}}},
+                           {.id = "4", .values = {{"height", "-150.0"}, {"weight", "0"}}},
+                           {.id = "5", .sex = "女", .values = {{"height", "160.5"}}}});
+  const auto s = of(folder);
+  const auto& boys = s.row(1, male);
+  EXPECT_EQ(boys.height.n, 3);
+  EXPECT_DOUBLE_EQ(*boys.height.mean, 153.0);
+  EXPECT_DOUBLE_EQ(*boys.height.sd, std::sqrt(13.0));  // (9 + 1 + 16) / 2
+  EXPECT_EQ(boys.weight.n, 1);
+  EXPECT_DOUBLE_EQ(*boys.weight.mean, 40.0);
+  EXPECT_FALSE(boys.weight.sd);
+  EXPECT_EQ(boys.sitting_height.n, 1);
+  const auto& girls = s.row(1, female);
+  EXPECT_EQ(girls.weight.n, 0);
+  EXPECT_FALSE(girls.weight.mean);
+  EXPECT_FALSE(girls.weight.sd);
+  EXPECT_EQ(s.row(1, total).height.n, 4);
+  EXPECT_DOUBLE_EQ(*s.row(0, total).height.mean, (150.0 + 152.0 + 157.0 + 160.5) / 4);
+
+  EXPECT_TRUE(has_problem(s, "2", "体重「abc」"));
+  EXPECT_TRUE(has_problem(s, "3", "体重がありません"));
+  EXPECT_TRUE(has_problem(s, "3", "座高「x」"));
+  EXPECT_TRUE(has_problem(s, "4", "身長「-150.0」"));
+  EXPECT_TRUE(has_problem(s, "4", "体重「0」"));
+  EXPECT_TRUE(has_problem(s, "5", "体重がありません"));
+  EXPECT_FALSE(has_problem(s, "1", ""));
+  EXPECT_FALSE(has_problem(s, "2", "座高"));  // not measured is no problem
+}
+
+TEST(Statistics, ObesityByAgeOnAprilFirstAndCategories) {
+  temp_folder folder;
+  // 男 6 at height 120.0 has the standard 22.938; at 7 it is 22.682, so 27.3 kg
+  // is 普通 (+19.0%) at 6 and 軽度肥満 (+20.4%) at 7.
+  const auto at = [](const char* id, const char* sex, const char* birth, const char* height, const char* weight) {
+    return student{.id = id, .sex = sex, .birth = birth, .values = {{"height", height}, {"weight", weight}}};
+  };
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {at("1", "男", "2019/04/01", "120.0", "27.3"),    // 7: mild
+                           at("2", "男", "2019/04/02", "120.0", "27.3"),    // 6: normal
+                           at("3", "男", "2019/4/2", "120.0", "18.3504"),   // −20 exactly: thin
+                           at("4", "男", "2019-05-01", "120.0", "27.5256"),  // +20 exactly: mild
+                           at("5", "男", "2019/05/01", "120.0", "29.8194"),  // +30 exactly: moderate
+                           at("6", "男", "2019/05/01", "120.0", "34.407"),   // +50 exactly: severe
+                           at("7", "男", "2021/04/02", "105.0", "30"),       // 4: left out
+                           // 26: the row of 17 (60.598 at 170.0) gives +18.8%; the row of 16 would give +20.6%
+                           at("8", "男", "2000/01/01", "170.0", "72.0"),
+                           at("9", "女", "2013/01/01", "150.0", "66.024"),  // 13, +50 exactly: severe
+                           at("10", "", "2019/05/01", "120.0", "40"),       // no sex: left out
+                           at("11", "男", "2019/06/31", "120.0", "40"),     // not a date
+                           at("12", "男", "", "120.0", "40"),               // no birth date
+                           at("13", "男", "2019/05/01", "120.0", "")});     // no weight
+  const auto s = of(folder);
+  const auto& boys = s.row(1, male);
+  EXPECT_EQ(boys.obesity_n, 7);
+  EXPECT_EQ(boys.obesity, (std::array{1, 2, 2, 1, 1}));  // thin, normal, mild, moderate, severe
+  EXPECT_EQ(s.row(1, female).obesity, (std::array{0, 0, 0, 0, 1}));
+  EXPECT_EQ(s.row(1, total).obesity_n, 8);
+  EXPECT_EQ(s.row(1, total).obesity, (std::array{1, 2, 2, 1, 2}));
+  EXPECT_EQ(s.row(0, total).obesity, s.row(1, total).obesity);
+  EXPECT_TRUE(has_problem(s, "11", "生年月日「2019/06/31」が日付として読めません"));
+  EXPECT_TRUE(has_problem(s, "12", "生年月日がありません"));
+}
+
+TEST(Statistics, UnreadableBirthDatesAreLeftOutAndListed) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .birth = "2019/02/30", .values = {{"height", "120.0"}, {"weight", "30"}}},
+                           {.id = "2", .birth = "H31.4.1", .values = {{"height", "120.0"}, {"weight", "30"}}},
+                           {.id = "3", .birth = "2019/05/01", .values = {{"height", "120.0"}, {"weight", "30"}}}});
+  const auto s = of(folder);
+  EXPECT_EQ(s.row(1, male).obesity_n, 1);
+  EXPECT_EQ(s.row(1, male).height.n, 3);
+  EXPECT_TRUE(has_problem(s, "1", "生年月日「2019/02/30」が日付として読めません"));
+  EXPECT_TRUE(has_problem(s, "2", "生年月日「H31.4.1」"));
+}
+
+TEST(Statistics, NakedEyesightOfTheWorseEyeOrOmitted) {
+  temp_folder folder;
+  const auto eyes = [](const char* id, const char* r, const char* l, const char* cr, const char* cl) {
+    return student{.id = id,
+                   .values = {{"vision_right", r}, {"vision_left", l}, {"corrected_vision_right", cr},
+                              {"corrected_vision_left", cl}}};
+  };
+  write_cohort<t_sokutei>(folder, "身体06.CSV", 3,
+                          {eyes("1", "A", "A", "", ""), eyes("2", "A", "C", "", ""), eyes("3", "D", "B", "A", "A"),
+                           eyes("4", "", "B", "", ""), eyes("5", "", "", "A", ""), eyes("6", "", "", "", "B"),
+                           eyes("7", "", "", "", ""), eyes("8", "1.0", "a", "", "")});
+  const auto& row = of(folder).row(3, total);
+  EXPECT_EQ(row.vision, (std::array{1, 1, 1, 1}));
+  EXPECT_EQ(row.vision_omitted, 2);
+}
+
+TEST(Statistics, HearingOfTheWorseEar) {
+  temp_folder folder;
+  const auto ears = [](const char* id, const char* r, const char* l) {
+    return student{.id = id, .values = {{"hearing_right", r}, {"hearing_left", l}}};
+  };
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {ears("1", "異常なし", "異常なし"), ears("2", "異常なし", "異常あり"),
+                           ears("3", "難聴", "異常あり"), ears("4", "", ""), ears("5", "?", "異常なし")});
+  const auto& row = of(folder).row(1, total);
+  EXPECT_EQ(row.hearing_n, 4);
+  EXPECT_EQ(row.hearing, (std::array{2, 1, 1}));
+}
+
+TEST(Statistics, FindingsAreEveryValueOtherThanTheNormalOne) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"eye_disease", "アレルギー結膜炎"}, {"other_disease", "貧血"}}},
+                           {.id = "2", .values = {{"eye_disease", "正常"}, {"other_disease", "なし"}}},
+                           {.id = "3", .sex = "女", .values = {{"eye_disease", "アレルギー結膜炎"},
+                                                              {"nose_sinus_disease", "鼻づまり"},
+                                                              {"nutrition", "やせ気味"}}},
+                           {.id = "4", .sex = "女", .values = {{"eye_disease", "斜視"}, {"spine_chest", ""}}}});
+  const auto s = of(folder);
+  std::vector<std::string> listed;
+  for (const auto& f : s.findings) listed.push_back(f.label + ":" + f.value);
+  // Field order, then the picker's order; a typed value after the items.
+  EXPECT_EQ(listed, (std::vector<std::string>{"栄養状態:やせ気味", "眼の疾病異常:斜視", "眼の疾病異常:アレルギー結膜炎",
+                                              "鼻・副鼻腔疾患:鼻づまり", "その他の疾病:貧血"}));
+  EXPECT_EQ(s.findings[2].name, "eye_disease");
+  EXPECT_EQ(s.row(1, male).findings, (std::vector<int>{0, 0, 1, 0, 1}));
+  EXPECT_EQ(s.row(1, female).findings, (std::vector<int>{1, 1, 1, 1, 0}));
+  EXPECT_EQ(s.row(1, total).findings, (std::vector<int>{1, 1, 2, 1, 1}));
+  EXPECT_EQ(s.row(0, total).findings, s.row(1, total).findings);
+  EXPECT_EQ(s.row(2, total).findings, (std::vector<int>(5, 0)));
+  EXPECT_DOUBLE_EQ(*percent(2, 4), 50.0);
+  EXPECT_FALSE(percent(0, 0));
+}
+
+TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
+  temp_folder folder;
+  // Every chart is the new record's 28 sound permanent teeth with the marks
+  // below, and its counts say the same unless a case is about them.
+  write_cohort<t_sika>(
+      folder, "歯科08.CSV", 1,
+      {{.id = "1", .values = {{"plaque", "1"}}},  // caries free
+       {.id = "2", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}, {"gingiva", "2"}}},  // untreated
+       {.id = "3",
+        .values = {{"deci_ur_e", "○"}, {"deci_present", "1"}, {"deci_treated", "1"}, {"perm_ur_7", "CO"}}},
+       {.id = "4",
+        .values = {{"deci_ur_e", "Ｃ"}, {"deci_present", "1"}, {"deci_untreated", "1"}, {"perm_ur_7", "△"},
+                   {"perm_present", "27"}, {"perm_lost", "1"}, {"perm_ul_6", "○"}, {"perm_treated", "1"}}},
+       {.id = "5", .sex = "女", .values = {{"perm_ll_6", "○"}, {"perm_treated", "1"}, {"perm_ll_7", "CO"},
+                                           {"perm_lr_7", "CO"}}},  // all treated
+       {.id = "6", .sex = "女", .values = {{"perm_untreated", "x"}, {"jaw_joint", "3"}}},  // unreadable: 0
+       {.id = "7", .sex = "女", .values = {{"perm_untreated", "2"}}},  // disagrees with the chart
+       {.id = "8", .sex = "女"}});                                      // not examined
+  const auto s = of(folder);
+  // enrolled, examined, caries free, all treated, untreated, CO teeth, students with CO
+  const auto counts = [](const dental_figures& d) {
+    return std::array{d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated, d.co_teeth, d.co_students};
+  };
+  const auto& boys = s.row(1, male).dental;
+  EXPECT_EQ(counts(boys), (std::array{4, 4, 1, 1, 2, 1, 1}));
+  EXPECT_DOUBLE_EQ(*boys.dmf_mean, (0 + 1 + 0 + 2) / 4.0);
+  const auto& girls = s.row(1, female).dental;
+  EXPECT_EQ(counts(girls), (std::array{4, 3, 1, 1, 1, 2, 1}));
+  EXPECT_DOUBLE_EQ(*girls.dmf_mean, 1.0);
+  const auto& all = s.row(0, total).dental;
+  EXPECT_EQ(all.examined, 7);
+  EXPECT_EQ(all.caries_free + all.treated_all + all.untreated, 7);
+  EXPECT_EQ(all.scores[2], (std::array{6, 1, 0}));  // plaque
+  EXPECT_EQ(all.scores[3], (std::array{6, 0, 1}));  // gingiva
+  EXPECT_EQ(all.scores[1], (std::array{6, 0, 0}));  // jaw joint: "3" is no score
+  EXPECT_FALSE(s.row(2, total).dental.dmf_mean);
+  EXPECT_EQ(s.row(1, total).enrolled, 0);  // measurement file missing
+
+  EXPECT_TRUE(has_problem(s, "6", "永久歯未処置歯数「x」"));
+  EXPECT_TRUE(has_problem(s, "7", "歯式と合いません"));
+  EXPECT_FALSE(has_problem(s, "6", "歯式と合いません"));  // already listed as unreadable
+  EXPECT_TRUE(has_problem(s, "8", "この年度の記録がありません"));
+  for (const char* id : {"1", "2", "3", "4", "5"}) EXPECT_FALSE(has_problem(s, id, "")) << id;
+}
+
+TEST(Statistics, MissingFilesGiveZeroCountsAndNameTheFile) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2, {{.id = "1", .values = {{"height", "130.0"}}}});
+  const auto s = of(folder);
+  EXPECT_EQ(s.row(2, total).examined, 1);
+  EXPECT_EQ(s.row(2, total).dental.enrolled, 0);
+  EXPECT_EQ(s.row(0, total).enrolled, 1);
+  ASSERT_EQ(s.messages.size(), 7u);
+  const auto said = [&](const std::string& part) {
+    for (const auto& m : s.messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  for (const char* file : {"身体08.CSV", "歯科08.CSV", "歯科07.CSV", "身体06.CSV", "歯科06.CSV", "身体05.CSV",
+                           "歯科05.CSV"})
+    EXPECT_TRUE(said(file)) << file;
+  EXPECT_FALSE(said("身体07.CSV"));
+}
+
+TEST(Statistics, SeveralFoldersCountTogether) {
+  temp_folder first, second;
+  write_cohort<t_sokutei>(first, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"height", "110.0"}, {"eye_disease", "斜視"}}}, {.id = "2"}});
+  write_cohort<t_sokutei>(second, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"height", "120.0"}}},
+                           {.id = "2", .sex = "女", .values = {{"height", "130.0"}, {"eye_disease", "斜視"}}}});
+  write_cohort<t_sika>(second, "歯科08.CSV", 1, {{.id = "1", .values = {{"plaque", "0"}}}});
+  const auto s = compute_statistics(year, {first.path(), second.path()});
+  EXPECT_EQ(s.folders, (std::vector<std::string>{first.path(), second.path()}));
+  EXPECT_EQ(s.row(1, male).enrolled, 3);
+  EXPECT_EQ(s.row(1, total).examined, 3);
+  EXPECT_DOUBLE_EQ(*s.row(1, male).height.mean, 115.0);
+  EXPECT_DOUBLE_EQ(*s.row(1, total).height.sd, 10.0);
+  ASSERT_EQ(s.findings.size(), 1u);
+  EXPECT_EQ(s.row(0, total).findings, std::vector<int>{2});
+  EXPECT_EQ(s.row(1, total).dental.examined, 1);
+  // Messages and problems say which folder they come from.
+  ASSERT_FALSE(s.messages.empty());
+  EXPECT_EQ(s.messages[0].rfind(first.path() + ": ", 0), 0u) << s.messages[0];
+  ASSERT_EQ(s.problems.size(), 4u);  // no weights anywhere, and one record missing
+  const auto& missing = s.problems[1];
+  EXPECT_EQ(missing.text, "この年度の記録がありません");
+  EXPECT_EQ(missing.folder, first.path());
+  EXPECT_EQ(missing.file, "身体08.CSV");
+  EXPECT_EQ(missing.line, 2);
+  EXPECT_EQ(s.problems[3].folder, second.path());
+  EXPECT_EQ(s.problems[3].name, "生徒");
+}
+
+}  // namespace
+}  // namespace health
