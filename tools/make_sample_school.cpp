@@ -182,7 +182,6 @@ struct student {
   bool boy = false;
   year_month_day born;
   int first_year = 1;               // a transfer joins later
-  bool measured_first_year = true;  // false when joining after that year's checkups
   int last_year = school_years;     // a leaver's last school year
   bool measured_last_year = true;   // false when leaving before that year's checkups
   std::array<std::string, school_years> classes;  // homeroom of school years 1..4, empty when not there
@@ -239,7 +238,8 @@ constitution draw_constitution() {
   c.right_eye = 0.35 * roll.normal();
   c.left_eye = 0.35 * roll.normal();
   c.glasses_only = roll.chance(0.25);
-  c.caries_risk = -1.2 * std::log(roll.uniform());  // exponential, mean 1.2 teeth
+  // Caries gather in few mouths: most have next to none, some many.
+  c.caries_risk = roll.chance(0.4) ? -2.5 * std::log(roll.uniform()) : 0.05;
   c.hay_fever = roll.chance(0.12);
   c.allergic_eyes = roll.chance(0.04);
   c.atopic = roll.chance(0.03);
@@ -277,7 +277,6 @@ bool in_school(const student& s, int year) { return year >= s.first_year && year
 
 bool measured(const student& s, int year) {
   if (!in_school(s, year)) return false;
-  if (year == s.first_year && !s.measured_first_year) return false;
   if (year == s.last_year && !s.measured_last_year) return false;
   return true;
 }
@@ -302,15 +301,13 @@ std::vector<student> make_cohort(const cohort_plan& plan, std::set<std::string>&
     s.last_year = i == 0 ? plan.school_year : roll.between(1, plan.school_year);
     s.measured_last_year = roll.chance(0.7);
   }
-  // Transfers join in April of a later school year; in school year 1 only
-  // after the spring checkups.
-  const int transfers = plan.school_year == 4 ? 2 : 1;
+  // Transfers join in April of a later school year, in time for its checkups.
+  const int transfers = plan.school_year - 1 - (plan.school_year == 3);
   for (int i = 0; i < transfers; ++i) {
     student s = new_student(plan, names);
     s.id = serial(plan, admitted + i + 1);
     s.status = "転入";
-    s.first_year = plan.school_year == 1 ? 1 : roll.between(2, plan.school_year);
-    s.measured_first_year = s.first_year > 1;
+    s.first_year = roll.between(2, plan.school_year);
     students.push_back(s);
   }
 
@@ -396,7 +393,7 @@ struct vision_state {
 };
 
 char vision_band(double value) {
-  if (value < -0.14) return 'A';
+  if (value < 0.0) return 'A';
   if (value < 0.22) return 'B';
   if (value < 0.73) return 'C';
   return 'D';
@@ -412,13 +409,20 @@ t_sokutei measurement(student& s, int school_year, int& last_height_tenths) {
   const double height = mean_height + norms.height_sd * c.height_z + 0.5 * roll.normal();
   const int height_tenths = std::max(last_height_tenths, static_cast<int>(std::lround(height * 10)));
   last_height_tenths = height_tenths;
-  // Weight follows height squared, with a log-normal build so that BMI
-  // stays plausible and the heavy tail is longer than the light one.
+  // Weight follows height squared, with a log-normal build, narrower below
+  // the mean than above, so that BMI stays plausible and the heavy are more
+  // than the thin, as in Japanese high schools.
   const double mean_weight = norms.weight[age];
   const double from_height = 2 * norms.height_sd / mean_height * mean_weight;
   const double spread = std::sqrt(norms.weight_sd * norms.weight_sd - from_height * from_height) / mean_weight;
+  const double below = 0.8 * spread, above = 1.1 * spread, build_sd = std::sqrt(1 + 0.15 * 0.15);
   const double build = c.build_z + 0.15 * roll.normal();
-  const double weight = mean_weight * std::pow(height / mean_height, 2) * std::exp(spread * build - spread * spread * 1.0225 / 2);
+  // The mean of exp(build scaled), so that weights keep their mean.
+  const auto half_mean = [&](double scale, double sign) {
+    return std::exp(scale * scale * build_sd * build_sd / 2) * 0.5 * std::erfc(-sign * scale * build_sd / std::sqrt(2.0));
+  };
+  const double mean_factor = half_mean(below, -1) + half_mean(above, 1);
+  const double weight = mean_weight * std::pow(height / mean_height, 2) * std::exp((build < 0 ? below : above) * build) / mean_factor;
   const int weight_tenths = static_cast<int>(std::lround(weight * 10));
   const double sitting = ((s.boy ? 0.535 : 0.542) + 0.012 * c.trunk_z) * height_tenths / 10.0 + 0.3 * roll.normal();
 
@@ -506,7 +510,7 @@ class tooth_chart {
       else if (t.mark == "○" && roll.chance(0.02)) t.mark = "Ｃ";
     }
     // Caries seen before this school (first) or new since last year.
-    const int decayed = roll.poisson(first ? c.caries_risk : c.caries_risk * 0.25);
+    const int decayed = roll.poisson(first ? c.caries_risk : c.caries_risk * 0.2);
     for (int i = 0; i < decayed; ++i) {
       if (tooth* t = sound_tooth()) t->mark = first ? (roll.chance(0.6) ? "○" : roll.chance(0.95) ? "Ｃ" : "△") : "Ｃ";
     }
