@@ -18,6 +18,9 @@ file_error::file_error(std::string path, std::string reason)
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
+file_error::file_error(std::string path, std::string reason, const std::string& message)
+    : std::runtime_error(message), path_(std::move(path)), reason_(std::move(reason)) {}
+
 std::string reason_text(int error_number) {
   switch (error_number) {
     case ENOENT: return "ファイルまたはフォルダーがありません";
@@ -25,6 +28,7 @@ std::string reason_text(int error_number) {
     case EPERM: return "アクセスが許可されていません（読み取り専用の可能性があります）";
     case EROFS: return "読み取り専用の場所です";
     case EISDIR: return "同じ名前のフォルダーがあります";
+    case EEXIST: return "同じ名前のファイルがあります";
     case ENOTDIR: return "フォルダーの指定が正しくありません";
     case ENOSPC: return "ディスクの空き容量が足りません";
     case EDQUOT: return "ディスクの使用量の上限を超えました";
@@ -182,6 +186,8 @@ mode_t check_target(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> read_lines(const std::string& path) { return split_lines(read_whole(path)); }
+
+std::string read_bytes(const std::string& path) { return read_whole(path); }
 
 void write_lines(const std::string& path, const std::vector<std::string>& lines) {
   std::string content;

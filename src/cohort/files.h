@@ -15,6 +15,8 @@ namespace cohort {
 class file_error : public std::runtime_error {
  public:
   file_error(std::string path, std::string reason);
+  // A failure told in the words of the action it stopped.
+  file_error(std::string path, std::string reason, const std::string& message);
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
 
@@ -41,6 +43,8 @@ bool file_readable(const std::string& path);
 // The whole file cut into lines: CR LF, a lone CR and a lone LF each end a
 // line; a last line without an end counts; a NUL byte ends the text.
 std::vector<std::string> read_lines(const std::string& path);
+// The whole file as it is.
+std::string read_bytes(const std::string& path);
 std::vector<std::string> split_lines(std::string_view text);
 
 // Writes every line followed by CR LF, atomically: a temporary file in the

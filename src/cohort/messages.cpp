@@ -25,4 +25,9 @@ std::string data_file_too_short_read(std::string_view file_name, int data_lines,
          std::to_string(roster_lines) + "人）より少ないため、ある行だけを読みました。";
 }
 
+std::string backup_failed(std::string_view data_file_name, std::string_view backup_name, std::string_view reason) {
+  return std::string(data_file_name) + "のバックアップ（" + std::string(backup_name) + "）を作れないため、書き込みを中止しました。" +
+         std::string(data_file_name) + "は元のままです。\n理由: " + std::string(reason);
+}
+
 }  // namespace cohort::text

@@ -22,6 +22,8 @@ std::string data_file_too_short(std::string_view file_name, int data_lines, int 
 std::string field_not_recordable(std::string_view label);
 // For reports, which read what a file holds instead of refusing it.
 std::string data_file_missing(std::string_view cohort_caption, std::string_view file_name);
+// The backup of a data file could not be written, so nothing was written.
+std::string backup_failed(std::string_view data_file_name, std::string_view backup_name, std::string_view reason);
 std::string data_file_too_short_read(std::string_view file_name, int data_lines, int roster_lines);
 
 }  // namespace cohort::text

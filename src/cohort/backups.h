@@ -1,0 +1,62 @@
+// Copies of data files kept before anything overwrites them, in the working
+// folder's backup/ folder: "身体07.20261215-093000.CSV" holds 身体07.CSV as it
+// was at that moment. The newest backups_kept of each data file are kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cohort {
+
+inline constexpr int backups_kept = 20;
+inline constexpr const char* backup_folder_name = "backup";
+
+// A moment on the local clock, as backup names record it.
+struct clock_time {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  auto operator<=>(const clock_time&) const = default;
+};
+
+// The local clock now.
+clock_time local_now();
+
+// "2026/12/15 09:30:00"
+std::string clock_text(const clock_time& time);
+
+// Keeps the file at data_path (UTF-8, in work_folder) as a new backup and
+// then removes all but the newest backups_kept of its backups. A missing data
+// file has nothing to keep: the answer is empty. Otherwise the answer is the
+// new backup's path. When the backup cannot be written, file_error names the
+// data file and the reason, and nothing else happened.
+std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now);
+
+struct backup_entry {
+  std::string path;       // UTF-8
+  std::string file_name;  // "身体07.20261215-093000.CSV"
+  clock_time taken;
+  int sequence = 1;       // 2, 3, ... for further backups within the same second
+  std::uintmax_t size = 0;
+  int students = 0;       // lines whose first field is not empty
+};
+
+// The backups of the data file named data_file_name ("身体07.CSV"), newest
+// first. Names that do not follow the backup pattern are not backups.
+std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file_name);
+
+// The data file names ("身体07.CSV") that have backups, in name order.
+std::vector<std::string> backed_up_files(const std::string& work_folder);
+
+// Puts the backup's bytes back in place of the data file (work_folder joined
+// with data_file_name), first keeping the current data file as a backup. The
+// chosen backup is never removed by that backup's rotation before its bytes
+// are in place.
+void restore_backup(const std::string& work_folder, const std::string& data_file_name, const backup_entry& backup,
+                    const clock_time& now);
+
+}  // namespace cohort
