@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <span>
@@ -162,9 +163,28 @@ struct bucket {
   }
 };
 
-measure_summary summarize(const std::vector<double>& values) {
+std::string format_number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+value_bins bin_values_in(const std::vector<double>& values, double width) {
+  value_bins result;
+  result.width = width;
+  if (values.empty()) return result;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const double first_index = std::floor(*low / width);
+  result.first = first_index * width;
+  result.counts.assign(static_cast<std::size_t>(std::floor(*high / width) - first_index) + 1, 0);
+  for (const double v : values) ++result.counts[static_cast<std::size_t>(std::floor(v / width) - first_index)];
+  return result;
+}
+
+measure_summary summarize(const std::vector<double>& values, double bin_width) {
   measure_summary summary;
   summary.n = static_cast<int>(values.size());
+  summary.bins = bin_values_in(values, bin_width);
   if (values.empty()) return summary;
   const double mean = std::accumulate(values.begin(), values.end(), 0.0) / values.size();
   summary.mean = mean;
@@ -357,9 +377,9 @@ class counter {
     row.sex = sex;
     row.enrolled = b.enrolled;
     row.examined = b.examined;
-    row.height = summarize(b.height);
-    row.weight = summarize(b.weight);
-    row.sitting_height = summarize(b.sitting_height);
+    row.height = summarize(b.height, length_bin_width);
+    row.weight = summarize(b.weight, weight_bin_width);
+    row.sitting_height = summarize(b.sitting_height, length_bin_width);
     row.obesity_n = b.obesity_n;
     row.obesity = b.obesity;
     row.vision = b.vision;
@@ -474,6 +494,34 @@ const char* dental_score_label(int index) {
 const statistics_row& school_statistics::row(int school_year, sex_column sex) const {
   const int block = school_year == whole_school ? cohort::school_years : school_year - 1;
   return rows.at(block * 3 + static_cast<int>(sex));
+}
+
+value_bins bin_values(const std::vector<double>& values, double width) { return bin_values_in(values, width); }
+
+aligned_bins align_bins(const std::vector<const value_bins*>& distributions) {
+  aligned_bins result;
+  std::optional<double> low, high, width;
+  for (const value_bins* d : distributions) {
+    if (d->counts.empty()) continue;
+    const double last = d->first + (d->counts.size() - 1) * d->width;
+    low = low ? std::min(*low, d->first) : d->first;
+    high = high ? std::max(*high, last) : last;
+    width = d->width;
+  }
+  const std::size_t count = low ? static_cast<std::size_t>(std::lround((*high - *low) / *width)) + 1 : 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double from = *low + i * *width;
+    result.labels.push_back(format_number(from) + "〜" + format_number(from + *width));
+  }
+  for (const value_bins* d : distributions) {
+    std::vector<int> counts(count, 0);
+    if (!d->counts.empty()) {
+      const auto offset = static_cast<std::size_t>(std::lround((d->first - *low) / d->width));
+      std::copy(d->counts.begin(), d->counts.end(), counts.begin() + offset);
+    }
+    result.counts.push_back(std::move(counts));
+  }
+  return result;
 }
 
 std::optional<double> percent(int count, int of) {

@@ -32,11 +32,35 @@ const char* hearing_label(int index);  // "異常なし", "異常あり", "難�
 inline constexpr int dental_score_count = 4;
 const char* dental_score_label(int index);  // "歯列・咬合", "顎関節", "歯垢の状態", "歯肉の状態"
 
+// How many values fall in each bin [first + i × width, first + (i + 1) × width);
+// bins start at whole multiples of the width and run from the lowest value's
+// bin to the highest's.
+struct value_bins {
+  double width = 0, first = 0;
+  std::vector<int> counts;
+};
+
 struct measure_summary {
   int n = 0;
   std::optional<double> mean;  // nothing when n is 0
   std::optional<double> sd;    // sample standard deviation (n − 1); nothing when n < 2
+  value_bins bins;             // the distribution, for charts
 };
+
+value_bins bin_values(const std::vector<double>& values, double width);
+
+// Bin widths of the distributions: 5 cm and 5 kg.
+inline constexpr double length_bin_width = 5;
+inline constexpr double weight_bin_width = 5;
+
+// Several distributions of one width over their common range, for a chart
+// that shows them side by side: a label for each bin ("130〜135") and each
+// distribution's counts, 0 where it has none.
+struct aligned_bins {
+  std::vector<std::string> labels;  // UTF-8
+  std::vector<std::vector<int>> counts;
+};
+aligned_bins align_bins(const std::vector<const value_bins*>& distributions);
 
 struct dental_figures {
   int enrolled = 0, examined = 0;
