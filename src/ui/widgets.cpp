@@ -1,10 +1,15 @@
 #include "ui/widgets.h"
 
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QPointer>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "ui/text_bridge.h"
@@ -35,16 +40,50 @@ QLineEdit* edit(QWidget* parent, const QString& name, int width) {
   return control;
 }
 
+namespace {
+
+// The tooth chart alone has some eighty pickers over a handful of item lists:
+// each list becomes one model, made once and shared by every picker that
+// offers it, instead of a model of its own filled item by item per picker.
+QStandardItemModel* shared_items(cohort::item_list items) {
+  static std::map<std::pair<const void*, std::size_t>, QPointer<QStandardItemModel>> made;
+  QPointer<QStandardItemModel>& model = made[{items.data(), items.size()}];
+  if (!model) {
+    model = new QStandardItemModel(static_cast<int>(items.size()), 1, QCoreApplication::instance());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      model->setItem(static_cast<int>(i), new QStandardItem(QString::fromUtf8(items[i])));
+  }
+  return model;
+}
+
+// A completer that completes nothing. A line edit handed to a picker with a
+// completer already set keeps the picker from making one of its own.
+QCompleter* no_completion() {
+  static QPointer<QCompleter> made;
+  if (!made) {
+    made = new QCompleter(QCoreApplication::instance());
+    made->setCompletionMode(QCompleter::InlineCompletion);
+  }
+  return made;
+}
+
+}  // namespace
+
 QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items, int width) {
   auto* control = new QComboBox(parent);
   control->setObjectName(name);
-  control->setEditable(true);
+  if (!items.empty()) control->setModel(shared_items(items));
+  // Made editable through its own line edit rather than setEditable(), which
+  // builds the popup list and a completer at once: most of the time it takes
+  // to open a screen of eighty pickers. The popup is built when first shown.
+  auto* typed = new QLineEdit(control);
+  typed->setCompleter(no_completion());
+  control->setLineEdit(typed);
   control->setInsertPolicy(QComboBox::NoInsert);
   // No inline completion: typing "2" in a list that offers "29" first must
   // record "2", exactly what was typed.
   control->setCompleter(nullptr);
   control->setMaxVisibleItems(20);
-  for (const char* item : items) control->addItem(QString::fromUtf8(item));
   control->setCurrentIndex(-1);
   control->setEditText(QString());
   if (width > 0) control->setFixedWidth(width);
@@ -78,6 +117,8 @@ QFrame* raised_panel(QWidget* parent, const QString& name) {
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   const QString text = picker->currentText();
   QSignalBlocker block(picker);
+  // A shared item list is never refilled: the picker gets a list of its own.
+  if (picker->model()->QObject::parent() != picker) picker->setModel(new QStandardItemModel(0, 1, picker));
   picker->clear();
   QStringList items;
   items.reserve(static_cast<qsizetype>(cp932_lines.size()));
