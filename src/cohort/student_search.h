@@ -1,0 +1,58 @@
+// Finding a student of the loaded cohort by what the user types: an ID, or
+// part of a name or its reading. Hiragana and katakana (also half-width),
+// full- and half-width letters and digits match each other; letter case and
+// spaces of either width do not matter.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cohort {
+
+// One class list as read: the class name and its lines (CP932).
+struct class_list {
+  std::string class_name;
+  std::vector<std::string> lines;
+};
+
+// A student found, with what choosing them shows. Texts are CP932.
+struct found_student {
+  std::string class_name;
+  int number = 0;  // the line of the class list (from 1), as the student picker counts
+  std::string student_id;
+  std::string name;
+  std::string line;  // the class-list line, exactly as the student picker holds it
+  friend bool operator==(const found_student&, const found_student&) = default;
+};
+
+// The form texts are compared in (UTF-8): katakana become hiragana,
+// half-width katakana full hiragana with their voicing marks joined,
+// full-width ASCII becomes ASCII in lower case, spaces are dropped.
+std::string search_key(std::string_view utf8);
+
+// The students of one cohort that a search can find: every line of the given
+// class lists whose ID is on the cohort's roster. A roster student in no class
+// list has no line to show and is not offered.
+class student_finder {
+ public:
+  student_finder() = default;
+  student_finder(const std::vector<class_list>& classes, const std::vector<std::string>& roster_lines);
+
+  // The students whose ID, name or reading (class list or roster) contains
+  // the typed text (UTF-8). Exact IDs come first, then class-list order.
+  // Text that folds to nothing finds no one.
+  std::vector<found_student> find(std::string_view typed) const;
+
+  bool empty() const { return students_.empty(); }
+
+ private:
+  struct candidate {
+    found_student student;
+    std::string id_key;
+    std::vector<std::string> keys;
+  };
+  std::vector<candidate> students_;
+};
+
+}  // namespace cohort
