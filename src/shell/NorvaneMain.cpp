@@ -1,12 +1,14 @@
 #include "shell/NorvaneMain.h"
 
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "cohort/files.h"
+#include "shell/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -78,6 +80,10 @@ TForm1::TForm1(QWidget* parent)
       menu_button(this, "Button2", "終　　了", "プログラムを終了します！", Qt::black, ui::form_font("ＭＳ Ｐ明朝", 27));
   auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
   version->setToolTip(window_hint);
+  auto* about_button = ui::button(this, "ButtonAbout", QStringLiteral("バージョン情報"),
+                                  QStringLiteral("バージョンとライセンスを表示します"));
+  about_button->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
+  about_button->setMinimumSize(150, 36);
 
   auto* left = new QVBoxLayout;
   left->addStretch();
@@ -85,6 +91,7 @@ TForm1::TForm1(QWidget* parent)
   left->addSpacing(12);
   left->addWidget(DateTimePicker1);
   left->addStretch();
+  left->addWidget(about_button, 0, Qt::AlignLeft);
   auto* right = new QVBoxLayout;
   right->setSpacing(24);
   right->addWidget(measurement_button);
@@ -104,6 +111,7 @@ TForm1::TForm1(QWidget* parent)
   connect(measurement_button, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(dental_button, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
 }
 
 template <class Screen, class State>
@@ -134,3 +142,8 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button2Click() { close(); }
+
+void TForm1::ButtonAboutClick() {
+  const std::unique_ptr<QDialog> box(shell::make_about_box(this));
+  box->exec();
+}

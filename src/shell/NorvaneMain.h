@@ -19,6 +19,7 @@ class TForm1 : public QWidget {
   void Button1Click();  // 身体計測入力
   void Button3Click();  // 歯科検診入力
   void Button2Click();  // 終了
+  void ButtonAboutClick();  // バージョン情報
 
   QDateEdit* DateTimePicker1;
   measurement_state& measurement() { return *measurement_; }

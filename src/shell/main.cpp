@@ -1,16 +1,62 @@
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "shell/NorvaneMain.h"
+#include "shell/command_line.h"
+#include "shell/start_folder.h"
+#include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 
+namespace {
+
+std::vector<std::string> arguments_of(const QStringList& arguments) {
+  std::vector<std::string> result;
+  for (qsizetype i = 1; i < arguments.size(); ++i) result.push_back(arguments[i].toStdString());
+  return result;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // --version and --help answer before any window system is needed.
+  const shell::command_line early = shell::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (early.help || early.version) {
+    std::fputs((early.help ? shell::usage_text() : shell::version_text() + "\n").c_str(), stdout);
+    return 0;
+  }
+
   // A write past the file-size limit must fail with an error, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
+  // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+  const shell::command_line options = shell::read_command_line(arguments_of(QApplication::arguments()));
+  if (!options.unknown.empty()) {
+    std::fprintf(stderr, "norvane: 不明な引数です: %s\n\n%s", options.unknown.c_str(), shell::usage_text().c_str());
+    return 2;
+  }
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvane")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
   ui::install_font_substitutes();
+
+  if (options.folder != shell::folder_choice::current) {
+    QSettings memory(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("norvane"),
+                     QStringLiteral("norvane"));
+    const QString folder = shell::start_folder(options.folder, memory, shell::ask_for_folder);
+    if (folder.isEmpty()) return 0;  // the user chose no folder
+    if (!QDir::setCurrent(folder)) {
+      ui::dialogs().error(nullptr, QStringLiteral("作業フォルダーに移れません: ") + QDir::toNativeSeparators(folder));
+      return 1;
+    }
+  }
+
   TForm1 menu;
   Form1 = &menu;
   menu.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, menu.size(),
