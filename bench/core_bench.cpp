@@ -13,7 +13,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "report.h"
 #include "school.h"
 
@@ -40,15 +40,14 @@ void enter(const bench::school& made) {
   if (chdir(made.folder.c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
-// A screen's state with the cohort chosen in the school's folder.
+// A screen's session with the cohort chosen in the school's folder.
 template <class Record>
 struct chosen_cohort {
   explicit chosen_cohort(const bench::school& made) {
     enter(made);
-    cohort::select_cohort(*state, lists, caption, "2026/04/10");
+    session.select_cohort(caption, "2026/04/10");
   }
-  std::unique_ptr<cohort::screen_state<Record>> state = cohort::make_screen_state<Record>();
-  cohort::screen_lists lists;
+  cohort::cohort_session<Record> session;
   const std::string caption = cohort::cp932(bench::cohort_caption_utf8);
 };
 
@@ -105,8 +104,8 @@ template <class Record>
 void select_cohort(benchmark::State& state) {
   chosen_cohort<Record> chosen(*reading_school);
   for (auto _ : state) {
-    const auto shown = cohort::select_cohort(*chosen.state, chosen.lists, chosen.caption, "2026/04/10");
-    if (!shown.empty() || !chosen.state->data_loaded) state.SkipWithError("the cohort did not load");
+    const auto shown = chosen.session.select_cohort(chosen.caption, "2026/04/10");
+    if (!shown.empty() || !chosen.session.is_loaded()) state.SkipWithError("the cohort did not load");
   }
 }
 
@@ -175,7 +174,7 @@ template <class Record>
 void save(benchmark::State& state) {
   chosen_cohort<Record> chosen(*writing_school);
   for (auto _ : state) {
-    const auto shown = cohort::save_data_file(*chosen.state, chosen.lists, chosen.caption);
+    const auto shown = chosen.session.save_data_file(chosen.caption);
     if (shown.size() != 1 || shown[0] != Record::kind.save_done) state.SkipWithError("the save was refused");
   }
 }
@@ -187,7 +186,7 @@ std::string created_bytes() {
   chosen_cohort<Record> chosen(*writing_school);
   const std::string path = data_file<Record>(*writing_school);
   const std::string before = bench::file_bytes(path);
-  cohort::create_data_file(*chosen.state, chosen.lists);
+  chosen.session.create_data_file();
   const std::string created = bench::file_bytes(path);
   cohort::write_lines(path, cohort::split_lines(before));
   return created;
@@ -202,7 +201,7 @@ template <class Record>
 void create_new_file(benchmark::State& state) {
   chosen_cohort<Record> chosen(*writing_school);
   for (auto _ : state) {
-    const auto shown = cohort::create_data_file(*chosen.state, chosen.lists);
+    const auto shown = chosen.session.create_data_file();
     if (shown.size() != 1 || shown[0] != Record::kind.new_file_done) state.SkipWithError("no file was created");
   }
 }
@@ -211,22 +210,21 @@ void create_new_file(benchmark::State& state) {
 template <class Record>
 void record_one_student(benchmark::State& state) {
   chosen_cohort<Record> chosen(*reading_school);
-  auto& screen = chosen.state;
-  auto& lists = chosen.lists;
-  cohort::select_class(*screen, std::string("4-1"));
+  auto& screen = chosen.session;
+  screen.select_class(std::string("4-1"));
   const std::string& listed = reading_school->class_lists[reading_school->class_lists.size() / 2];
-  const auto view = cohort::show_student(*screen, listed);
+  const auto view = screen.show_student(listed);
   if (!view.found) {
     state.SkipWithError("the student was not found");
     return;
   }
   cohort::student_entry<Record> entry;
   for (int column = 0; column < cohort::roster_column_count; ++column)
-    entry.roster[column] = screen->table.roster(screen->student_index)[column];
+    entry.roster[column] = screen.table().roster(screen.student_index())[column];
   for (int f = 0; f < Record::field_count; ++f) entry.record[f] = view.record.field[f];
   for (auto _ : state) {
-    const auto done = cohort::record_student(*screen, lists, entry);
-    if (done.replaced_line != screen->student_index) state.SkipWithError("the student was not recorded");
+    const auto done = screen.record_student(entry);
+    if (done.replaced_line != screen.student_index()) state.SkipWithError("the student was not recorded");
   }
 }
 

@@ -62,14 +62,14 @@ template <class Screen>
 struct screen_of;
 template <>
 struct screen_of<TForm2> {
-  using state = measurement_state;
+  using session = measurement_session;
   using record = cohort::t_sokutei;
   static constexpr const char* kind = "measurement";
   static constexpr const char* past_year = "ComboBox31";
 };
 template <>
 struct screen_of<TForm3> {
-  using state = dental_state;
+  using session = dental_session;
   using record = cohort::t_sika;
   static constexpr const char* kind = "dental";
   static constexpr const char* past_year = "ComboBox68";
@@ -91,7 +91,7 @@ void pick(QComboBox* picker, const QString& text) {
 // A screen as the menu opens it: class picker filled, date set, shown.
 template <class Screen>
 struct open_screen {
-  explicit open_screen(typename screen_of<Screen>::state& state) : screen(new Screen(state, nullptr)) {
+  explicit open_screen(typename screen_of<Screen>::session& session) : screen(new Screen(session, nullptr)) {
     screen->date_edit()->setText(QStringLiteral("2026/04/10"));
     ui::set_items(screen->class_picker(), cohort::read_lines(cohort::resolve_path(cohort::current_folder(), "Class.TXT")));
     screen->show();
@@ -108,26 +108,26 @@ struct open_screen {
   QPointer<Screen> screen;
 };
 
-// A screen of its own state, opened in the school's folder, with the cohort
+// A screen of its own session, opened in the school's folder, with the cohort
 // chosen and, when `student` is given, the student at that place of class 4-1.
 template <class Screen>
 struct prepared {
   explicit prepared(const bench::school& made, int student = -1)
-      : state((enter(made), cohort::make_screen_state<typename screen_of<Screen>::record>())), opened(*state) {
+      : session((enter(made), std::make_unique<typename screen_of<Screen>::session>())), opened(*session) {
     opened.choose_cohort();
     if (student >= 0) opened.choose_student(student);
     settle();
   }
-  std::unique_ptr<typename screen_of<Screen>::state> state;
+  std::unique_ptr<typename screen_of<Screen>::session> session;
   open_screen<Screen> opened;
 };
 
 template <class Screen>
 void open_the_screen(benchmark::State& state) {
   enter(*reading_school);
-  auto screen_state = cohort::make_screen_state<typename screen_of<Screen>::record>();
+  typename screen_of<Screen>::session session;
   for (auto _ : state) {
-    open_screen<Screen> opened(*screen_state);
+    open_screen<Screen> opened(session);
     state.PauseTiming();
     delete opened.screen.data();
     settle();
@@ -143,7 +143,7 @@ void choose_cohort(benchmark::State& state) {
     opened.choose_cohort();
     settle();
   }
-  if (!ready.state->data_loaded) state.SkipWithError("the cohort did not load");
+  if (!ready.session->is_loaded()) state.SkipWithError("the cohort did not load");
   // The extent found the quick way must be the widest line, measured exactly.
   auto* lines = opened.screen->template findChild<QListWidget*>("ListBox2");
   const QFontMetrics metrics(lines->font());
@@ -172,7 +172,7 @@ void choose_student(benchmark::State& state) {
     pick(students, next++ % students->count());
     settle();
   }
-  if (!ready.state->student_index) state.SkipWithError("no student shown");
+  if (!ready.session->student_index()) state.SkipWithError("no student shown");
 }
 
 template <class Screen>
@@ -219,10 +219,10 @@ void create_new_file(benchmark::State& state) {
 template <class Screen>
 void save(benchmark::State& state) {
   enter(*writing_school);
-  auto screen_state = cohort::make_screen_state<typename screen_of<Screen>::record>();
+  typename screen_of<Screen>::session session;
   for (auto _ : state) {
     state.PauseTiming();
-    auto opened = std::make_unique<open_screen<Screen>>(*screen_state);
+    auto opened = std::make_unique<open_screen<Screen>>(session);
     opened->choose_cohort();
     settle();
     state.ResumeTiming();
@@ -286,7 +286,7 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
   Form1 = &menu;
   menu.show();
   settle();
-  auto& state = [&]() -> typename screen_of<Screen>::state& {
+  auto& session = [&]() -> typename screen_of<Screen>::session& {
     if constexpr (std::is_same_v<Screen, TForm2>) return menu.measurement();
     else return menu.dental();
   }();
@@ -295,7 +295,7 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
     return std::to_string(std::chrono::duration<double, std::milli>(clock::now() - start).count());
   };
   auto start = clock::now();
-  open_screen<Screen> opened(state);
+  open_screen<Screen> opened(session);
   const std::string open_ms = ms_since(start);
   start = clock::now();
   opened.choose_cohort();
@@ -305,7 +305,7 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
   settle();
   const std::string report = std::to_string(resident_kb()) + " " + open_ms + " " + cohort_ms;
   [[maybe_unused]] const auto written = write(fd, report.data(), report.size());
-  std::_Exit(state.data_loaded ? 0 : 1);
+  std::_Exit(session.is_loaded() ? 0 : 1);
 }
 
 // Runs this program again as a probe; returns the milliseconds until the

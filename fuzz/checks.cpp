@@ -14,7 +14,7 @@
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "cohort/text.h"
 
 namespace fuzz {
@@ -254,39 +254,39 @@ void put_file(const char* name, std::string_view bytes) {
 
 template <class Record>
 void check_selection_of(std::size_t roster_lines, std::size_t data_lines) {
-  // One state for the run, as the program has: each selection starts afresh.
-  static const auto state = cohort::make_screen_state<Record>();
-  cohort::screen_lists lists;
-  cohort::select_cohort(*state, lists, cohort::cp932("平成21年度"), "2026/04/10");
+  // One session for the run, as the program has: each selection starts afresh.
+  static cohort::cohort_session<Record> session;
+  session.select_cohort(cohort::cp932("平成21年度"), "2026/04/10");
   const auto expected_count = static_cast<int>(std::min<std::size_t>(roster_lines, cohort::max_students));
-  require(state->roster_count == expected_count, "the roster count is not the roster's lines, at most 550");
-  require(lists.roster_lines.size() == roster_lines, "the roster lines are not the roster file's lines");
+  require(session.roster_count() == expected_count, "the roster count is not the roster's lines, at most 550");
+  require(session.roster_lines().size() == roster_lines, "the roster lines are not the roster file's lines");
   const bool covers = data_lines >= static_cast<std::size_t>(expected_count);
-  require(state->data_loaded == (covers ? 1 : 0), "the file loads although it is short, or not although it covers");
+  require(session.is_loaded() == covers, "the file loads although it is short, or not although it covers");
   if (!covers) {
-    require(lists.data_lines.empty(), "a refused data file left data lines");
+    require(session.data_lines().empty(), "a refused data file left data lines");
     return;
   }
-  require(lists.data_lines.size() == data_lines, "the data lines are not the data file's lines");
+  require(session.data_lines().size() == data_lines, "the data lines are not the data file's lines");
 
   // Show and record every roster student (up to 40), as a class list names them.
-  state->class_grade = state->edit_grade = 1;
+  session.select_class("1-1");
+  require(session.class_grade() == 1 && session.edit_grade() == 1, "class 1-1 is not school year 1");
   for (int row = 1; row <= std::min(expected_count, 40); ++row) {
-    const auto& roster = state->table.roster(row);
+    const auto& roster = session.table().roster(row);
     // An id whose comma falls past the class-list cut (80 bytes) names someone else.
     if (roster[cohort::student_id].size() >= cohort::class_list_cut_length) continue;
-    const auto view = cohort::show_student(*state, roster[cohort::student_id] + ",,,,,,,,");
+    const auto view = session.show_student(roster[cohort::student_id] + ",,,,,,,,");
     require(view.found, "a student of the roster is not found");
-    const int found = state->student_index;
+    const int found = session.student_index();
     require(found >= 1 && found <= row, "the student's row is outside the roster");
     cohort::student_entry<Record> entry;
     for (int column = 0; column < cohort::roster_column_count; ++column)
-      entry.roster[column] = state->table.roster(found)[column];
-    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = state->table.record(found, 1).field[f];
-    const auto done = cohort::record_student(*state, lists, entry);
+      entry.roster[column] = session.table().roster(found)[column];
+    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = session.table().record(found, 1).field[f];
+    const auto done = session.record_student(entry);
     if (done.replaced_line == 0) continue;  // refused: a value holds a line end
     require(done.replaced_line == found, "recording replaced another student's line");
-    require(lists.data_lines[found - 1] == cohort::format_data_line(state->table, found),
+    require(session.data_lines()[found - 1] == cohort::format_data_line(session.table(), found),
             "the recorded line is not the row's line");
   }
 }
@@ -303,6 +303,7 @@ void check_cohort_selection(std::string_view bytes) {
   put_file("class/入学21.CSV", roster);
   put_file("身体21.CSV", data);
   put_file("歯科21.CSV", data);
+  put_file("class/1-1.CSV", "");
   const std::size_t roster_lines = cohort::split_lines(roster).size();
   const std::size_t data_lines = cohort::split_lines(data).size();
   check_selection_of<cohort::t_sokutei>(roster_lines, data_lines);

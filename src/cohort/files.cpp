@@ -130,7 +130,12 @@ class file_descriptor {
   int fd_;
 };
 
-std::string read_whole(const std::string& path) {
+std::int64_t modified_ns(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+// The whole file; `stamp`, when given, receives its identity as read.
+std::string read_whole(const std::string& path, file_stamp* stamp = nullptr) {
   file_descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   struct stat info;
@@ -146,6 +151,7 @@ std::string read_whole(const std::string& path) {
     if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
   }
+  if (stamp) *stamp = {content.size(), modified_ns(info), fnv1a_64(content)};
   return content;
 }
 
@@ -189,7 +195,32 @@ std::vector<std::string> read_lines(const std::string& path) { return split_line
 
 std::string read_bytes(const std::string& path) { return read_whole(path); }
 
-void write_lines(const std::string& path, const std::vector<std::string>& lines) {
+std::uint64_t fnv1a_64(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+stamped_lines read_stamped_lines(const std::string& path) {
+  stamped_lines read;
+  read.lines = split_lines(read_whole(path, &read.stamp));
+  return read;
+}
+
+std::optional<file_stamp> current_stamp(const std::string& path) {
+  try {
+    file_stamp stamp;
+    read_whole(path, &stamp);
+    return stamp;
+  } catch (const file_error&) {
+    return std::nullopt;
+  }
+}
+
+file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines) {
   std::string content;
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 2;
@@ -198,7 +229,15 @@ void write_lines(const std::string& path, const std::vector<std::string>& lines)
     content += line;
     content += "\r\n";
   }
-  write_file(path, content);
+  file_stamp written;
+  replace_file(path, [&](int fd, const std::string&) {
+    write_all(fd, content, path);
+    // The rename keeps the modification time, so this is the target's.
+    struct stat info;
+    if (fstat(fd, &info) != 0) throw file_error(path, reason_text(errno));
+    written = {content.size(), modified_ns(info), fnv1a_64(content)};
+  });
+  return written;
 }
 
 void write_file(const std::string& path, std::string_view content) {

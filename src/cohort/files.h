@@ -2,6 +2,8 @@
 // writes that happen whole or not at all.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <functional>
 #include <string>
@@ -47,11 +49,32 @@ std::vector<std::string> read_lines(const std::string& path);
 std::string read_bytes(const std::string& path);
 std::vector<std::string> split_lines(std::string_view text);
 
+// A file's identity as read or written: a later save can tell whether the
+// file on disk is still the one in hand.
+struct file_stamp {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // modification time, ns since the epoch
+  std::uint64_t hash = 0;        // fnv1a_64 of the bytes
+  bool operator==(const file_stamp&) const = default;
+};
+std::uint64_t fnv1a_64(std::string_view bytes);
+
+// read_lines, with the stamp of the bytes that were read.
+struct stamped_lines {
+  std::vector<std::string> lines;
+  file_stamp stamp;
+};
+stamped_lines read_stamped_lines(const std::string& path);
+
+// The file's stamp as it is on disk now; nothing when it cannot be read.
+// Never throws.
+std::optional<file_stamp> current_stamp(const std::string& path);
+
 // Writes every line followed by CR LF, atomically: a temporary file in the
 // same folder is written, flushed and renamed over the target. On failure
 // the target is unchanged, the temporary file is gone, and file_error is
-// thrown.
-void write_lines(const std::string& path, const std::vector<std::string>& lines);
+// thrown. Gives the stamp of the file as written.
+file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines);
 
 // The same atomic write for bytes as they are.
 void write_file(const std::string& path, std::string_view content);

@@ -6,7 +6,7 @@
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "cohort/records.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 
 namespace cohort {
 

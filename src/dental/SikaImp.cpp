@@ -90,7 +90,7 @@ QString quadrant_caption(int field) {
 
 }  // namespace
 
-TForm3::TForm3(dental_state& state, QWidget* parent) : entry_screen(state, dental_texts(), parent) {
+TForm3::TForm3(dental_session& session, QWidget* parent) : entry_screen(session, dental_texts(), parent) {
   setObjectName("Form3");
   resize(940, 770);
   panel_area()->addWidget(make_student_panel());

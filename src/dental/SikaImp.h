@@ -7,11 +7,11 @@
 #include "cohort/records.h"
 #include "ui/entry_screen.h"
 
-using dental_state = cohort::screen_state<cohort::t_sika>;
+using dental_session = cohort::cohort_session<cohort::t_sika>;
 
 class TForm3 : public ui::entry_screen<cohort::t_sika> {
  public:
-  TForm3(dental_state& state, QWidget* parent);
+  TForm3(dental_session& session, QWidget* parent);
 
   void BitBtn4Click();      // 記 入
   void ComboBox68Change();  // 過年度訂正

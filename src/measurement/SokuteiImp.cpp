@@ -71,7 +71,7 @@ std::int32_t normalize_edit(QLineEdit* edit) {
 
 }  // namespace
 
-TForm2::TForm2(measurement_state& state, QWidget* parent) : entry_screen(state, measurement_texts(), parent) {
+TForm2::TForm2(measurement_session& session, QWidget* parent) : entry_screen(session, measurement_texts(), parent) {
   setObjectName("Form2");
   resize(990, 750);
   panel_area()->addWidget(make_measurement_panel());

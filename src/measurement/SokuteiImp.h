@@ -8,11 +8,11 @@
 #include "cohort/records.h"
 #include "ui/entry_screen.h"
 
-using measurement_state = cohort::screen_state<cohort::t_sokutei>;
+using measurement_session = cohort::cohort_session<cohort::t_sokutei>;
 
 class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
  public:
-  TForm2(measurement_state& state, QWidget* parent);
+  TForm2(measurement_session& session, QWidget* parent);
 
   void BitBtn2Click();  // "計算"
   void BitBtn4Click();  // " 記 入 " in the measurement panel

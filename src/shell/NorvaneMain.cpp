@@ -44,9 +44,7 @@ QPushButton* menu_button(QWidget* parent, const char* name, const char* caption,
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent),
-      measurement_(cohort::make_screen_state<cohort::t_sokutei>()),
-      dental_(cohort::make_screen_state<cohort::t_sika>()) {
+    : QWidget(parent) {
   setObjectName("Form1");
   setWindowTitle(QStringLiteral("ノルヴァン"));
   setFont(ui::form_font("ＭＳ Ｐゴシック", 12));
@@ -114,8 +112,8 @@ TForm1::TForm1(QWidget* parent)
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
 }
 
-template <class Screen, class State>
-void TForm1::open_screen(Screen* screen, State& state) {
+template <class Screen, class Session>
+void TForm1::open_screen(Screen* screen, Session& session) {
   screen->date_edit()->setText(ui::date_text(DateTimePicker1->date()));
   bool classes_loaded = false;
   ui::guarded(this, [&] {
@@ -127,18 +125,18 @@ void TForm1::open_screen(Screen* screen, State& state) {
     delete screen;
     return;
   }
-  state.data_loaded = 0;
+  session.reopen();
   screen->exec();
 }
 
 void TForm1::Button1Click() {
-  Form2 = new TForm2(*measurement_, this);
-  open_screen(Form2.data(), *measurement_);
+  Form2 = new TForm2(measurement_, this);
+  open_screen(Form2.data(), measurement_);
 }
 
 void TForm1::Button3Click() {
-  Form3 = new TForm3(*dental_, this);
-  open_screen(Form3.data(), *dental_);
+  Form3 = new TForm3(dental_, this);
+  open_screen(Form3.data(), dental_);
 }
 
 void TForm1::Button2Click() { close(); }

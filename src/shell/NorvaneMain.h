@@ -1,5 +1,5 @@
 // The main menu: the measurement date and the two entry screens. It owns the
-// state of both screens, which lives for the whole run and outlives every
+// session of both screens, which lives for the whole run and outlives every
 // opening of a screen.
 #pragma once
 
@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
-#include <memory>
 
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
@@ -22,15 +21,15 @@ class TForm1 : public QWidget {
   void ButtonAboutClick();  // バージョン情報
 
   QDateEdit* DateTimePicker1;
-  measurement_state& measurement() { return *measurement_; }
-  dental_state& dental() { return *dental_; }
+  measurement_session& measurement() { return measurement_; }
+  dental_session& dental() { return dental_; }
 
  private:
-  template <class Screen, class State>
-  void open_screen(Screen* screen, State& state);
+  template <class Screen, class Session>
+  void open_screen(Screen* screen, Session& session);
 
-  std::unique_ptr<measurement_state> measurement_;
-  std::unique_ptr<dental_state> dental_;
+  measurement_session measurement_;
+  dental_session dental_;
 };
 
 inline QPointer<TForm1> Form1;

@@ -1,6 +1,6 @@
 // What the measurement and the dental screen have in common: the top bar,
 // the personal controls, the data list, and the handlers that pass the
-// user's gestures to cohort/ and show what comes back. A screen derives from
+// user's gestures to the screen's cohort_session and show what comes back. A screen derives from
 // entry_screen<its record>, builds its own panels with the record's controls
 // (named as the record's field table says) and calls the shared handlers.
 #pragma once
@@ -13,7 +13,7 @@
 #include <array>
 
 #include "cohort/messages.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -56,7 +56,7 @@ struct screen_texts {
 template <class Record>
 class entry_screen : public QDialog {
  public:
-  entry_screen(cohort::screen_state<Record>& state, const screen_texts& texts, QWidget* parent);
+  entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, QWidget* parent);
 
   // Shared handlers, named after control and event as on both screens.
   void ComboBox1Change();
@@ -88,8 +88,7 @@ class entry_screen : public QDialog {
 
   void keyPressEvent(QKeyEvent* event) override;
 
-  cohort::screen_state<Record>& state_;
-  cohort::screen_lists lists_;  // the roster and data lines of this opening
+  cohort::cohort_session<Record>& session_;
 
  private:
   void show_messages(const cohort::messages& shown);

@@ -4,8 +4,8 @@
 namespace ui {
 
 template <class Record>
-entry_screen<Record>::entry_screen(cohort::screen_state<Record>& state, const screen_texts& texts, QWidget* parent)
-    : QDialog(parent), state_(state), texts_(texts) {
+entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, QWidget* parent)
+    : QDialog(parent), session_(session), texts_(texts) {
   setWindowTitle(texts.caption);
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(form_font("ＭＳ Ｐゴシック", 12));
@@ -129,8 +129,8 @@ void entry_screen<Record>::show_messages(const cohort::messages& shown) {
 
 template <class Record>
 void entry_screen<Record>::show_lists() {
-  set_lines(roster_list_, lists_.roster_lines);
-  set_lines(data_list_, lists_.data_lines);
+  set_lines(roster_list_, session_.roster_lines());
+  set_lines(data_list_, session_.data_lines());
   fit_horizontal_extent(data_list_);
 }
 
@@ -138,8 +138,8 @@ template <class Record>
 void entry_screen<Record>::ComboBox1Change() {
   cohort::messages shown;
   guarded(this, [this, &shown] {
-    shown = cohort::select_cohort(state_, lists_, bytes_of(cohort_picker_).value_or(std::string()),
-                                  bytes_of(date_edit_).value_or(std::string()));
+    shown = session_.select_cohort(bytes_of(cohort_picker_).value_or(std::string()),
+                                   bytes_of(date_edit_).value_or(std::string()));
   });
   // Also after a failure: the selection has emptied what was loaded.
   show_lists();
@@ -149,7 +149,7 @@ void entry_screen<Record>::ComboBox1Change() {
 template <class Record>
 void entry_screen<Record>::ComboBox2Change() {
   guarded(this, [this] {
-    const auto selection = cohort::select_class(state_, bytes_of(class_picker_).value_or(std::string()));
+    const auto selection = session_.select_class(bytes_of(class_picker_).value_or(std::string()));
     show_messages(selection.shown);
     if (selection.students) set_items(student_picker_, *selection.students);
   });
@@ -158,7 +158,7 @@ void entry_screen<Record>::ComboBox2Change() {
 template <class Record>
 void entry_screen<Record>::ComboBox3Change() {
   guarded(this, [this] {
-    const auto view = cohort::show_student(state_, bytes_of(student_picker_).value_or(std::string()));
+    const auto view = session_.show_student(bytes_of(student_picker_).value_or(std::string()));
     const auto& p = view.personal;
     show_bytes(personal_.id.control, p.student_id);
     show_bytes(personal_.name.control, p.name);
@@ -194,9 +194,9 @@ void entry_screen<Record>::record_student() {
                     bytes_of(personal_.birth_date.control)};
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
-    const auto result = cohort::record_student(state_, lists_, entry);
+    const auto result = session_.record_student(entry);
     if (result.replaced_line > 0) {
-      replace_line(data_list_, result.replaced_line, lists_.data_lines[result.replaced_line - 1]);
+      replace_line(data_list_, result.replaced_line, session_.data_lines()[result.replaced_line - 1]);
       fit_horizontal_extent(data_list_);
     }
     show_messages(result.shown);
@@ -207,7 +207,7 @@ template <class Record>
 void entry_screen<Record>::choose_past_year(QComboBox* selector) {
   guarded(this, [this, selector] {
     const auto choice =
-        cohort::choose_past_year(state_, chosen_index(selector), personal_.id.control->text().isEmpty());
+        session_.choose_past_year(chosen_index(selector), personal_.id.control->text().isEmpty());
     if (choice.record) show_record(*choice.record);
     show_messages(choice.shown);
     if (choice.reset_selector) {
@@ -220,15 +220,15 @@ void entry_screen<Record>::choose_past_year(QComboBox* selector) {
 template <class Record>
 void entry_screen<Record>::BitBtn1Click() {
   guarded(this, [this] {
-    if (auto refusal = cohort::new_file_refusal(state_)) {
+    if (auto refusal = session_.new_file_refusal()) {
       dialogs().message(this, QString::fromStdString(*refusal));
       return;
     }
     const answer given = dialogs().confirm(this, QString::fromUtf8(Record::kind.new_file_question));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
-    const auto shown = cohort::create_data_file(state_, lists_);
-    set_lines(roster_list_, lists_.roster_lines);
+    const auto shown = session_.create_data_file();
+    set_lines(roster_list_, session_.roster_lines());
     show_messages(shown);
   });
 }
@@ -237,14 +237,14 @@ template <class Record>
 void entry_screen<Record>::BitBtn5Click() {
   guarded(this, [this] {
     const std::string caption = bytes_of(cohort_picker_).value_or(std::string());
-    if (auto refusal = cohort::save_refusal(state_, caption)) {
+    if (auto refusal = session_.save_refusal(caption)) {
       dialogs().message(this, QString::fromStdString(*refusal));
       return;
     }
     const answer given = dialogs().confirm(this, QString::fromStdString(cohort::text::save_question));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
-    show_messages(cohort::save_data_file(state_, lists_, caption));
+    show_messages(session_.save_data_file(caption));
     close_screen();
   });
 }

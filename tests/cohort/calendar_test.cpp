@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cohort/codec.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 
 namespace cohort {
 namespace {

@@ -1,5 +1,6 @@
 #include "cohort/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cohort/codec.h"
@@ -103,6 +106,47 @@ TEST(WriteLines, EveryLineEndsWithCrLfAndTheFileIsReplacedWhole) {
 
   write_lines(folder / "new.CSV", {});
   EXPECT_EQ(folder.read("new.CSV"), "");
+}
+
+TEST(FileStamp, Fnv1aOfKnownTexts) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}};
+  for (const auto& [text, hash] : cases) EXPECT_EQ(fnv1a_64(text), hash) << text;
+}
+
+TEST(FileStamp, WrittenReadAndCurrentStampsAgreeUntilTheFileChanges) {
+  temp_folder folder;
+  const std::string path = folder / "data.CSV";
+  const file_stamp written = write_lines(path, {"a,b", cp932("値")});
+  const std::string bytes = folder.read("data.CSV");
+  EXPECT_EQ(written.size, bytes.size());
+  EXPECT_EQ(written.hash, fnv1a_64(bytes));
+  EXPECT_EQ(current_stamp(path), written);
+  const stamped_lines read = read_stamped_lines(path);
+  EXPECT_EQ(read.stamp, written);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"a,b", cp932("値")}));
+
+  // The same size with other bytes, under the same modification time.
+  folder.write("data.CSV", "a,c\r\n" + cp932("値") + "\r\n");
+  const timespec times[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000, written.modified_ns % 1'000'000'000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  auto now = current_stamp(path);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->size, written.size);
+  EXPECT_EQ(now->modified_ns, written.modified_ns);
+  EXPECT_NE(now->hash, written.hash);
+
+  // The same bytes touched later.
+  write_lines(path, {"a,b", cp932("値")});
+  const timespec later[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000 + 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+  now = current_stamp(path);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->hash, written.hash);
+  EXPECT_NE(*now, written);
+
+  EXPECT_EQ(current_stamp(folder / "missing.CSV"), std::nullopt);
+  EXPECT_EQ(current_stamp(folder.path()), std::nullopt);
 }
 
 // Each case makes the write fail for real and then checks that nothing was

@@ -11,7 +11,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "temp_folder.h"
 
 namespace cohort {
@@ -56,23 +56,22 @@ TYPED_TEST(HugeFiles, AOneMegabyteLineInEveryFile) {
   folder.write(data_name, data);
   folder.write("class/1-1.CSV", class_list);
 
-  auto state = make_screen_state<Record>();
-  screen_lists lists;
-  EXPECT_TRUE(timed([&] { return select_cohort(*state, lists, cp932("平成21年度"), "2026/04/10"); }).empty());
-  ASSERT_EQ(state->data_loaded, 1);
+  cohort_session<Record> session;
+  EXPECT_TRUE(timed([&] { return session.select_cohort(cp932("平成21年度"), "2026/04/10"); }).empty());
+  ASSERT_TRUE(session.is_loaded());
   // (EXPECT_TRUE: a failure must not print a megabyte.)
-  EXPECT_TRUE(lists.data_lines[1].ends_with(megabyte));
+  EXPECT_TRUE(session.data_lines()[1].ends_with(megabyte));
   // No comma follows the huge value: it is the rest that the last field of
   // school year 4 takes, as for any short line.
-  EXPECT_TRUE(state->table.record(2, 4).field[Record::field_count - 1] == megabyte);
-  EXPECT_TRUE(state->table.record(2, 1).field[0].empty());
+  EXPECT_TRUE(session.table().record(2, 4).field[Record::field_count - 1] == megabyte);
+  EXPECT_TRUE(session.table().record(2, 1).field[0].empty());
 
-  const auto students = timed([&] { return select_class(*state, "1-1"); }).students;
+  const auto students = timed([&] { return session.select_class("1-1"); }).students;
   ASSERT_TRUE(students.has_value());
   ASSERT_EQ(students->size(), 2u);
-  EXPECT_TRUE(timed([&] { return show_student(*state, (*students)[0]); }).found);
+  EXPECT_TRUE(timed([&] { return session.show_student((*students)[0]); }).found);
   // The class-list cut keeps 80 bytes: the huge id names nobody.
-  const auto view = timed([&] { return show_student(*state, (*students)[1]); });
+  const auto view = timed([&] { return session.show_student((*students)[1]); });
   EXPECT_FALSE(view.found);
   EXPECT_EQ(view.shown, messages{text::student_not_found});
 
@@ -95,28 +94,27 @@ TYPED_TEST(HugeFiles, ARosterOfFiveThousandStudents) {
   folder.write("class/入学21.CSV", crlf(roster));
   folder.write("class/1-1.CSV", crlf(class_list));
 
-  auto state = make_screen_state<Record>();
-  screen_lists lists;
+  cohort_session<Record> session;
   // No data file yet: the roster is cut to 550 and said so.
-  const auto first = timed([&] { return select_cohort(*state, lists, cp932("平成21年度"), "2026/04/10"); });
+  const auto first = timed([&] { return session.select_cohort(cp932("平成21年度"), "2026/04/10"); });
   EXPECT_EQ(first, (messages{text::roster_too_long(5000), Record::kind.missing_data_message}));
-  EXPECT_EQ(state->roster_count, max_students);
+  EXPECT_EQ(session.roster_count(), max_students);
 
-  EXPECT_EQ(timed([&] { return create_data_file(*state, lists); }), messages{Record::kind.new_file_done});
+  EXPECT_EQ(timed([&] { return session.create_data_file(); }), messages{Record::kind.new_file_done});
   const auto written = split_lines(folder.read(data_name));
   ASSERT_EQ(written.size(), static_cast<std::size_t>(max_students));
   EXPECT_TRUE(written.back().starts_with("100550,"));
 
-  timed([&] { return select_cohort(*state, lists, cp932("平成21年度"), "2026/04/10"); });
-  ASSERT_EQ(state->data_loaded, 1);
-  const auto students = timed([&] { return select_class(*state, "1-1"); }).students;
+  timed([&] { return session.select_cohort(cp932("平成21年度"), "2026/04/10"); });
+  ASSERT_TRUE(session.is_loaded());
+  const auto students = timed([&] { return session.select_class("1-1"); }).students;
   ASSERT_TRUE(students.has_value());
   EXPECT_EQ(students->size(), 5000u);
-  EXPECT_TRUE(timed([&] { return show_student(*state, (*students)[549]); }).found);
-  EXPECT_EQ(state->student_index, max_students);
+  EXPECT_TRUE(timed([&] { return session.show_student((*students)[549]); }).found);
+  EXPECT_EQ(session.student_index(), max_students);
   // Beyond the 550th the roster's students have no row.
-  EXPECT_EQ(timed([&] { return show_student(*state, (*students)[550]); }).shown, messages{text::student_not_found});
-  EXPECT_EQ(timed([&] { return show_student(*state, (*students)[4999]); }).shown, messages{text::student_not_found});
+  EXPECT_EQ(timed([&] { return session.show_student((*students)[550]); }).shown, messages{text::student_not_found});
+  EXPECT_EQ(timed([&] { return session.show_student((*students)[4999]); }).shown, messages{text::student_not_found});
 }
 
 }  // namespace

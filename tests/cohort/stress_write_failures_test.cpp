@@ -16,7 +16,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "temp_folder.h"
 
 namespace cohort {
@@ -67,14 +67,13 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       current_directory inside(folder.path());
       folder.write("class/" + std::string("入学21.CSV"), crlf(roster));
       folder.write(data_name, old_bytes);
-      auto state = make_screen_state<Record>();
-      screen_lists lists;
-      ASSERT_TRUE(select_cohort(*state, lists, caption, "2026/04/10").empty());
-      ASSERT_EQ(state->data_loaded, 1);
+      cohort_session<Record> session;
+      ASSERT_TRUE(session.select_cohort(caption, "2026/04/10").empty());
+      ASSERT_TRUE(session.is_loaded());
 
       const std::string target = folder / data_name;
       std::string watched = data_name;  // where the old bytes must still be
-      auto run = [&] { return act == action::save ? save_data_file(*state, lists, caption) : create_data_file(*state, lists); };
+      auto run = [&] { return act == action::save ? session.save_data_file(caption) : session.create_data_file(); };
 
       switch (failing) {
         case cause::read_only_file: chmod(target.c_str(), 0444); break;

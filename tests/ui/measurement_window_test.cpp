@@ -15,7 +15,7 @@ namespace {
 
 class MeasurementWindow : public testing::Test {
  protected:
-  MeasurementWindow() : state_(cohort::make_screen_state<cohort::t_sokutei>()), screen_(new TForm2(*state_, nullptr)) {
+  MeasurementWindow() : screen_(new TForm2(session_, nullptr)) {
     screen_->show();
   }
   ~MeasurementWindow() override { delete screen_.data(); }
@@ -27,7 +27,7 @@ class MeasurementWindow : public testing::Test {
     return control;
   }
 
-  std::unique_ptr<cohort::screen_state<cohort::t_sokutei>> state_;
+  measurement_session session_;
   QPointer<TForm2> screen_;
 };
 

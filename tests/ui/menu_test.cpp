@@ -70,9 +70,25 @@ void while_open(const std::function<void()>& open, const std::function<void(QWid
   EXPECT_TRUE(ran);
 }
 
+// Cohort 21 of a working folder, loadable by both screens.
+void write_cohort_21(const scratch_folder& folder) {
+  folder.write(QStringLiteral("class/入学21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,やまだたろう,男,2008/05/01\r\n"));
+  for (const QString prefix : {QStringLiteral("身体"), QStringLiteral("歯科")})
+    folder.write(prefix + QStringLiteral("21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,男,2008/05/01\r\n"));
+}
+
+// Both screens' sessions with cohort 21 loaded.
+void load_both(TForm1& menu) {
+  const std::string caption = cohort::cp932("平成21年度");
+  ASSERT_TRUE(menu.measurement().select_cohort(caption, "2027/01/05").empty());
+  ASSERT_TRUE(menu.dental().select_cohort(caption, "2027/01/05").empty());
+  ASSERT_TRUE(menu.measurement().is_loaded() && menu.dental().is_loaded());
+}
+
 TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
   scratch_folder folder;
   folder.write("Class.TXT", cohort::cp932("1-1\r\n2-1\r\n"));
+  write_cohort_21(folder);
   recorded_dialogs boxes;
   TForm1 menu;
   menu.DateTimePicker1->setDate(QDate(2027, 1, 5));
@@ -80,21 +96,22 @@ TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
   struct opening {
     const char* date_field;
     std::function<void()> click;
-    int& own_flag;
-    int& other_flag;
+    std::function<bool()> own_loaded;
+    std::function<bool()> other_loaded;
   };
   const opening openings[] = {
-      {"Edit14", [&] { menu.Button1Click(); }, menu.measurement().data_loaded, menu.dental().data_loaded},
-      {"Edit11", [&] { menu.Button3Click(); }, menu.dental().data_loaded, menu.measurement().data_loaded},
+      {"Edit14", [&] { menu.Button1Click(); }, [&] { return menu.measurement().is_loaded(); },
+       [&] { return menu.dental().is_loaded(); }},
+      {"Edit11", [&] { menu.Button3Click(); }, [&] { return menu.dental().is_loaded(); },
+       [&] { return menu.measurement().is_loaded(); }},
   };
   for (const auto& o : openings) {
     SCOPED_TRACE(o.date_field);
-    o.own_flag = 1;
-    o.other_flag = 1;
+    load_both(menu);
     while_open(o.click, [&](QWidget* screen) {
       ASSERT_NE(screen, nullptr);
-      EXPECT_EQ(o.own_flag, 0);
-      EXPECT_EQ(o.other_flag, 1);
+      EXPECT_FALSE(o.own_loaded());
+      EXPECT_TRUE(o.other_loaded());
       EXPECT_EQ(screen->findChild<QLineEdit*>(o.date_field)->text(), QStringLiteral("2027/01/05"));
       auto* classes = screen->findChild<QComboBox*>("ComboBox2");
       ASSERT_EQ(classes->count(), 2);
@@ -107,17 +124,17 @@ TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
 
 TEST(Menu, WithoutClassListShowsTheErrorAndOpensNothing) {
   scratch_folder folder;
+  write_cohort_21(folder);
   recorded_dialogs boxes;
   TForm1 menu;
-  menu.measurement().data_loaded = 1;
-  menu.dental().data_loaded = 1;
+  load_both(menu);
   for (const auto& click : {std::function<void()>([&] { menu.Button1Click(); }),
                             std::function<void()>([&] { menu.Button3Click(); })}) {
     while_open(click, [](QWidget* screen) { EXPECT_EQ(screen, nullptr); });
   }
   EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"error", "error"}));
-  EXPECT_EQ(menu.measurement().data_loaded, 1);
-  EXPECT_EQ(menu.dental().data_loaded, 1);
+  EXPECT_TRUE(menu.measurement().is_loaded());
+  EXPECT_TRUE(menu.dental().is_loaded());
   EXPECT_TRUE(menu.isEnabled());
 }
 

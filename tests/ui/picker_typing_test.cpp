@@ -15,8 +15,8 @@ struct typed_case {
 };
 
 TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
-  auto state = cohort::make_screen_state<cohort::t_sika>();
-  TForm3 screen(*state, nullptr);
+  dental_session session;
+  TForm3 screen(session, nullptr);
   screen.show();
   screen.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));

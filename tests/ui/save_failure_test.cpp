@@ -31,8 +31,8 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   const QStringList entries_before = folder.entries();
 
   recorded_dialogs boxes;
-  auto state = cohort::make_screen_state<typename traits::record>();
-  QPointer<TypeParam> screen = new TypeParam(*state, nullptr);
+  cohort::cohort_session<typename traits::record> session;
+  QPointer<TypeParam> screen = new TypeParam(session, nullptr);
   screen->show();
   ui_testing::pick(screen->template findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
   ASSERT_TRUE(boxes.shown.empty());

@@ -22,7 +22,7 @@ template <class Screen>
 class TopBar : public testing::Test {
  protected:
   using traits = screen_traits<Screen>;
-  TopBar() : state_(cohort::make_screen_state<typename traits::record>()), screen_(new Screen(*state_, nullptr)) {
+  TopBar() : session_(std::make_unique<cohort::cohort_session<typename traits::record>>()), screen_(new Screen(*session_, nullptr)) {
     screen_->show();
   }
   ~TopBar() override { delete screen_.data(); }
@@ -34,7 +34,7 @@ class TopBar : public testing::Test {
     return control;
   }
 
-  std::unique_ptr<cohort::screen_state<typename traits::record>> state_;
+  std::unique_ptr<cohort::cohort_session<typename traits::record>> session_;
   QPointer<Screen> screen_;
 };
 using Screens = testing::Types<TForm2, TForm3>;
@@ -103,7 +103,7 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
 
   ui_testing::pick(cohort_picker, QStringLiteral("平成21年度"));
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_EQ(this->state_->data_loaded, 1);
+  EXPECT_TRUE(this->session_->is_loaded());
   const int widest = QFontMetrics(data->font()).horizontalAdvance(QString::fromStdString(wide_line));
   EXPECT_EQ(data->property("horizontalExtent").toInt(), widest);
   QCoreApplication::processEvents();  // the list lays its lines out on the next turn
@@ -113,7 +113,7 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
 
   ui_testing::pick(cohort_picker, QStringLiteral("平成22年度"));
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_EQ(this->state_->data_loaded, 1);
+  EXPECT_TRUE(this->session_->is_loaded());
   EXPECT_EQ(data->count(), 0);
   EXPECT_EQ(data->property("horizontalExtent").toInt(), 0);
 }

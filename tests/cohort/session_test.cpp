@@ -1,4 +1,4 @@
-#include "cohort/screen.h"
+#include "cohort/session.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,13 +43,12 @@ struct sample<t_sika> {
 
 bool mentions(const std::string& message, const std::string& part) { return message.find(part) != std::string::npos; }
 
-// A working folder made the current directory, and one screen's state.
+// A working folder made the current directory, and one screen's session.
 template <class Record>
 struct school {
   temp_folder folder;
   current_directory inside{folder.path()};
-  std::unique_ptr<screen_state<Record>> state = make_screen_state<Record>();
-  screen_lists lists;
+  cohort_session<Record> session;
   const std::string date = "2026/04/01";
   const std::string later_date = "2026/05/01";
 
@@ -105,17 +104,17 @@ struct school {
   // The screen's texts, as they show the chosen student's row.
   student_entry<Record> entry_of_row(int row, int year) const {
     student_entry<Record> entry;
-    for (int c = 0; c < roster_column_count; ++c) entry.roster[c] = state->table.roster(row)[c];
-    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = state->table.record(row, year).field[f];
+    for (int c = 0; c < roster_column_count; ++c) entry.roster[c] = session.table().roster(row)[c];
+    for (int f = 0; f < Record::field_count; ++f) entry.record[f] = session.table().record(row, year).field[f];
     return entry;
   }
 
   // Chooses cohort 21, class 4-1 and its second student.
   void choose_second_student() {
     const auto lines = make_cohort_21();
-    ASSERT_TRUE(select_cohort(*state, lists, caption("21"), date).empty());
-    ASSERT_TRUE(select_class(*state, "4-1").students);
-    ASSERT_TRUE(show_student(*state, class_line(lines[1])).found);
+    ASSERT_TRUE(session.select_cohort(caption("21"), date).empty());
+    ASSERT_TRUE(session.select_class("4-1").students);
+    ASSERT_TRUE(session.show_student(class_line(lines[1])).found);
   }
 };
 
@@ -129,26 +128,26 @@ TYPED_TEST(Screen, ChoosingACohortLoadsItsRosterAndItsOwnDataFile) {
   const auto roster_lines = this->make_cohort_21();
   // The other screen's file of the same cohort, which must not be read.
   this->folder.write(std::is_same_v<TypeParam, t_sokutei> ? "歯科21.CSV" : "身体21.CSV", "other,file\r\n");
-  const auto shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  const auto shown = this->session.select_cohort(this->caption("21"), this->date);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(this->state->nendo, "21");
-  EXPECT_EQ(this->state->work_folder, current_folder());
-  EXPECT_EQ(this->lists.roster_lines, roster_lines);
-  EXPECT_EQ(this->state->roster_count, 3);
-  EXPECT_EQ(this->lists.data_lines, read_lines(this->folder / this->data_name("21")));
-  EXPECT_EQ(this->state->data_loaded, 1);
-  EXPECT_EQ(this->state->measure_date, this->date);
-  EXPECT_EQ(this->state->table.roster(2)[student_id], "2102");
-  EXPECT_EQ(this->state->table.record(2, 4).field[0], "2026/04/15");
+  EXPECT_EQ(this->session.nendo(), "21");
+  EXPECT_EQ(this->session.work_folder(), current_folder());
+  EXPECT_EQ(this->session.roster_lines(), roster_lines);
+  EXPECT_EQ(this->session.roster_count(), 3);
+  EXPECT_EQ(this->session.data_lines(), read_lines(this->folder / this->data_name("21")));
+  EXPECT_TRUE(this->session.is_loaded());
+  EXPECT_EQ(this->session.measure_date(), this->date);
+  EXPECT_EQ(this->session.table().roster(2)[student_id], "2102");
+  EXPECT_EQ(this->session.table().record(2, 4).field[0], "2026/04/15");
 }
 
 TYPED_TEST(Screen, AnEmptyRosterWithAnEmptyDataFileLoads) {
   this->write_roster("21", {});
   this->folder.write(this->data_name("21"), "");
-  EXPECT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  EXPECT_EQ(this->state->data_loaded, 1);
-  EXPECT_EQ(this->state->roster_count, 0);
-  EXPECT_TRUE(this->lists.data_lines.empty());
+  EXPECT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_TRUE(this->session.is_loaded());
+  EXPECT_EQ(this->session.roster_count(), 0);
+  EXPECT_TRUE(this->session.data_lines().empty());
 }
 
 // Cohort 21 is loaded, then cohort 22 fails to load in one of three ways.
@@ -157,15 +156,17 @@ TYPED_TEST(Screen, AFailedCohortSelectionLeavesNothingLoaded) {
   for (failure how : {roster_missing, data_missing, data_short}) {
     SCOPED_TRACE(how);
     school<TypeParam> s;
-    s.make_cohort_21();
+    const auto lines_21 = s.make_cohort_21();
     const std::string file_21 = s.folder.read(s.data_name("21"));
-    ASSERT_TRUE(select_cohort(*s.state, s.lists, s.caption("21"), s.date).empty());
-    s.state->student_index = 2;
+    ASSERT_TRUE(s.session.select_cohort(s.caption("21"), s.date).empty());
+    ASSERT_TRUE(s.session.select_class("4-1").students);
+    ASSERT_TRUE(s.session.show_student(s.class_line(lines_21[1])).found);
+    ASSERT_EQ(s.session.student_index(), 2);
     const auto entry = s.entry_of_row(2, 4);
 
     if (how != roster_missing) s.write_roster("22", s.roster(5, 2201));
     if (how == data_short) s.folder.write(s.data_name("22"), crlf({"a", "b", "c", "d"}));
-    const auto shown = select_cohort(*s.state, s.lists, s.caption("22"), s.later_date);
+    const auto shown = s.session.select_cohort(s.caption("22"), s.later_date);
 
     ASSERT_EQ(shown.size(), 1u);
     if (how == roster_missing) {
@@ -177,72 +178,79 @@ TYPED_TEST(Screen, AFailedCohortSelectionLeavesNothingLoaded) {
       EXPECT_TRUE(mentions(shown[0], "4")) << shown[0];
       EXPECT_TRUE(mentions(shown[0], "5")) << shown[0];
     }
-    EXPECT_EQ(s.state->nendo, "22");
-    EXPECT_TRUE(s.lists.data_lines.empty());
-    EXPECT_EQ(s.state->data_loaded, 0);
-    EXPECT_EQ(s.state->student_index, 0);
-    EXPECT_EQ(s.state->table.roster(1)[student_id], "");
-    EXPECT_EQ(s.state->roster_count, how == roster_missing ? 0 : 5);
-    EXPECT_EQ(s.state->measure_date, how == data_missing ? s.later_date : s.date);
+    EXPECT_EQ(s.session.nendo(), "22");
+    EXPECT_TRUE(s.session.data_lines().empty());
+    EXPECT_FALSE(s.session.is_loaded());
+    EXPECT_EQ(s.session.student_index(), 0);
+    EXPECT_EQ(s.session.table().roster(1)[student_id], "");
+    EXPECT_EQ(s.session.roster_count(), how == roster_missing ? 0 : 5);
+    EXPECT_EQ(s.session.measure_date(), how == data_missing ? s.later_date : s.date);
 
     // Neither cohort's file may receive what is in hand now.
     for (const char* nendo : {"21", "22"}) {
-      EXPECT_EQ(save_refusal(*s.state, s.caption(nendo)), std::optional<std::string>(text::reload_cohort));
-      EXPECT_EQ(save_data_file(*s.state, s.lists, s.caption(nendo)), messages{text::reload_cohort});
+      EXPECT_EQ(s.session.save_refusal(s.caption(nendo)), std::optional<std::string>(text::reload_cohort));
+      EXPECT_EQ(s.session.save_data_file(s.caption(nendo)), messages{text::reload_cohort});
     }
     EXPECT_EQ(s.folder.read(s.data_name("21")), file_21);
     EXPECT_EQ(s.folder.exists(s.data_name("22")), how == data_short);
-    EXPECT_EQ(record_student(*s.state, s.lists, entry).shown, messages{text::reload_cohort});
+    EXPECT_EQ(s.session.record_student(entry).shown, messages{text::reload_cohort});
   }
 }
 
 TYPED_TEST(Screen, SaveWritesOnlyTheCohortWhoseLinesAreLoaded) {
-  this->make_cohort_21();
-  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+  const auto roster_lines = this->make_cohort_21();
+  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
 
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  EXPECT_EQ(save_refusal(*this->state, this->caption("22")), std::optional<std::string>(text::reload_cohort));
-  EXPECT_EQ(save_refusal(*this->state, cp932("平成")), std::optional<std::string>(text::reload_cohort));
-  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::nullopt);
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->session.save_refusal(this->caption("22")), std::optional<std::string>(text::reload_cohort));
+  EXPECT_EQ(this->session.save_refusal(cp932("平成")), std::optional<std::string>(text::reload_cohort));
+  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::nullopt);
   {  // the same cohort key in another working folder
     temp_folder elsewhere;
     current_directory inside(elsewhere.path());
-    EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+    EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
   }
 
-  this->lists.data_lines[0] = "changed," + cp932("値");
-  EXPECT_EQ(save_data_file(*this->state, this->lists, this->caption("21")), messages{TypeParam::kind.save_done});
-  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->lists.data_lines));
-  EXPECT_EQ(this->state->nendo, "21");
+  // A recording changes the first line; the save writes the lines in hand.
+  const std::string first_line = this->session.data_lines()[0];
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[0])).found);
+  auto entry = this->entry_of_row(1, 4);
+  entry.roster[name] = cp932("値");
+  ASSERT_EQ(this->session.record_student(entry).replaced_line, 1);
+  ASSERT_NE(this->session.data_lines()[0], first_line);
+  EXPECT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->session.data_lines()));
+  EXPECT_EQ(this->session.nendo(), "21");
 
   // After a new file the lines in hand are the old file's: reload first.
-  ASSERT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
-  EXPECT_EQ(save_refusal(*this->state, this->caption("21")), std::optional<std::string>(text::reload_cohort));
+  ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
+  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
 }
 
 TYPED_TEST(Screen, NewFileNeedsTheChosenCohortsRoster) {
   // Before any cohort is chosen.
-  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
-  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(this->session.create_data_file(), messages{text::no_roster});
   EXPECT_TRUE(this->folder.entries().empty());
 
   // Cohort 21 loaded, then cohort 25 without a roster chosen: the roster
   // lines of 21 must not become the students of 25.
   this->make_cohort_21();
   const std::string file_21 = this->folder.read(this->data_name("21"));
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  ASSERT_EQ(select_cohort(*this->state, this->lists, this->caption("25"), this->date), messages{text::no_roster});
-  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
-  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_EQ(this->session.select_cohort(this->caption("25"), this->date), messages{text::no_roster});
+  EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(this->session.create_data_file(), messages{text::no_roster});
   EXPECT_FALSE(this->folder.exists(this->data_name("25")));
   EXPECT_EQ(this->folder.read(this->data_name("21")), file_21);
-  EXPECT_EQ(this->state->data_loaded, 0);
+  EXPECT_FALSE(this->session.is_loaded());
 
   // A roster removed after the choice.
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
   std::filesystem::remove(this->folder / "class/入学21.CSV");
-  EXPECT_EQ(new_file_refusal(*this->state), std::optional<std::string>(text::no_roster));
-  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{text::no_roster});
+  EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
+  EXPECT_EQ(this->session.create_data_file(), messages{text::no_roster});
   EXPECT_EQ(this->folder.read(this->data_name("21")), file_21);
 }
 
@@ -250,11 +258,11 @@ TYPED_TEST(Screen, ANewFileFromAThreeStudentRoster) {
   const auto roster_lines = this->roster(3, 2101);
   this->write_roster("21", roster_lines);
   this->folder.write(this->data_name("21"), crlf(std::vector<std::string>(600, "old")));
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  ASSERT_EQ(new_file_refusal(*this->state), std::nullopt);
-  EXPECT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
-  EXPECT_EQ(this->state->data_loaded, 0);
-  EXPECT_EQ(this->state->roster_count, 3);
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_EQ(this->session.new_file_refusal(), std::nullopt);
+  EXPECT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
+  EXPECT_FALSE(this->session.is_loaded());
+  EXPECT_EQ(this->session.roster_count(), 3);
 
   const std::string bytes = this->folder.read(this->data_name("21"));
   ASSERT_TRUE(bytes.ends_with("\r\n"));
@@ -291,70 +299,70 @@ TYPED_TEST(Screen, ANewFileFromAThreeStudentRoster) {
   }
 
   // Choosing the cohort again loads the new file.
-  EXPECT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  EXPECT_EQ(this->state->data_loaded, 1);
-  EXPECT_EQ(this->lists.data_lines, lines);
+  EXPECT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_TRUE(this->session.is_loaded());
+  EXPECT_EQ(this->session.data_lines(), lines);
 }
 
 TYPED_TEST(Screen, ARosterOfMoreThan550StudentsIsCutTo550) {
   const auto roster_lines = this->roster(552, 1);
   this->write_roster("21", roster_lines);
-  auto shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  auto shown = this->session.select_cohort(this->caption("21"), this->date);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(mentions(shown[0], "552")) << shown[0];
   EXPECT_EQ(shown[1], TypeParam::kind.missing_data_message);
-  EXPECT_EQ(this->state->roster_count, 550);
+  EXPECT_EQ(this->session.roster_count(), 550);
 
-  ASSERT_EQ(create_data_file(*this->state, this->lists), messages{TypeParam::kind.new_file_done});
+  ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
   const auto lines = read_lines(this->folder / this->data_name("21"));
   ASSERT_EQ(lines.size(), 550u);
   EXPECT_TRUE(lines[549].starts_with("550,"));
 
-  shown = select_cohort(*this->state, this->lists, this->caption("21"), this->date);
+  shown = this->session.select_cohort(this->caption("21"), this->date);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(mentions(shown[0], "552"));
-  EXPECT_EQ(this->state->data_loaded, 1);
-  EXPECT_EQ(this->state->table.roster(550)[student_id], "550");
+  EXPECT_TRUE(this->session.is_loaded());
+  EXPECT_EQ(this->session.table().roster(550)[student_id], "550");
 }
 
 TYPED_TEST(Screen, ChoosingACohortOrFailingALookUpForgetsTheStudent) {
   const auto roster_lines = this->make_cohort_21();
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  EXPECT_FALSE(student_recordable(*this->state, this->lists));
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_FALSE(this->session.student_recordable());
 
   // No class chosen yet: no school year to show.
-  auto view = show_student(*this->state, this->class_line(roster_lines[1]));
+  auto view = this->session.show_student(this->class_line(roster_lines[1]));
   EXPECT_FALSE(view.found);
   EXPECT_EQ(view.shown, messages{text::no_class});
-  EXPECT_EQ(this->state->student_index, 0);
+  EXPECT_EQ(this->session.student_index(), 0);
 
-  ASSERT_TRUE(select_class(*this->state, "4-1").students);
-  view = show_student(*this->state, this->class_line(roster_lines[1]));
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  view = this->session.show_student(this->class_line(roster_lines[1]));
   ASSERT_TRUE(view.found);
   EXPECT_TRUE(view.shown.empty());
-  EXPECT_EQ(this->state->student_index, 2);
+  EXPECT_EQ(this->session.student_index(), 2);
   EXPECT_EQ(view.status, cp932("在学"));
   EXPECT_EQ(view.record.field[0], "2026/04/15");  // its own date
   EXPECT_EQ(view.personal.student_id, "2102");
-  EXPECT_TRUE(student_recordable(*this->state, this->lists));
-  view = show_student(*this->state, this->class_line(roster_lines[0]));
+  EXPECT_TRUE(this->session.student_recordable());
+  view = this->session.show_student(this->class_line(roster_lines[0]));
   EXPECT_EQ(view.record.field[0], this->date);  // no date of its own: the measure date
 
   for (const std::string& line : std::vector<std::string>{"9999,x,y,z,w,4-1,3-1,2-1,1-1", "2102 ,x,y,z,w,4-1,3-1,2-1,1-1"}) {
-    ASSERT_TRUE(show_student(*this->state, this->class_line(roster_lines[1])).found);
-    view = show_student(*this->state, line);
+    ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[1])).found);
+    view = this->session.show_student(line);
     EXPECT_FALSE(view.found) << line;
     EXPECT_EQ(view.shown, messages{text::student_not_found});
     EXPECT_EQ(view.personal.student_id, line.substr(0, line.find(',')));  // shown all the same
-    EXPECT_EQ(this->state->student_index, 0);
-    EXPECT_FALSE(student_recordable(*this->state, this->lists));
-    EXPECT_EQ(record_student(*this->state, this->lists, this->entry_of_row(2, 4)).shown, messages{text::no_student});
+    EXPECT_EQ(this->session.student_index(), 0);
+    EXPECT_FALSE(this->session.student_recordable());
+    EXPECT_EQ(this->session.record_student(this->entry_of_row(2, 4)).shown, messages{text::no_student});
   }
 
-  ASSERT_TRUE(show_student(*this->state, this->class_line(roster_lines[1])).found);
-  ASSERT_TRUE(select_cohort(*this->state, this->lists, this->caption("21"), this->date).empty());
-  EXPECT_EQ(this->state->student_index, 0);
-  EXPECT_FALSE(student_recordable(*this->state, this->lists));
+  ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[1])).found);
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->session.student_index(), 0);
+  EXPECT_FALSE(this->session.student_recordable());
 }
 
 TYPED_TEST(Screen, AClassGivesItsSchoolYearAndStudents) {
@@ -367,18 +375,19 @@ TYPED_TEST(Screen, AClassGivesItsSchoolYearAndStudents) {
     std::vector<std::string> students;
   };
   for (const auto& c : {good_case{"4-1", 4, {"a", "b"}}, good_case{"3-2", 3, {"c"}}, good_case{"1-" + cp932("ソ"), 1, {"d"}}}) {
-    const auto chosen = select_class(*this->state, c.name);
+    const auto chosen = this->session.select_class(c.name);
     EXPECT_TRUE(chosen.shown.empty()) << c.name;
     EXPECT_EQ(chosen.students, std::optional<std::vector<std::string>>(c.students)) << c.name;
-    EXPECT_EQ(this->state->class_name, c.name);
-    EXPECT_EQ(this->state->class_grade, c.year);
-    EXPECT_EQ(this->state->edit_grade, c.year);
+    EXPECT_EQ(this->session.class_name(), c.name);
+    EXPECT_EQ(this->session.class_grade(), c.year);
+    EXPECT_EQ(this->session.edit_grade(), c.year);
   }
   // A class list that is missing is a file error, as with any file.
-  EXPECT_THROW(select_class(*this->state, "2-9"), file_error);
+  EXPECT_THROW(this->session.select_class("2-9"), file_error);
 }
 
 TYPED_TEST(Screen, AClassWithoutASchoolYearOrOutsideTheClassFolderIsRefused) {
+  this->choose_second_student();
   this->folder.write("class/4-1.CSV", "a\r\n");
   // Files the refused names would reach if they were let through.
   this->folder.write("x.CSV", "outside\r\n");
@@ -387,22 +396,23 @@ TYPED_TEST(Screen, AClassWithoutASchoolYearOrOutsideTheClassFolderIsRefused) {
   this->folder.write("class/1.CSV", "f\r\n");
   this->folder.write("class/1\\x.CSV", "g\r\n");
   const std::string refused[] = {"", "1", "5-1", "0-1", "A-1", cp932("１-1"), "1/../../x", "1\\x", "1-\xFF"};
-  ASSERT_TRUE(select_class(*this->state, "4-1").students);
-  this->state->edit_grade = 3;  // moved back by the past-year selector
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  ASSERT_TRUE(this->session.choose_past_year(1, false).record);  // moved back to school year 3
+  ASSERT_EQ(this->session.edit_grade(), 3);
   for (const auto& name : refused) {
-    const auto chosen = select_class(*this->state, name);
+    const auto chosen = this->session.select_class(name);
     EXPECT_EQ(chosen.shown.size(), 1u) << name;
     EXPECT_FALSE(chosen.students) << name;
-    EXPECT_EQ(this->state->class_name, "4-1") << name;
-    EXPECT_EQ(this->state->class_grade, 4) << name;
-    EXPECT_EQ(this->state->edit_grade, 3) << name;
+    EXPECT_EQ(this->session.class_name(), "4-1") << name;
+    EXPECT_EQ(this->session.class_grade(), 4) << name;
+    EXPECT_EQ(this->session.edit_grade(), 3) << name;
   }
 }
 
 TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
   this->choose_second_student();
-  const auto lines_before = this->lists.data_lines;
-  const auto table_row = this->state->table.rows[1];
+  const auto lines_before = this->session.data_lines();
+  const auto table_row = this->session.table().rows[1];
   const int free_text = sample<TypeParam>::free_text, picker = sample<TypeParam>::picker;
 
   struct bad_case {
@@ -424,14 +434,14 @@ TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
   for (const auto& c : cases) {
     auto entry = this->entry_of_row(2, 4);
     (c.roster ? entry.roster[c.index] : entry.record[c.index]) = c.text;
-    const auto result = record_student(*this->state, this->lists, entry);
+    const auto result = this->session.record_student(entry);
     ASSERT_EQ(result.shown.size(), 1u) << c.why;
     EXPECT_TRUE(mentions(result.shown[0], "「" + c.label + "」")) << c.why << ": " << result.shown[0];
     EXPECT_EQ(result.replaced_line, 0) << c.why;
-    EXPECT_EQ(this->lists.data_lines, lines_before) << c.why;
-    EXPECT_EQ(this->state->table.rows[1].roster, table_row.roster) << c.why;
+    EXPECT_EQ(this->session.data_lines(), lines_before) << c.why;
+    EXPECT_EQ(this->session.table().rows[1].roster, table_row.roster) << c.why;
     for (int year = 0; year < school_years; ++year)
-      EXPECT_EQ(this->state->table.rows[1].years[year].field, table_row.years[year].field) << c.why;
+      EXPECT_EQ(this->session.table().rows[1].years[year].field, table_row.years[year].field) << c.why;
   }
 }
 
@@ -444,35 +454,115 @@ TYPED_TEST(Screen, RecordedLinesAreSavedAndReadBackByteForByte) {
   for (int f = 0; f < TypeParam::field_count; ++f) entry.record[f] = cp932("値－") + std::to_string(f);
   entry.record[sample<TypeParam>::free_text] = std::string("\xED\x40\x81\x7C");  // NEC code kept as it is
 
-  const auto result = record_student(*this->state, this->lists, entry);
+  const auto result = this->session.record_student(entry);
   EXPECT_TRUE(result.shown.empty());
   EXPECT_EQ(result.replaced_line, 2);
-  EXPECT_EQ(this->lists.data_lines[1], format_data_line(this->state->table, 2));
-  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(this->state->table.record(2, 4).field[f], *entry.record[f]);
-  EXPECT_EQ(this->state->table.record(2, 3).field, TypeParam::defaults());
+  EXPECT_EQ(this->session.data_lines()[1], format_data_line(this->session.table(), 2));
+  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(this->session.table().record(2, 4).field[f], *entry.record[f]);
+  EXPECT_EQ(this->session.table().record(2, 3).field, TypeParam::defaults());
 
   // One year back: the same student's school-year-3 record.
-  const auto back = choose_past_year(*this->state, 1, false);
+  const auto back = this->session.choose_past_year(1, false);
   ASSERT_TRUE(back.record);
-  EXPECT_EQ(this->state->edit_grade, 3);
+  EXPECT_EQ(this->session.edit_grade(), 3);
   auto earlier = this->entry_of_row(2, 3);
   earlier.record[0] = "2025/04/10";
-  ASSERT_EQ(record_student(*this->state, this->lists, earlier).replaced_line, 2);
-  EXPECT_EQ(this->state->table.record(2, 3).field[0], "2025/04/10");
-  EXPECT_EQ(this->state->table.record(2, 4).field[1], *entry.record[1]);
+  ASSERT_EQ(this->session.record_student(earlier).replaced_line, 2);
+  EXPECT_EQ(this->session.table().record(2, 3).field[0], "2025/04/10");
+  EXPECT_EQ(this->session.table().record(2, 4).field[1], *entry.record[1]);
 
-  const auto written = this->lists.data_lines;
-  ASSERT_EQ(save_data_file(*this->state, this->lists, this->caption("21")), messages{TypeParam::kind.save_done});
+  const auto written = this->session.data_lines();
+  ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
   EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(written));
 
-  auto reloaded = make_screen_state<TypeParam>();
-  screen_lists reloaded_lists;
-  ASSERT_TRUE(select_cohort(*reloaded, reloaded_lists, this->caption("21"), this->date).empty());
-  EXPECT_EQ(reloaded_lists.data_lines, written);
-  for (int c = 0; c < roster_column_count; ++c) EXPECT_EQ(reloaded->table.roster(2)[c], *entry.roster[c]);
-  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(reloaded->table.record(2, 4).field[f], *entry.record[f]);
-  EXPECT_EQ(reloaded->table.record(2, 3).field[0], "2025/04/10");
-  for (int row : {1, 3}) EXPECT_EQ(format_data_line(reloaded->table, row), written[row - 1]);
+  cohort_session<TypeParam> reloaded;
+  ASSERT_TRUE(reloaded.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_EQ(reloaded.data_lines(), written);
+  for (int c = 0; c < roster_column_count; ++c) EXPECT_EQ(reloaded.table().roster(2)[c], *entry.roster[c]);
+  for (int f = 0; f < TypeParam::field_count; ++f) EXPECT_EQ(reloaded.table().record(2, 4).field[f], *entry.record[f]);
+  EXPECT_EQ(reloaded.table().record(2, 3).field[0], "2025/04/10");
+  for (int row : {1, 3}) EXPECT_EQ(format_data_line(reloaded.table(), row), written[row - 1]);
+}
+
+TYPED_TEST(Screen, TheLoadedCohortIsStampedAsReadAndAsSaved) {
+  const auto roster_lines = this->make_cohort_21();
+  const std::string path = this->folder / this->data_name("21");
+  EXPECT_EQ(this->session.loaded_stamp(), std::nullopt);
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_TRUE(this->session.loaded());
+  EXPECT_EQ(this->session.loaded()->caption, this->caption("21"));
+  EXPECT_EQ(this->session.loaded()->folder, current_folder());
+  const std::string bytes = this->folder.read(this->data_name("21"));
+  const auto as_read = this->session.loaded_stamp();
+  ASSERT_TRUE(as_read);
+  EXPECT_EQ(as_read->size, bytes.size());
+  EXPECT_EQ(as_read->hash, fnv1a_64(bytes));
+  EXPECT_EQ(as_read, current_stamp(path));
+
+  // A save stamps the file as written.
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[0])).found);
+  auto entry = this->entry_of_row(1, 4);
+  entry.record[0] = "2026/05/01";
+  ASSERT_EQ(this->session.record_student(entry).replaced_line, 1);
+  ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  const auto as_saved = this->session.loaded_stamp();
+  ASSERT_TRUE(as_saved);
+  EXPECT_NE(as_saved->hash, as_read->hash);
+  EXPECT_EQ(as_saved, current_stamp(path));
+
+  // Written by someone else: the stamp in hand no longer matches the disk.
+  this->folder.write(this->data_name("21"), crlf(this->session.data_lines()) + "x\r\n");
+  EXPECT_NE(this->session.loaded_stamp(), current_stamp(path));
+
+  // Nothing is stamped after a new file, a reopening or a failed selection.
+  ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
+  EXPECT_EQ(this->session.loaded_stamp(), std::nullopt);
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->session.loaded_stamp(), current_stamp(path));
+  this->session.reopen();
+  EXPECT_FALSE(this->session.loaded());
+  EXPECT_TRUE(this->session.roster_lines().empty());
+  EXPECT_TRUE(this->session.data_lines().empty());
+  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_EQ(this->session.select_cohort(this->caption("22"), this->date), messages{text::no_roster});
+  EXPECT_EQ(this->session.loaded_stamp(), std::nullopt);
+}
+
+TYPED_TEST(Screen, UnsavedRecordingsAreLinesThatDifferFromTheFile) {
+  this->choose_second_student();
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  const auto same = this->entry_of_row(2, 4);
+  auto changed = same;
+  changed.record[0] = "2026/05/01";
+  auto refused = changed;
+  refused.roster[name] = "a,b";
+  auto record = [&](const student_entry<TypeParam>& entry) { return this->session.record_student(entry); };
+
+  ASSERT_EQ(record(same).replaced_line, 2);
+  EXPECT_FALSE(this->session.has_unsaved_recordings());  // recorded, but the line is as loaded
+  ASSERT_EQ(record(refused).replaced_line, 0);
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  ASSERT_EQ(record(changed).replaced_line, 2);
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+  ASSERT_EQ(record(same).replaced_line, 2);
+  EXPECT_FALSE(this->session.has_unsaved_recordings());  // changed back
+
+  ASSERT_EQ(record(changed).replaced_line, 2);
+  ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  ASSERT_EQ(record(same).replaced_line, 2);
+  EXPECT_TRUE(this->session.has_unsaved_recordings());  // the file now holds the change
+
+  // Choosing the cohort again, or opening the screen again, drops the lines.
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  ASSERT_TRUE(this->session.show_student(this->class_line(this->session.roster_lines()[1])).found);
+  ASSERT_EQ(record(same).replaced_line, 2);
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+  this->session.reopen();
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
 }
 
 TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {

@@ -1,0 +1,267 @@
+#include "cohort/session.h"
+
+#include <algorithm>
+
+#include "cohort/codec.h"
+#include "cohort/files.h"
+#include "cohort/messages.h"
+#include "cohort/text.h"
+
+namespace cohort {
+
+namespace {
+
+// A file-name part made from typed CP932 text, in UTF-8; nothing when it is
+// not valid CP932 or could lead out of its folder.
+std::optional<std::string> name_part(std::string_view bytes) {
+  auto utf8 = from_cp932(bytes);
+  if (!utf8 || utf8->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+  return utf8;
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Roster columns in roster order, as their labels name them in messages.
+constexpr const char* roster_labels[roster_column_count] = {
+    "ID番号", "在学", "４年クラス", "３年クラス", "２年クラス", "１年クラス", "氏名", "性別", "生年月日"};
+
+// A label without the padding spaces the screen puts around it.
+std::string trimmed(std::string_view label) {
+  constexpr std::string_view wide_space = "　";
+  for (;;) {
+    if (label.starts_with(' ')) label.remove_prefix(1);
+    else if (label.starts_with(wide_space)) label.remove_prefix(wide_space.size());
+    else if (label.ends_with(' ')) label.remove_suffix(1);
+    else if (label.ends_with(wide_space)) label.remove_suffix(wide_space.size());
+    else return std::string(label);
+  }
+}
+
+bool recordable(const std::optional<std::string>& text) {
+  return text && text->find_first_of(",\r\n") == std::string::npos;
+}
+
+template <class Record>
+std::optional<std::string> unrecordable_field(const student_entry<Record>& entry) {
+  for (int column = 0; column < roster_column_count; ++column)
+    if (!recordable(entry.roster[column])) return text::field_not_recordable(roster_labels[column]);
+  for (int f = 0; f < Record::field_count; ++f)
+    if (!recordable(entry.record[f])) return text::field_not_recordable(trimmed(Record::fields()[f].label));
+  return std::nullopt;
+}
+
+int roster_rows(std::size_t lines) { return static_cast<int>(std::min<std::size_t>(lines, max_students)); }
+
+}  // namespace
+
+std::string nendo_of(std::string_view cohort_caption) {
+  std::string nendo;
+  mid_part(cohort_caption, 5, 2, nendo);
+  return nendo;
+}
+
+std::string roster_path(const std::string& folder, std::string_view nendo) {
+  const auto part = name_part(nendo);
+  if (!part || folder.empty()) return {};
+  return resolve_path(folder, "class/入学" + *part + ".CSV");
+}
+
+template <class Record>
+std::string data_path(const std::string& folder, std::string_view nendo) {
+  const auto part = name_part(nendo);
+  if (!part || folder.empty()) return {};
+  return resolve_path(folder, Record::kind.data_file_prefix + *part + ".CSV");
+}
+
+template <class Record>
+cohort_session<Record>::cohort_session() : table_(std::make_unique<t_nendo_tab<Record>>()) {}
+
+template <class Record>
+void cohort_session<Record>::forget_loaded() {
+  loaded_.reset();
+  lines_as_loaded_.clear();
+  changed_rows_ = 0;
+}
+
+template <class Record>
+messages cohort_session<Record>::select_cohort(std::string_view cohort_caption, std::string_view date_text) {
+  work_folder_ = current_folder();
+  nendo_ = nendo_of(cohort_caption);
+  clear_cohort_table(*table_);
+  // Until this selection succeeds nothing is loaded, and a row number of the
+  // old cohort would name another student in the new one.
+  forget_loaded();
+  student_index_ = 0;
+  data_lines_.clear();
+
+  const std::string roster = roster_path(work_folder_, nendo_);
+  if (!file_readable(roster)) {
+    roster_lines_.clear();
+    roster_count_ = 0;
+    return {text::no_roster};
+  }
+  roster_lines_ = read_lines(roster);
+  roster_count_ = roster_rows(roster_lines_.size());
+  messages shown;
+  if (roster_lines_.size() > max_students)
+    shown.push_back(text::roster_too_long(static_cast<int>(roster_lines_.size())));
+
+  const std::string data = data_path<Record>(work_folder_, nendo_);
+  if (file_readable(data)) {
+    stamped_lines read = read_stamped_lines(data);
+    if (read.lines.size() < static_cast<std::size_t>(roster_count_)) {
+      shown.push_back(text::data_file_too_short(base_name(data), static_cast<int>(read.lines.size()), roster_count_));
+      return shown;
+    }
+    parse_data_lines(*table_, read.lines, roster_count_);
+    data_lines_ = std::move(read.lines);
+    loaded_ = loaded_cohort{std::string(cohort_caption), work_folder_, read.stamp};
+  } else {
+    shown.push_back(Record::kind.missing_data_message);
+  }
+  measure_date_ = std::string(date_text);
+  return shown;
+}
+
+template <class Record>
+class_selection cohort_session<Record>::select_class(std::string_view class_text) {
+  work_folder_ = current_folder();
+  if (class_text.size() < 2 || class_text[0] < '1' || class_text[0] > '4')
+    return {{text::class_without_school_year}, std::nullopt};
+  const auto part = name_part(class_text);
+  if (!part) return {{text::class_outside_folder}, std::nullopt};
+  class_name_ = std::string(class_text);
+  class_grade_ = edit_grade_ = class_text[0] - '0';
+  return {{}, read_lines(resolve_path(work_folder_, "class/" + *part + ".CSV"))};
+}
+
+template <class Record>
+std::optional<std::string> cohort_session<Record>::new_file_refusal() const {
+  if (!file_readable(roster_path(work_folder_, nendo_))) return text::no_roster;
+  return std::nullopt;
+}
+
+template <class Record>
+messages cohort_session<Record>::create_data_file() {
+  if (auto refusal = new_file_refusal()) return {*refusal};
+  clear_cohort_table(*table_);
+  // The table now holds the new file while the data lines hold the old one.
+  forget_loaded();
+  roster_lines_ = read_lines(roster_path(work_folder_, nendo_));
+  roster_count_ = roster_rows(roster_lines_.size());
+
+  std::vector<std::string> lines(max_students);
+  for (int row = 1; row <= max_students; ++row) {
+    if (row <= roster_count_) table_->roster(row) = split_roster_line(roster_lines_[row - 1]);
+    lines[row - 1] = format_data_line(*table_, row);
+  }
+  write_lines(data_path<Record>(work_folder_, nendo_), lines);
+  return {Record::kind.new_file_done};
+}
+
+template <class Record>
+std::optional<std::string> cohort_session<Record>::save_refusal(std::string_view cohort_caption) const {
+  if (!loaded_ || nendo_of(loaded_->caption) != nendo_of(cohort_caption) || loaded_->folder != current_folder())
+    return text::reload_cohort;
+  return std::nullopt;
+}
+
+template <class Record>
+messages cohort_session<Record>::save_data_file(std::string_view cohort_caption) {
+  if (auto refusal = save_refusal(cohort_caption)) return {*refusal};
+  work_folder_ = current_folder();
+  nendo_ = nendo_of(cohort_caption);
+  loaded_->file = write_lines(data_path<Record>(work_folder_, nendo_), data_lines_);
+  // The file now holds the lines in hand.
+  lines_as_loaded_.clear();
+  changed_rows_ = 0;
+  return {Record::kind.save_done};
+}
+
+template <class Record>
+student_view<Record> cohort_session<Record>::show_student(std::string_view class_list_line) {
+  student_view<Record> view;
+  view.personal = cut_class_list_line(class_list_line);
+  student_index_ = 0;
+  int found = 0;
+  for (int row = 1; row <= std::min(roster_count_, max_students) && !found; ++row)
+    if (table_->roster(row)[student_id] == view.personal.student_id) found = row;
+  if (!found) {
+    view.shown.push_back(text::student_not_found);
+    return view;
+  }
+  if (!is_school_year(edit_grade_)) {
+    view.shown.push_back(text::no_class);
+    return view;
+  }
+  student_index_ = found;
+  view.found = true;
+  view.status = table_->roster(found)[status];
+  view.record = table_->record(found, edit_grade_);
+  if (view.record.field[0].empty()) view.record.field[0] = measure_date_;
+  return view;
+}
+
+template <class Record>
+bool cohort_session<Record>::student_recordable() const {
+  return loaded_ && student_index_ >= 1 && student_index_ <= roster_count_ &&
+         static_cast<std::size_t>(student_index_) <= data_lines_.size() && is_school_year(edit_grade_);
+}
+
+template <class Record>
+recording cohort_session<Record>::record_student(const student_entry<Record>& entry) {
+  if (!loaded_) return {{text::reload_cohort}};
+  if (!student_recordable()) return {{text::no_student}};
+  if (auto refusal = unrecordable_field(entry)) return {{*refusal}};
+  const int row = student_index_;
+  for (int column = 0; column < roster_column_count; ++column) table_->roster(row)[column] = *entry.roster[column];
+  auto& record = table_->record(row, edit_grade_);
+  for (int f = 0; f < Record::field_count; ++f) record.field[f] = *entry.record[f];
+
+  std::string& line = data_lines_[row - 1];
+  const std::string& as_loaded = lines_as_loaded_.try_emplace(row, line).first->second;
+  const bool differed = line != as_loaded;
+  line = format_data_line(*table_, row);
+  changed_rows_ += (line != as_loaded) - differed;
+  return {{}, row};
+}
+
+template <class Record>
+past_year_choice<Record> cohort_session<Record>::choose_past_year(int item, bool id_empty) {
+  past_year_choice<Record> choice;
+  auto refuse = [&](const char* message) {
+    choice.shown.push_back(message);
+    choice.reset_selector = true;
+    return choice;
+  };
+  if (id_empty) return refuse(text::no_student);
+  if (item < 0 || item > 2) return choice;
+  const int year = class_grade_ - item;
+  if (item == 1 && year < 1) return refuse(text::no_year_before);
+  if (item == 2 && year < 1) return refuse(text::no_two_years_before);
+  if (!is_school_year(year)) return refuse(text::no_class);
+  if (student_index_ < 1 || student_index_ > std::min(roster_count_, max_students)) return refuse(text::no_student);
+  edit_grade_ = year;
+  choice.record = table_->record(student_index_, year);
+  return choice;
+}
+
+template <class Record>
+void cohort_session<Record>::reopen() {
+  forget_loaded();
+  roster_lines_.clear();
+  data_lines_.clear();
+}
+
+template <class Record>
+std::optional<file_stamp> cohort_session<Record>::loaded_stamp() const {
+  if (!loaded_) return std::nullopt;
+  return loaded_->file;
+}
+
+template std::string data_path<t_sokutei>(const std::string&, std::string_view);
+template std::string data_path<t_sika>(const std::string&, std::string_view);
+template class cohort_session<t_sokutei>;
+template class cohort_session<t_sika>;
+
+}  // namespace cohort

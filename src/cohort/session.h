@@ -1,0 +1,162 @@
+// One entry screen's unit of work: the cohort it has loaded and the rules
+// about it. A cohort_session owns the cohort table, the roster and data lines
+// and the per-screen state; its methods are what the screen's controls do:
+// cohort and class selection, the new file and the save, showing and
+// recording a student, and the past-year selector. Each returns what the
+// window must show; file failures arrive as file_error. Written once, used
+// for both records.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "cohort/lines.h"
+
+namespace cohort {
+
+using messages = std::vector<std::string>;  // shown one after the other, UTF-8
+
+// The cohort key: bytes 5 and 6 of the caption ("平成21年度" gives "21"),
+// empty for a caption shorter than 6 bytes.
+std::string nendo_of(std::string_view cohort_caption);
+
+// File names (UTF-8 paths) of the working folder's files.
+std::string roster_path(const std::string& folder, std::string_view nendo);
+template <class Record>
+std::string data_path(const std::string& folder, std::string_view nendo);
+
+// Choosing a class: the student picker's new items, or a refusal message.
+struct class_selection {
+  messages shown;
+  std::optional<std::vector<std::string>> students;
+};
+
+// Choosing a student from the student picker.
+template <class Record>
+struct student_view {
+  class_list_entry personal;  // always shown, found or not
+  bool found = false;         // when set, status and record are to be shown
+  std::string status;
+  Record record;              // an empty date already replaced by measure_date
+  messages shown;
+};
+
+// The screen's texts to record. A text with no CP932 form is nullopt.
+template <class Record>
+struct student_entry {
+  std::array<std::optional<std::string>, roster_column_count> roster;
+  std::array<std::optional<std::string>, Record::field_count> record;
+};
+
+// Recording: the data line number (from 1) that was replaced, or the refusal.
+struct recording {
+  messages shown;
+  int replaced_line = 0;
+};
+
+// The past-year selector's answer.
+template <class Record>
+struct past_year_choice {
+  messages shown;
+  bool reset_selector = false;
+  std::optional<Record> record;  // to show, date exactly as stored
+};
+
+// The cohort whose data lines are in hand.
+struct loaded_cohort {
+  std::string caption;  // CP932, as chosen
+  std::string folder;   // the working folder (UTF-8)
+  file_stamp file;      // the data file as read, or as last saved
+};
+
+// It lives for the whole run and outlives every opening of its screen. All
+// texts are CP932 except the working folder (a UTF-8 path).
+template <class Record>
+class cohort_session {
+ public:
+  cohort_session();
+
+  // --- what the screen's controls do -------------------------------------
+
+  // Choosing a cohort: clears the table, reads the roster and the data file.
+  // A selection that stops leaves no data lines and nothing loaded.
+  messages select_cohort(std::string_view cohort_caption, std::string_view date_text);
+
+  // Choosing a class: its school year becomes the one shown and edited.
+  class_selection select_class(std::string_view class_text);
+
+  // The new-file button: the refusal to show instead of asking, if any.
+  std::optional<std::string> new_file_refusal() const;
+  // After the user said Yes: writes the new 550-line file from the roster.
+  // The lines in hand stay the old file's, so nothing is loaded after it.
+  messages create_data_file();
+
+  // The save button: the refusal to show instead of asking, if any.
+  std::optional<std::string> save_refusal(std::string_view cohort_caption) const;
+  // After the user said Yes: writes the data lines to the cohort's file.
+  messages save_data_file(std::string_view cohort_caption);
+
+  student_view<Record> show_student(std::string_view class_list_line);
+
+  // True when recording may write: a loaded cohort, a student of it found,
+  // its data line present and a school year 1..4 chosen.
+  bool student_recordable() const;
+  recording record_student(const student_entry<Record>& entry);
+
+  // The past-year selector: item 0 (this year), 1 (one year back), 2 (two
+  // years back), or -1 when no item is selected.
+  past_year_choice<Record> choose_past_year(int item, bool id_empty);
+
+  // The screen is opened again: the lines of the last opening are gone and
+  // the cohort must be chosen again before anything is saved.
+  void reopen();
+
+  // --- what is in hand -----------------------------------------------------
+
+  const t_nendo_tab<Record>& table() const { return *table_; }
+  const std::vector<std::string>& roster_lines() const { return roster_lines_; }
+  const std::vector<std::string>& data_lines() const { return data_lines_; }
+  const std::string& work_folder() const { return work_folder_; }
+  const std::string& nendo() const { return nendo_; }
+  int roster_count() const { return roster_count_; }
+  const std::string& measure_date() const { return measure_date_; }
+  const std::string& class_name() const { return class_name_; }
+  int class_grade() const { return class_grade_; }
+  int edit_grade() const { return edit_grade_; }
+  int student_index() const { return student_index_; }
+
+  bool is_loaded() const { return loaded_.has_value(); }
+  const std::optional<loaded_cohort>& loaded() const { return loaded_; }
+  std::optional<file_stamp> loaded_stamp() const;
+  // True when a recording made a data line differ from the file as loaded
+  // or last saved.
+  bool has_unsaved_recordings() const { return changed_rows_ > 0; }
+
+ private:
+  void forget_loaded();
+
+  std::unique_ptr<t_nendo_tab<Record>> table_;  // large: kept on the heap
+  std::vector<std::string> roster_lines_;
+  std::vector<std::string> data_lines_;
+  std::string work_folder_;
+  std::string nendo_;
+  int roster_count_ = 0;
+  std::string measure_date_;
+  std::string class_name_;
+  int class_grade_ = 0;
+  int edit_grade_ = 0;
+  int student_index_ = 0;
+  std::optional<loaded_cohort> loaded_;
+  // Lines as loaded of the rows recorded since, and how many now differ.
+  std::map<int, std::string> lines_as_loaded_;
+  int changed_rows_ = 0;
+};
+
+}  // namespace cohort
