@@ -94,6 +94,21 @@ std::string sheet_name(const std::string& title, std::vector<std::string>& used)
   return unique;
 }
 
+// A column's width in the sheet's character units: CJK characters take two.
+double display_width(const std::string& text) {
+  double width = 0;
+  for (const unsigned char c : text)
+    if ((c & 0xC0) != 0x80) width += c < 0x80 ? 1 : 2;
+  return width;
+}
+
+double column_width(const table& t, std::size_t column) {
+  double widest = column < t.headers.size() ? display_width(t.headers[column]) : 0;
+  for (const auto& row : t.rows)
+    if (column < row.size()) widest = std::max(widest, display_width(row[column].shown()));
+  return std::clamp(widest + 2, 6.0, 60.0);
+}
+
 struct workbook_closer {
   void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
@@ -165,8 +180,8 @@ void write_workbook(const std::vector<table>& tables, const std::string& path) {
                                    places[std::clamp<std::size_t>(value.decimals, 0, places.size() - 1)]);
         }
       }
-      worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(std::max<std::size_t>(t.headers.size(), 1) - 1), 12,
-                           nullptr);
+      for (std::size_t c = 0; c < t.headers.size(); ++c)
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), column_width(t, c), nullptr);
       worksheet_freeze_panes(sheet, 1, 0);
     }
     const lxw_error error = workbook_close(workbook.release());

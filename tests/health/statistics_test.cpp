@@ -159,7 +159,8 @@ TEST(Statistics, NakedEyesightOfTheWorseEyeOrOmitted) {
                           {eyes("1", "A", "A", "", ""), eyes("2", "A", "C", "", ""), eyes("3", "D", "B", "A", "A"),
                            eyes("4", "", "B", "", ""), eyes("5", "", "", "A", ""), eyes("6", "", "", "", "B"),
                            eyes("7", "", "", "", ""), eyes("8", "1.0", "a", "", "")});
-  const auto& row = of(folder).row(3, total);
+  const auto s = of(folder);
+  const auto& row = s.row(3, total);
   EXPECT_EQ(row.vision, (std::array{1, 1, 1, 1}));
   EXPECT_EQ(row.vision_omitted, 2);
 }
@@ -172,7 +173,8 @@ TEST(Statistics, HearingOfTheWorseEar) {
   write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
                           {ears("1", "異常なし", "異常なし"), ears("2", "異常なし", "異常あり"),
                            ears("3", "難聴", "異常あり"), ears("4", "", ""), ears("5", "?", "異常なし")});
-  const auto& row = of(folder).row(1, total);
+  const auto s = of(folder);
+  const auto& row = s.row(1, total);
   EXPECT_EQ(row.hearing_n, 4);
   EXPECT_EQ(row.hearing, (std::array{2, 1, 1}));
 }
