@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QSysInfo>
 #include <QDialog>
 #include <QEventLoop>
 #include <QImage>
@@ -40,6 +42,7 @@
 #include "cohort/codec.h"
 #include "scenario_script.h"
 #include "shell/NorvaneMain.h"
+#include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -221,6 +224,8 @@ class runner {
   void on_remove(const command& c);
   void on_readonly(const command& c);
   void on_today(const command& c);
+  void on_clock(const command& c);
+  void on_lock_file(const command& c);
   void on_start(const command& c);
   void on_open(const command& c);
   void on_menu_date(const command& c);
@@ -293,6 +298,11 @@ std::span<const command_kind> runner::commands() {
        "root"},
       {"today", "YYYY/MM/DD", 1, 1, false, before_start, false, stage, &runner::on_today,
        "the date the program takes as today"},
+      {"clock", "\"YYYY/MM/DD HH:MM:SS\"", 1, 1, false, nothing, false, stage, &runner::on_clock,
+       "the moment the program's clock shows from now on (it names backups); also between actions"},
+      {"lock-file", "PATH PID HOST", 3, 3, false, nothing, false, stage, &runner::on_lock_file,
+       "write PATH.lock as a program instance with process PID on the computer HOST holds it (`this`: this "
+       "computer), in QLockFile's format; also between actions"},
       {"start", "", 0, 0, false, before_start, false, stage, &runner::on_start,
        "start the program: the main menu appears"},
 
@@ -396,6 +406,7 @@ std::optional<failure> runner::run() {
   QTimer::singleShot(0, &loop_, [this] { step(); });
   loop_.exec();
   ui::set_dialogs(nullptr);
+  ui::set_clock(std::nullopt);
   menu_.reset();
   Form1 = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -664,6 +675,21 @@ void runner::on_today(const command& c) {
   const QDate date = QDate::fromString(QString::fromStdString(c.args[0].raw), QStringLiteral("yyyy/MM/dd"));
   if (!date.isValid()) return fail(c.line, "a date YYYY/MM/DD", in_quotes(c.args[0].raw));
   today_ = date;
+}
+
+void runner::on_clock(const command& c) {
+  const QDateTime moment =
+      QDateTime::fromString(QString::fromStdString(c.args[0].raw), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  if (!moment.isValid()) return fail(c.line, "a moment YYYY/MM/DD HH:MM:SS", in_quotes(c.args[0].raw));
+  const QDate d = moment.date();
+  const QTime t = moment.time();
+  ui::set_clock(cohort::clock_time{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
+}
+
+void runner::on_lock_file(const command& c) {
+  const std::string& host = c.args[2].raw;
+  const QString machine = host == "this" ? QSysInfo::machineHostName() : QString::fromStdString(host);
+  write_file(c, c.args[0].raw + ".lock", c.args[1].raw + "\nnorvane\n" + machine.toStdString() + "\n");
 }
 
 void runner::on_start(const command&) {

@@ -30,4 +30,21 @@ std::string backup_failed(std::string_view data_file_name, std::string_view back
          std::string(data_file_name) + "は元のままです。\n理由: " + std::string(reason);
 }
 
+std::string restore_question(std::string_view data_file_name, std::string_view taken) {
+  return std::string(data_file_name) + "を" + std::string(taken) + "のバックアップに戻しますか？\n今の" +
+         std::string(data_file_name) + "もバックアップとして残ります。";
+}
+
+std::string restore_done(std::string_view data_file_name, std::string_view taken) {
+  return std::string(data_file_name) + "を" + std::string(taken) + "のバックアップに戻しました！";
+}
+
+std::string restore_refused_open(std::string_view data_file_name, std::string_view host) {
+  return std::string(data_file_name) + " は " + std::string(host) + " で開かれているため、復元できません！";
+}
+
+std::string opened_elsewhere(std::string_view data_file_name, std::string_view host) {
+  return std::string(data_file_name) + " は " + std::string(host) + " で開かれています。閲覧のみで開きます。";
+}
+
 }  // namespace cohort::text

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "backup/backup_window.h"
 #include "cohort/files.h"
 #include "shell/about_box.h"
 #include "ui/dialogs.h"
@@ -76,6 +77,10 @@ TForm1::TForm1(QWidget* parent)
       menu_button(this, "Button3", "歯科検診入力", "歯科検診データを入力します！", QColor(0, 128, 0), rounded);
   auto* exit_button =
       menu_button(this, "Button2", "終　　了", "プログラムを終了します！", Qt::black, ui::form_font("ＭＳ Ｐ明朝", 27));
+  auto* backup_button = ui::button(this, "Button4", QStringLiteral("バックアップ"),
+                                   QStringLiteral("データファイルのバックアップを見て、復元します！"));
+  backup_button->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
+  backup_button->setMinimumSize(150, 36);
   auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
   version->setToolTip(window_hint);
   auto* about_button = ui::button(this, "ButtonAbout", QStringLiteral("バージョン情報"),
@@ -89,7 +94,10 @@ TForm1::TForm1(QWidget* parent)
   left->addSpacing(12);
   left->addWidget(DateTimePicker1);
   left->addStretch();
-  left->addWidget(about_button, 0, Qt::AlignLeft);
+  auto* small_buttons = new QHBoxLayout;
+  small_buttons->addWidget(backup_button);
+  small_buttons->addWidget(about_button);
+  left->addLayout(small_buttons);
   auto* right = new QVBoxLayout;
   right->setSpacing(24);
   right->addWidget(measurement_button);
@@ -110,6 +118,7 @@ TForm1::TForm1(QWidget* parent)
   connect(dental_button, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
+  connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
 }
 
 template <class Screen, class Session>
@@ -145,3 +154,5 @@ void TForm1::ButtonAboutClick() {
   const std::unique_ptr<QDialog> box(shell::make_about_box(this));
   box->exec();
 }
+
+void TForm1::Button4Click() { (new backup::BackupWindow(this))->exec(); }

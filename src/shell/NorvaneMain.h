@@ -19,6 +19,7 @@ class TForm1 : public QWidget {
   void Button3Click();  // 歯科検診入力
   void Button2Click();  // 終了
   void ButtonAboutClick();  // バージョン情報
+  void Button4Click();  // バックアップ
 
   QDateEdit* DateTimePicker1;
   measurement_session& measurement() { return measurement_; }
