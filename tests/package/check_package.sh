@@ -97,6 +97,8 @@ shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/norv
   fail "norvane --version exited with $?"
 [ "$shown" = "norvane $version" ] || fail "norvane --version printed '$shown'"
 for program in "${programs[@]}"; do
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --help >/dev/null ||
+    fail "the installed $program --help exited with $?"
   [[ $(file -b "$root/usr/bin/$program") == *", stripped"* ]] || fail "$program is not stripped"
   gzip -t "$root/usr/share/man/man1/$program.1.gz" || fail "$program.1.gz is no gzip file"
 done
