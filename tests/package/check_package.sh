@@ -66,7 +66,7 @@ done
 
 # Control fields: the Qt libraries the programs link, the fonts, a section.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-ipafont fonts-motoya-l-maruberi; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-ipafont fonts-motoya-l-maruberi qt6-translations-l10n; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is $(dpkg-deb -f "$deb" Version)"
