@@ -11,6 +11,8 @@ namespace report {
 using arguments = std::vector<std::string_view>;
 
 int stats_command(const arguments& args);
+inline constexpr const char* stats_usage =
+    "norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] [--csv ファイル]";
 
 inline constexpr int exit_done = 0;
 inline constexpr int exit_failed = 1;

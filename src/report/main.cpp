@@ -14,8 +14,7 @@ struct command {
 };
 
 constexpr command commands[] = {
-    {"stats", report::stats_command,
-     "norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] [--csv ファイル]"},
+    {"stats", report::stats_command, report::stats_usage},
 };
 
 int usage(std::FILE* out) {

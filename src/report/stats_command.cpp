@@ -33,8 +33,7 @@ void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); 
 
 int wrong_usage(const std::string& text) {
   say(text);
-  say("使い方: norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] "
-      "[--csv ファイル]");
+  say(std::string("使い方: ") + stats_usage);
   return exit_usage;
 }
 

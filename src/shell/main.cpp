@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -42,6 +45,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "norvane: 不明な引数です: %s\n\n%s", options.unknown.c_str(), shell::usage_text().c_str());
     return 2;
   }
+  // Qt's own texts (the folder dialog, a text field's menu) in Japanese too.
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qt_texts);
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvane")));
   QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
   ui::install_font_substitutes();

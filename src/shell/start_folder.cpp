@@ -29,6 +29,7 @@ QString ask_for_folder(const QString& from) {
   QFileDialog dialog(nullptr, QStringLiteral("ノルヴァン: 作業フォルダーを選んでください"), from);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.resize(800, 500);
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("場所:"));
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("フォルダー:"));
   dialog.setLabelText(QFileDialog::FileType, QStringLiteral("種類:"));

@@ -83,6 +83,39 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
   EXPECT_FALSE(out["messages"].empty());
 }
 
+TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
+  temp_folder folder;
+  const auto s = small_school(folder);
+  const auto tables = statistics_tables(s);
+  std::vector<std::string> titles;
+  for (const auto& t : tables) {
+    titles.push_back(t.title);
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+      EXPECT_EQ(t.rows[r].size(), t.headers.size()) << t.title << " row " << r + 1;
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"在籍・受検", "身長・体重・座高", "肥満度", "裸眼視力", "聴力", "疾病・異常",
+                                              "歯科", "データの問題", "ファイルについて"}));
+  for (const std::size_t t : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
+
+  // One finding: a row per school year; first-year boys 1 of 2 examined, 計 1 of 3.
+  const table& findings = tables[5];
+  ASSERT_EQ(findings.rows.size(), 5u);
+  const auto& first_year = findings.rows[0];
+  EXPECT_EQ(first_year[0].shown() + first_year[1].shown() + first_year[2].shown(), "眼の疾病異常斜視1年");
+  EXPECT_EQ(first_year[3].number, 1);
+  EXPECT_DOUBLE_EQ(first_year[4].number, 50.0);
+  EXPECT_DOUBLE_EQ(first_year[8].number, 100.0 / 3);
+  EXPECT_EQ(first_year[8].shown(), "33.3");
+  EXPECT_EQ(findings.rows[1][8].type, cell::kind::empty);  // no second-years examined: no rate
+
+  // The girl's unreadable weight is listed with her name and the line.
+  const table& problems = tables[7];
+  ASSERT_EQ(problems.rows.size(), 1u);
+  EXPECT_EQ(problems.rows[0][2].number, 3);
+  EXPECT_EQ(problems.rows[0][4].text, "山\"田\\花子");
+  EXPECT_EQ(problems.rows[0][5].text, "体重「x」が数値として読めません");
+}
+
 TEST(Export, CsvHasByteOrderMarkCrLfAndQuotesWhereNeeded) {
   const std::vector<table> tables = {
       {"表", {"a", "b,c"}, {{cell::of_text("x\"y"), cell::of_number(152.345, 1)}, {cell{}, cell::of_count(3)}}},

@@ -66,7 +66,7 @@ done
 
 # Control fields: the Qt libraries the programs link, the fonts, a section.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-ipafont fonts-motoya-l-maruberi; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-ipafont fonts-motoya-l-maruberi qt6-translations-l10n; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is $(dpkg-deb -f "$deb" Version)"
@@ -97,6 +97,8 @@ shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/norv
   fail "norvane --version exited with $?"
 [ "$shown" = "norvane $version" ] || fail "norvane --version printed '$shown'"
 for program in "${programs[@]}"; do
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --help >/dev/null ||
+    fail "the installed $program --help exited with $?"
   [[ $(file -b "$root/usr/bin/$program") == *", stripped"* ]] || fail "$program is not stripped"
   gzip -t "$root/usr/share/man/man1/$program.1.gz" || fail "$program.1.gz is no gzip file"
 done
