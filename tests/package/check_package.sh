@@ -107,6 +107,22 @@ for size in 16 32 48 64 128 256; do
   [[ $(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/norvane.png") == "PNG image data, $size x $size,"* ]] ||
     fail "the ${size}x${size} icon is not a $size x $size PNG"
 done
+# Started as the desktop entry starts it, the program works in the folder
+# chosen last (remembered in the user's settings), not where it was started.
+school=$scratch/school
+mkdir -p "$school" "$scratch/config/norvane"
+printf '[General]\nwork_folder=%s\n' "$school" >"$scratch/config/norvane/norvane.conf"
+(cd "$scratch" && XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=offscreen exec "$root/usr/bin/norvane" --last-folder) \
+  >/dev/null 2>&1 &
+started=$!
+for _ in $(seq 100); do
+  [ "$(readlink "/proc/$started/cwd")" = "$school" ] && break
+  sleep 0.1
+done
+[ "$(readlink "/proc/$started/cwd")" = "$school" ] || fail "norvane --last-folder does not work in the folder chosen last"
+kill "$started" 2>/dev/null
+wait "$started" 2>/dev/null || true
+
 entry=$root/usr/share/applications/norvane.desktop
 if command -v desktop-file-validate >/dev/null; then
   # Hints are not faults: the entry is in two main categories on purpose.
