@@ -1,0 +1,108 @@
+// What the printed forms say: the health record cards (一般, 歯・口腔) of a
+// cohort's students and the notices to families of an academic year, as
+// texts ready to lay out. Which students, which rows, which values, and
+// which student gets which notice are decided here; the pages only draw.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cohort/cohort_table.h"
+#include "cohort/reader.h"
+#include "health/referrals.h"
+
+namespace health {
+
+// Who is printed: a whole cohort or academic year, one class (its first digit
+// is its school year, as in the entry screens), one student. UTF-8 texts;
+// empty means "all".
+struct form_filter {
+  std::string class_name;
+  std::string student_id;
+};
+
+// The header every card shares (UTF-8).
+struct card_header {
+  std::string student_id, name, kana, sex, birth_date;
+  std::array<std::string, cohort::school_years> classes;  // school years 1..4 at 0..3
+};
+
+// One row of the 一般 card: a group label spanning rows ("視力"), the row's
+// own label ("右"), and the value of each school year. Rows with `handwritten`
+// set stay empty for the school doctor's hand and are drawn taller.
+struct card_row {
+  std::string group;
+  std::string label;
+  std::array<std::string, cohort::school_years> values;
+  bool handwritten = false;
+};
+
+struct general_card {
+  card_header header;
+  std::vector<card_row> rows;
+};
+
+// One school year's band of the 歯・口腔 card (UTF-8).
+struct dental_band {
+  std::string academic_year, age, check_date;
+  std::string jaw_joint, dentition_occlusion, plaque, gingiva;
+  // Tooth marks in chart order: permanent upper 8..1|1..8 (0..15), deciduous
+  // upper E..A|A..E (16..25), deciduous lower (26..35), permanent lower (36..51).
+  std::array<std::string, 52> teeth;
+  // 乳歯 現在, 未処置, 処置; 永久歯 現在, 未処置, 処置, 喪失.
+  std::array<std::string, 7> counts;
+  std::string other_findings;
+};
+
+struct dental_card {
+  card_header header;
+  std::array<dental_band, cohort::school_years> bands;
+};
+
+// The cards of the cohort `caption` ("令和07年度") of the working folder, one
+// a student with an ID, in file order; `messages` tells what could not be
+// read (a missing file gives no cards).
+struct general_cards {
+  std::vector<general_card> cards;
+  std::vector<std::string> messages;
+};
+struct dental_cards {
+  std::vector<dental_card> cards;
+  std::vector<std::string> messages;
+};
+general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
+dental_cards read_dental_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
+
+// Cards of rows already read; `kana` maps CP932 IDs to CP932 readings.
+general_card general_card_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
+                             std::string_view kana_cp932);
+dental_card dental_card_of(const cohort::cohort_row<cohort::t_sika>& row, int admission_year,
+                           std::string_view kana_cp932);
+
+// One notice: a student and one department with findings (UTF-8).
+struct notice {
+  int academic_year = 0;
+  int school_year = 0;
+  std::string class_name, student_id, name;
+  referral about;
+};
+struct notices {
+  std::vector<notice> pages;
+  std::vector<std::string> messages;
+};
+
+// The notices of academic year `academic_year`: for each cohort in school
+// year 1..4 that year, each student with an ID and each department (of
+// `departments`) with a finding in that school year's records. Ordered by
+// school year, class, file order and department.
+notices read_notices(const std::string& folder, int academic_year, const std::set<department>& departments,
+                     const form_filter& filter = {});
+
+// A date as notices write it: "令和8年6月1日", "平成31年4月30日", "令和元年5月1日".
+std::string era_date(int year, int month, int day);
+
+}  // namespace health

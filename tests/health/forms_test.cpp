@@ -1,0 +1,182 @@
+#include "health/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "health/body.h"
+#include "folder_fixture.h"
+
+namespace health {
+namespace {
+
+using cohort::testing::temp_folder;
+using folder_testing::fixture_student;
+using folder_testing::write_cohort;
+
+// Cohort 令和07年度 (admitted 2025), in school year 2 during academic year 2026.
+std::vector<fixture_student> cohort_07() {
+  fixture_student taro{"7001", "山田　太郎", "やまだ　たろう", "男", "2012/04/01", {"1-1", "2-1", "", ""}, {}, {}};
+  taro.measured[0] = {{"check_date", "2025/04/20"}, {"height", "160.0"}, {"weight", "62.0"},
+                      {"vision_right", "C"}, {"corrected_vision_right", "A"}, {"vision_left", "B"},
+                      {"ear_disease", "耳垢栓塞"}};
+  // School year 2 not examined yet: its defaults must not show as results.
+  taro.dental[0] = {{"check_date", "2025/05/10"}, {"perm_ur_6", "Ｃ"}, {"deci_ll_e", "○"}, {"perm_untreated", "1"},
+                    {"gingiva", "1"}, {"other_findings", "歯列不正の疑い"}};
+
+  fixture_student hanako{"7002", "佐藤　花子", "さとう　はなこ", "女", "2012/10/05", {"1-2", "2-2", "", ""}, {}, {}};
+  hanako.measured[1] = {{"check_date", "2026/04/22"}, {"vision_left", "D"}, {"ecg", "要精検"},
+                        {"urine_protein", "±"}, {"spine_chest", "円背"}};
+  hanako.dental[1] = {{"check_date", "2026/05/11"}, {"plaque", "2"}};
+
+  fixture_student jiro{"7003", "鈴木　次郎", "すずき　じろう", "男", "2012/07/07", {"1-1", "2-1", "", ""}, {}, {}};
+  jiro.measured[1] = {{"check_date", "2026/04/22"}, {"hearing_left", "難聴"}, {"other_skin_disease", "毛髪疾患"}};
+  // An unexamined dental year with findings typed in does not count.
+  jiro.dental[1] = {{"perm_ur_6", "Ｃ"}};
+  return {taro, hanako, jiro};
+}
+
+// Cohort 令和08年度, school year 1 in 2026.
+std::vector<fixture_student> cohort_08() {
+  fixture_student ken{"8001", "高橋　健", "たかはし　けん", "男", "2013/05/05", {"1-1", "", "", ""}, {}, {}};
+  ken.measured[0] = {{"check_date", "2026/04/21"}, {"vision_right", "D"}, {"vision_left", "C"}};
+  ken.dental[0] = {{"check_date", "2026/05/12"}, {"deci_untreated", "2"}};
+  return {ken};
+}
+
+class Forms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_cohort(folder, "07", cohort_07(), 6);
+    write_cohort(folder, "08", cohort_08(), 550);
+  }
+  temp_folder folder;
+};
+
+const card_row& row_of(const general_card& card, const std::string& group, const std::string& label) {
+  for (const auto& row : card.rows)
+    if (row.group == group && row.label == label) return row;
+  throw std::runtime_error("no row " + group + " " + label);
+}
+
+TEST_F(Forms, GeneralCardShowsEachSchoolYearAndLeavesUnexaminedYearsBlank) {
+  const auto read = read_general_cards(folder.path(), "令和07年度");
+  ASSERT_EQ(read.cards.size(), 3u);  // empty rows of the file are no students
+  const general_card& card = read.cards[0];
+  EXPECT_EQ(card.header.student_id, "7001");
+  EXPECT_EQ(card.header.name, "山田　太郎");
+  EXPECT_EQ(card.header.kana, "やまだ　たろう");  // from the class lists
+  EXPECT_EQ(card.header.birth_date, "2012/04/01");
+  EXPECT_EQ(card.header.classes, (std::array<std::string, 4>{"1-1", "2-1", "", ""}));
+
+  using values = std::array<std::string, 4>;
+  EXPECT_EQ(row_of(card, "", "年度").values, (values{"令和7年度", "令和8年度", "令和9年度", "令和10年度"}));
+  // Born on April 1: that birthday counts as reached.
+  EXPECT_EQ(row_of(card, "", "年齢").values, (values{"13歳", "14歳", "15歳", "16歳"}));
+  EXPECT_EQ(row_of(card, "", "身長（cm）").values, (values{"160.0", "", "", ""}));
+  EXPECT_EQ(row_of(card, "視力", "右　裸眼（矯正）").values, (values{"C（A）", "", "", ""}));
+  EXPECT_EQ(row_of(card, "視力", "左　裸眼（矯正）").values, (values{"B", "", "", ""}));
+  EXPECT_EQ(row_of(card, "", "耳疾患").values, (values{"耳垢栓塞", "", "", ""}));
+  EXPECT_EQ(row_of(card, "", "栄養状態").values, (values{"普通", "", "", ""}));  // a default shown once examined
+
+  const double degree = *obesity_degree(sex::male, 13, 160.0, 62.0);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%+.1f", degree);
+  const std::string obesity = row_of(card, "", "肥満度（％）").values[0];
+  EXPECT_TRUE(obesity.starts_with(expected)) << obesity;
+  if (obesity_category_of(degree) != obesity_category::normal) {
+    EXPECT_NE(obesity.find(obesity_category_label(obesity_category_of(degree))), std::string::npos);
+  }
+  EXPECT_EQ(row_of(card, "", "肥満度（％）").values[1], "");
+
+  const card_row& doctor = row_of(card, "学校医", "所見・月日");
+  EXPECT_TRUE(doctor.handwritten);
+  EXPECT_EQ(doctor.values, values{});
+  EXPECT_TRUE(row_of(card, "", "事後措置").handwritten);
+}
+
+TEST_F(Forms, CardsForAClassOrOneStudentInFileOrder) {
+  const auto ids = [](const general_cards& read) {
+    std::vector<std::string> result;
+    for (const auto& card : read.cards) result.push_back(card.header.student_id);
+    return result;
+  };
+  EXPECT_EQ(ids(read_general_cards(folder.path(), "令和07年度", {"2-1", ""})), (std::vector<std::string>{"7001", "7003"}));
+  EXPECT_EQ(ids(read_general_cards(folder.path(), "令和07年度", {"1-2", ""})), (std::vector<std::string>{"7002"}));
+  EXPECT_EQ(ids(read_general_cards(folder.path(), "令和07年度", {"", "7003"})), (std::vector<std::string>{"7003"}));
+  EXPECT_TRUE(read_general_cards(folder.path(), "令和07年度", {"X-1", ""}).cards.empty());
+  EXPECT_EQ(read_general_cards(folder.path(), "令和08年度").cards.size(), 1u);  // 550 lines, one student
+
+  const auto missing = read_general_cards(folder.path(), "令和05年度");
+  EXPECT_TRUE(missing.cards.empty());
+  ASSERT_EQ(missing.messages.size(), 1u);
+  EXPECT_NE(missing.messages[0].find("身体05.CSV"), std::string::npos);
+}
+
+TEST_F(Forms, DentalCardKeepsChartOrderAndCounts) {
+  const auto read = read_dental_cards(folder.path(), "令和07年度");
+  ASSERT_EQ(read.cards.size(), 3u);
+  const dental_band& first = read.cards[0].bands[0];
+  EXPECT_EQ(first.academic_year, "令和7年度");
+  EXPECT_EQ(first.check_date, "2025/05/10");
+  EXPECT_EQ(first.teeth[0], "");    // upper right 8
+  EXPECT_EQ(first.teeth[1], "／");  // upper right 7
+  EXPECT_EQ(first.teeth[2], "Ｃ");  // upper right 6
+  EXPECT_EQ(first.teeth[35], "○");  // deciduous lower left E, the last of its row
+  EXPECT_EQ(first.gingiva, "1");
+  EXPECT_EQ(first.counts, (std::array<std::string, 7>{"0", "0", "0", "28", "1", "0", "0"}));
+  EXPECT_EQ(first.other_findings, "歯列不正の疑い");
+  const dental_band& unexamined = read.cards[0].bands[1];
+  EXPECT_EQ(unexamined.academic_year, "令和8年度");
+  EXPECT_EQ(unexamined.age, "14歳");
+  EXPECT_EQ(unexamined.teeth[1], "");
+  EXPECT_EQ(unexamined.counts[3], "");
+}
+
+TEST_F(Forms, NoticesOfAnAcademicYearOnePerStudentAndDepartment) {
+  const std::set<department> all(std::begin(all_departments), std::end(all_departments));
+  const auto read = read_notices(folder.path(), 2026, all);
+  struct page {
+    int school_year;
+    std::string class_name, id;
+    department to;
+    bool operator==(const page&) const = default;
+  };
+  std::vector<page> pages;
+  for (const auto& n : read.pages) pages.push_back({n.school_year, n.class_name, n.student_id, n.about.to});
+  using d = department;
+  // School year 1 (令和08) first; in school year 2, class 2-1 before 2-2.
+  // 7001's findings are of last year; 7003's dental year was not examined.
+  const std::vector<page> expected = {
+      {1, "1-1", "8001", d::eye},         {1, "1-1", "8001", d::dental},
+      {2, "2-1", "7003", d::ear_nose_throat}, {2, "2-1", "7003", d::skin},
+      {2, "2-2", "7002", d::eye},         {2, "2-2", "7002", d::internal},
+      {2, "2-2", "7002", d::orthopedic},  {2, "2-2", "7002", d::dental},
+  };
+  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(read.pages[0].name, "高橋　健");
+  EXPECT_EQ(read.pages[0].about.findings, (std::vector<std::string>{"視力（右）：裸眼 D", "視力（左）：裸眼 C"}));
+  EXPECT_EQ(read.pages[5].about.findings, (std::vector<std::string>{"心電図：要精検"}));  // ± is no finding
+  // Cohorts of school years 3 and 4 have no files here; that is told.
+  EXPECT_EQ(read.messages.size(), 4u);
+
+  const auto dental_only = read_notices(folder.path(), 2026, {d::dental});
+  ASSERT_EQ(dental_only.pages.size(), 2u);
+  EXPECT_EQ(dental_only.pages[1].about.findings, (std::vector<std::string>{"歯垢の状態：2（専門医による診断が必要）"}));
+  EXPECT_EQ(read_notices(folder.path(), 2026, all, {"2-2", ""}).pages.size(), 4u);
+  EXPECT_EQ(read_notices(folder.path(), 2026, all, {"", "8001"}).pages.size(), 2u);
+  EXPECT_TRUE(read_notices(folder.path(), 2026, {}).pages.empty());
+  // A year later 令和07 is in school year 3 and has no examined records there.
+  EXPECT_TRUE(read_notices(folder.path(), 2027, all).pages.empty());
+}
+
+TEST(EraDate, NoticeDatesInTheEraOfTheDay) {
+  EXPECT_EQ(era_date(2026, 6, 1), "令和8年6月1日");
+  EXPECT_EQ(era_date(2019, 5, 1), "令和元年5月1日");
+  EXPECT_EQ(era_date(2019, 4, 30), "平成31年4月30日");
+  EXPECT_EQ(era_date(1989, 1, 8), "平成元年1月8日");
+  EXPECT_EQ(era_date(1989, 1, 7), "1989年1月7日");
+}
+
+}  // namespace
+}  // namespace health
