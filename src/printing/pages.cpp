@@ -1,0 +1,442 @@
+#include "printing/pages.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+#include "cohort/files.h"
+#include "health/referrals.h"
+
+namespace printing {
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+constexpr double page_width = 210.0;
+constexpr double page_height = 297.0;
+constexpr double margin_x = 12.0;
+constexpr double content_width = page_width - 2 * margin_x;
+
+constexpr double thin = 0.12;   // inner rules, mm
+constexpr double thick = 0.45;  // frames
+const QColor label_fill(0xF0, 0xF0, 0xF0);
+
+enum class face { gothic, mincho };
+
+QFont font(face f, double points, bool bold = false) {
+  QFont result;
+  result.setFamilies(f == face::gothic
+                         ? QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                       QStringLiteral("Noto Sans CJK JP")}
+                         : QStringList{QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
+                                       QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPGothic")});
+  result.setPointSizeF(points);
+  result.setBold(bold);
+  result.setHintingPreference(QFont::PreferNoHinting);
+  return result;
+}
+
+// A painter that takes millimetres and fits every text into its box.
+class canvas {
+ public:
+  explicit canvas(QPainter& painter) : p_(painter), unit_(painter.device()->logicalDpiX() / 25.4) {}
+
+  double mm(double v) const { return v * unit_; }
+  QRectF area(double x, double y, double w, double h) const { return {mm(x), mm(y), mm(w), mm(h)}; }
+
+  void frame(double x, double y, double w, double h, double pen, const QColor& fill = Qt::transparent) {
+    const QRectF r = area(x, y, w, h);
+    if (fill.alpha() > 0) p_.fillRect(r, fill);
+    if (pen > 0) {
+      p_.setPen(QPen(Qt::black, mm(pen), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      p_.setBrush(Qt::NoBrush);
+      p_.drawRect(r);
+    }
+  }
+
+  void line(double x1, double y1, double x2, double y2, double pen, Qt::PenStyle style = Qt::SolidLine) {
+    QPen ink(Qt::black, mm(pen), style, Qt::FlatCap);
+    p_.setPen(ink);
+    p_.drawLine(QPointF(mm(x1), mm(y1)), QPointF(mm(x2), mm(y2)));
+  }
+
+  // The text inside the box less a small padding. A text too large for its
+  // box is drawn smaller, and below a floor also narrower, so that nothing
+  // is ever cut off.
+  void text(double x, double y, double w, double h, const QString& s, QFont f,
+            int align = Qt::AlignCenter, bool wrap = false) {
+    if (s.isEmpty()) return;
+    const double pad = std::min(0.8, w / 8);
+    const QRectF r = area(x + pad, y + 0.2, std::max(0.1, w - 2 * pad), std::max(0.1, h - 0.4));
+    // Labels break where they hold a line break; long texts wrap when asked.
+    const bool lines = wrap || s.contains(QLatin1Char('\n'));
+    const int flags = align | (wrap ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
+    constexpr double floor_points = 4.5;
+    QSizeF need;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+      const QFontMetricsF metrics(f, p_.device());
+      need = lines ? metrics.boundingRect(r, flags, s).size()
+                  : QSizeF(metrics.horizontalAdvance(s), metrics.height());
+      if ((need.width() <= r.width() && need.height() <= r.height()) || f.pointSizeF() <= floor_points) break;
+      double factor = std::min(r.width() / need.width(), r.height() / need.height());
+      if (wrap) factor = std::sqrt(std::min(1.0, factor)) * 0.97;  // wrapping gives back some width
+      f.setPointSizeF(std::max(floor_points, f.pointSizeF() * std::min(factor, 0.97)));
+    }
+    p_.setFont(f);
+    p_.setPen(Qt::black);
+    if (need.width() <= r.width() && need.height() <= r.height()) {
+      p_.drawText(r, flags, s);
+      return;
+    }
+    // Still too large at the floor size: squeeze it into the box.
+    const double sx = std::min(1.0, r.width() / need.width());
+    const double sy = std::min(1.0, r.height() / need.height());
+    p_.save();
+    p_.translate(r.topLeft());
+    p_.scale(sx, sy);
+    p_.drawText(QRectF(0, 0, r.width() / sx, r.height() / sy), flags, s);
+    p_.restore();
+  }
+
+ private:
+  QPainter& p_;
+  double unit_;
+};
+
+// A labelled cell: grey label, white value, each framed with thin rules.
+void label_cell(canvas& c, double x, double y, double w, double h, const QString& label, double points = 8) {
+  c.frame(x, y, w, h, thin, label_fill);
+  c.text(x, y, w, h, label, font(face::gothic, points));
+}
+
+void value_cell(canvas& c, double x, double y, double w, double h, const QString& value, double points = 9,
+                int align = Qt::AlignCenter) {
+  c.frame(x, y, w, h, thin);
+  c.text(x, y, w, h, value, font(face::gothic, points), align);
+}
+
+// Title and the header every card shares; returns where the page goes on.
+double card_header(canvas& c, const QString& title, const health::card_header& h,
+                   const cohort::school_details& school) {
+  c.text(margin_x, 9, content_width, 10, title, font(face::mincho, 17, true));
+  const double x = margin_x, label = 22, value = 71;
+  double y = 22;
+  const double rows[] = {6, 10, 7, 7};
+  label_cell(c, x, y, label, rows[0], QStringLiteral("ふりがな"));
+  value_cell(c, x + label, y, value, rows[0], q(h.kana), 8, Qt::AlignLeft | Qt::AlignVCenter);
+  label_cell(c, x + label + value, y, label, rows[0], QStringLiteral("ID番号"));
+  value_cell(c, x + 2 * label + value, y, value, rows[0], q(h.student_id), 10);
+  y += rows[0];
+  label_cell(c, x, y, label, rows[1], QStringLiteral("氏　名"));
+  c.frame(x + label, y, value, rows[1], thin);
+  c.text(x + label, y, value, rows[1], q(h.name), font(face::mincho, 15), Qt::AlignLeft | Qt::AlignVCenter);
+  label_cell(c, x + label + value, y, label, rows[1], QStringLiteral("性　別"));
+  value_cell(c, x + 2 * label + value, y, value, rows[1], q(h.sex), 11);
+  y += rows[1];
+  label_cell(c, x, y, label, rows[2], QStringLiteral("生年月日"));
+  value_cell(c, x + label, y, value, rows[2], q(h.birth_date), 10);
+  label_cell(c, x + label + value, y, label, rows[2], QStringLiteral("学校の名称"));
+  value_cell(c, x + 2 * label + value, y, value, rows[2], q(school.school_name), 10);
+  y += rows[2];
+  label_cell(c, x, y, label, rows[3], QStringLiteral("学　級"));
+  const double each = (content_width - label) / cohort::school_years;
+  for (int year = 0; year < cohort::school_years; ++year) {
+    const double cx = x + label + year * each;
+    label_cell(c, cx, y, 12, rows[3], QStringLiteral("%1年").arg(year + 1));
+    value_cell(c, cx + 12, y, each - 12, rows[3], q(h.classes[year]), 10);
+  }
+  y += rows[3];
+  c.frame(x, 22, content_width, y - 22, thick);
+  return y;
+}
+
+// --- 健康診断票（一般） -------------------------------------------------------
+
+void draw_general_card(canvas& c, const health::general_card& card, const cohort::school_details& school) {
+  const double top = card_header(c, QStringLiteral("健康診断票（一般）"), card.header, school) + 4;
+  const double bottom = page_height - 10;
+  const double group_w = 12, label_w = 44;
+  const double year_w = (content_width - group_w - label_w) / cohort::school_years;
+  constexpr double handwritten_rows = 3;  // a hand-written row is this many rows high
+  double units = 0;
+  for (const auto& row : card.rows) units += row.handwritten ? handwritten_rows : 1;
+  const double unit = (bottom - top) / units;
+
+  double y = top;
+  for (std::size_t i = 0; i < card.rows.size(); ++i) {
+    const auto& row = card.rows[i];
+    const double h = row.handwritten ? unit * handwritten_rows : unit;
+    const bool heading = i < 2;  // 年度 and 年齢 head the columns
+    if (row.group.empty()) {
+      label_cell(c, margin_x, y, group_w + label_w, h, q(row.label), 8.5);
+    } else {
+      // The group label spans its run of rows.
+      if (i == 0 || card.rows[i - 1].group != row.group) {
+        std::size_t end = i;
+        double span = 0;
+        while (end < card.rows.size() && card.rows[end].group == row.group)
+          span += card.rows[end++].handwritten ? unit * handwritten_rows : unit;
+        label_cell(c, margin_x, y, group_w, span, q(row.group), 8.5);
+      }
+      label_cell(c, margin_x + group_w, y, label_w, h, q(row.label), 8.5);
+    }
+    for (int year = 0; year < cohort::school_years; ++year) {
+      const double x = margin_x + group_w + label_w + year * year_w;
+      if (heading) {
+        c.frame(x, y, year_w, h, thin, label_fill);
+        c.text(x, y, year_w, h, q(row.values[year]), font(face::gothic, 9.5, true));
+      } else {
+        value_cell(c, x, y, year_w, h, q(row.values[year]), 9);
+      }
+    }
+    y += h;
+  }
+  // Frames around the whole grid and each school year's column.
+  c.frame(margin_x, top, content_width, y - top, thick);
+  for (int year = 1; year < cohort::school_years; ++year) {
+    const double x = margin_x + group_w + label_w + year * year_w;
+    c.line(x, top, x, y, thick * 0.6);
+  }
+  c.line(margin_x + group_w + label_w, top, margin_x + group_w + label_w, y, thick);
+}
+
+// --- 健康診断票（歯・口腔） ---------------------------------------------------
+
+void draw_tooth_chart(canvas& c, double x, double y, double w, double h, const health::dental_band& band) {
+  static const QString permanent[16] = {"8", "7", "6", "5", "4", "3", "2", "1", "1", "2", "3", "4", "5", "6", "7", "8"};
+  static const QString deciduous[10] = {"E", "D", "C", "B", "A", "A", "B", "C", "D", "E"};
+  const double strip = 4.5;
+  const double cell_w = w / 16;
+  const double cell_h = (h - strip) / 4;
+  c.frame(x, y, w, strip, thin, label_fill);
+  c.text(x, y, 10, strip, QStringLiteral("右"), font(face::gothic, 7.5));
+  c.text(x + w - 10, y, 10, strip, QStringLiteral("左"), font(face::gothic, 7.5));
+  c.text(x + 10, y, w - 20, strip, QStringLiteral("歯　式"), font(face::gothic, 7.5));
+  const double top = y + strip;
+  // Rows top to bottom: permanent upper, deciduous upper, deciduous lower,
+  // permanent lower; deciduous E..A stand under permanent 5..1.
+  struct chart_row {
+    int first_tooth, teeth, first_column;
+    const QString* names;
+  };
+  const chart_row rows[4] = {{0, 16, 0, permanent}, {16, 10, 3, deciduous}, {26, 10, 3, deciduous}, {36, 16, 0, permanent}};
+  for (int r = 0; r < 4; ++r) {
+    const double ry = top + r * cell_h;
+    for (int t = 0; t < rows[r].teeth; ++t) {
+      const double cx = x + (rows[r].first_column + t) * cell_w;
+      c.frame(cx, ry, cell_w, cell_h, thin);
+      c.text(cx, ry, cell_w, cell_h * 0.4, rows[r].names[t], font(face::gothic, 5.5));
+      c.text(cx, ry + cell_h * 0.35, cell_w, cell_h * 0.65, q(band.teeth[rows[r].first_tooth + t]),
+             font(face::gothic, 9.5));
+    }
+  }
+  c.line(x + w / 2, top, x + w / 2, top + 4 * cell_h, thick);
+  c.line(x, top + 2 * cell_h, x + w, top + 2 * cell_h, thick);
+  c.text(x, top + cell_h, 3 * cell_w, cell_h, QStringLiteral("乳歯"), font(face::gothic, 6.5));
+  c.text(x, top + 2 * cell_h, 3 * cell_w, cell_h, QStringLiteral("乳歯"), font(face::gothic, 6.5));
+  c.text(x + 13 * cell_w, top + cell_h, 3 * cell_w, cell_h, QStringLiteral("上"), font(face::gothic, 6.5));
+  c.text(x + 13 * cell_w, top + 2 * cell_h, 3 * cell_w, cell_h, QStringLiteral("下"), font(face::gothic, 6.5));
+  c.frame(x, y, w, h, thick * 0.6);
+}
+
+void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::school_details& school) {
+  const double top = card_header(c, QStringLiteral("健康診断票（歯・口腔）"), card.header, school) + 4;
+  const double bottom = page_height - 10;
+  const double gap = 2;
+  const double band_h = (bottom - top - gap * (cohort::school_years - 1)) / cohort::school_years;
+  const double wa = 22, wb = 28, wc = 72, wd = 28;
+  const double we = content_width - wa - wb - wc - wd;
+  for (int year = 0; year < cohort::school_years; ++year) {
+    const health::dental_band& band = card.bands[year];
+    const double y = top + year * (band_h + gap);
+    double x = margin_x;
+
+    // 年度, 年齢, 検査日: label over value.
+    const QString a_labels[3] = {QStringLiteral("年　度"), QStringLiteral("年　齢"), QStringLiteral("検査日")};
+    const std::string* a_values[3] = {&band.academic_year, &band.age, &band.check_date};
+    const double a_h = band_h / 3;
+    for (int i = 0; i < 3; ++i) {
+      label_cell(c, x, y + i * a_h, wa, a_h * 0.42, a_labels[i], 7.5);
+      value_cell(c, x, y + i * a_h + a_h * 0.42, wa, a_h * 0.58, q(*a_values[i]), 9.5);
+    }
+    x += wa;
+
+    const QString b_labels[4] = {QStringLiteral("顎関節"), QStringLiteral("歯列・咬合"), QStringLiteral("歯垢の状態"),
+                                 QStringLiteral("歯肉の状態")};
+    const std::string* b_values[4] = {&band.jaw_joint, &band.dentition_occlusion, &band.plaque, &band.gingiva};
+    const double b_h = band_h / 4;
+    for (int i = 0; i < 4; ++i) {
+      label_cell(c, x, y + i * b_h, wb - 9, b_h, b_labels[i], 7.5);
+      value_cell(c, x + wb - 9, y + i * b_h, 9, b_h, q(*b_values[i]), 10);
+    }
+    x += wb;
+
+    draw_tooth_chart(c, x, y, wc, band_h, band);
+    x += wc;
+
+    const QString d_labels[7] = {QStringLiteral("現在歯数"), QStringLiteral("未処置歯数"), QStringLiteral("処置歯数"),
+                                 QStringLiteral("現在歯数"), QStringLiteral("未処置歯数"), QStringLiteral("処置歯数"),
+                                 QStringLiteral("喪失歯数")};
+    const double d_h = band_h / 7;
+    label_cell(c, x, y, 6, 3 * d_h, QStringLiteral("乳\n歯"), 7);
+    label_cell(c, x, y + 3 * d_h, 6, 4 * d_h, QStringLiteral("永\n久\n歯"), 7);
+    for (int i = 0; i < 7; ++i) {
+      label_cell(c, x + 6, y + i * d_h, wd - 14, d_h, d_labels[i], 7);
+      value_cell(c, x + wd - 8, y + i * d_h, 8, d_h, q(band.counts[i]), 9.5);
+    }
+    x += wd;
+
+    const double e_label = 4.2;
+    const double e_h = band_h / 3;
+    const QString e_labels[3] = {QStringLiteral("その他の疾病及び異常"), QStringLiteral("学校歯科医　所見・月日"),
+                                 QStringLiteral("事後措置")};
+    for (int i = 0; i < 3; ++i) {
+      label_cell(c, x, y + i * e_h, we, e_label, e_labels[i], 7);
+      c.frame(x, y + i * e_h + e_label, we, e_h - e_label, thin);
+    }
+    c.text(x, y + e_label, we, e_h - e_label, q(band.other_findings), font(face::gothic, 8.5),
+           Qt::AlignLeft | Qt::AlignVCenter, true);
+    c.frame(margin_x, y, content_width, band_h, thick);
+  }
+}
+
+// --- 健康診断結果のお知らせ -----------------------------------------------------
+
+void draw_notice(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date) {
+  const QString department = QString::fromUtf8(health::department_name(n.about.to));
+  const bool dental = n.about.to == health::department::dental;
+  const double x = margin_x + 6, w = content_width - 12;
+
+  c.text(x, 12, w, 6, q(date), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+  c.text(x, 19, w / 2, 7, QStringLiteral("保護者様"), font(face::gothic, 11.5), Qt::AlignLeft | Qt::AlignVCenter);
+  c.text(x + w / 2, 19, w / 2, 6, q(school.school_name), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+  if (!school.principal.empty())
+    c.text(x + w / 2, 25, w / 2, 6, QStringLiteral("校長　") + q(school.principal), font(face::gothic, 10.5),
+           Qt::AlignRight | Qt::AlignVCenter);
+
+  c.text(x, 36, w, 12, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"), font(face::mincho, 17, true));
+
+  const double row_y = 54, row_h = 10;
+  label_cell(c, x, row_y, 18, row_h, QStringLiteral("学　級"), 9.5);
+  value_cell(c, x + 18, row_y, 34, row_h, q(n.class_name), 11.5);
+  label_cell(c, x + 52, row_y, 18, row_h, QStringLiteral("氏　名"), 9.5);
+  c.frame(x + 70, row_y, w - 70, row_h, thin);
+  c.text(x + 70, row_y, w - 86, row_h, q(n.name), font(face::mincho, 14), Qt::AlignLeft | Qt::AlignVCenter);
+  c.text(x + w - 16, row_y, 16, row_h, QStringLiteral("さん"), font(face::gothic, 10.5));
+  c.frame(x, row_y, w, row_h, thick);
+
+  const QString body =
+      QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。"
+                     "お早めに%1を受診してください。受診の際はこのお知らせをお持ちになり、"
+                     "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。")
+          .arg(department);
+  c.text(x, 70, w, 22, body, font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignTop, true);
+
+  const double box_y = 90;
+  label_cell(c, x, box_y, 30, 10, QStringLiteral("受診する科"), 9.5);
+  value_cell(c, x + 30, box_y, w - 30, 10, department, 13, Qt::AlignLeft | Qt::AlignVCenter);
+  const double findings_h = 52;
+  label_cell(c, x, box_y + 10, 30, findings_h, QStringLiteral("健康診断の\n結果"), 9.5);
+  c.frame(x + 30, box_y + 10, w - 30, findings_h, thin);
+  QString findings;
+  for (const auto& finding : n.about.findings) findings += QStringLiteral("・") + q(finding) + QLatin1Char('\n');
+  findings.chop(1);
+  c.text(x + 32, box_y + 12, w - 34, findings_h - 4, findings, font(face::gothic, 11.5), Qt::AlignLeft | Qt::AlignTop,
+         true);
+  c.frame(x, box_y, w, 10 + findings_h, thick);
+
+  const std::string& doctor = dental ? school.school_dentist : school.school_doctor;
+  if (!doctor.empty())
+    c.text(x, 162, w, 6, (dental ? QStringLiteral("学校歯科医　") : QStringLiteral("学校医　")) + q(doctor),
+           font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+  c.text(x, 168, w, 6, q(school.sign_off), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+
+  // The cut line, and below it the slip the family brings back.
+  const double cut = 180;
+  c.line(6, cut, page_width - 6, cut, 0.25, Qt::DashLine);
+  c.frame(page_width / 2 - 17, cut - 2.5, 34, 5, 0, Qt::white);
+  c.text(page_width / 2 - 17, cut - 2.5, 34, 5, QStringLiteral("き り と り 線"), font(face::gothic, 8));
+
+  c.text(x, 186, w, 10, QStringLiteral("受診結果報告書（%1）").arg(department), font(face::mincho, 15, true));
+  const QString to_school = school.school_name.empty() ? QStringLiteral("学校長　殿")
+                                                       : q(school.school_name) + QStringLiteral("長　殿");
+  c.text(x, 197, w, 6, to_school, font(face::gothic, 10), Qt::AlignLeft | Qt::AlignVCenter);
+
+  double y = 205;
+  const double lw = 28;
+  label_cell(c, x, y, lw, 9, QStringLiteral("学　級"), 9.5);
+  value_cell(c, x + lw, y, 34, 9, q(n.class_name), 11);
+  label_cell(c, x + lw + 34, y, 18, 9, QStringLiteral("氏　名"), 9.5);
+  value_cell(c, x + lw + 52, y, w - lw - 52, 9, q(n.name), 12, Qt::AlignLeft | Qt::AlignVCenter);
+  y += 9;
+  label_cell(c, x, y, lw, 9, QStringLiteral("受診日"), 9.5);
+  value_cell(c, x + lw, y, w - lw, 9, QStringLiteral("　　　　年　　　　月　　　　日"), 10.5,
+             Qt::AlignLeft | Qt::AlignVCenter);
+  y += 9;
+  label_cell(c, x, y, lw, 9, QStringLiteral("医療機関名"), 9.5);
+  value_cell(c, x + lw, y, w - lw, 9, {}, 10);
+  y += 9;
+  label_cell(c, x, y, lw, 20, QStringLiteral("診断名"), 9.5);
+  value_cell(c, x + lw, y, w - lw, 20, {}, 10);
+  y += 20;
+  label_cell(c, x, y, lw, 11, QStringLiteral("結　果"), 9.5);
+  value_cell(c, x + lw, y, w - lw, 11,
+             QStringLiteral("１　治療済　　　２　経過観察　　　３　治療中　　（番号を○で囲んでください）"), 10.5);
+  y += 11;
+  label_cell(c, x, y, lw, 12, QStringLiteral("医師名"), 9.5);
+  value_cell(c, x + lw, y, w - lw, 12, QStringLiteral("印"), 10.5, Qt::AlignRight | Qt::AlignVCenter);
+  y += 12;
+  c.frame(x, 205, w, y - 205, thick);
+  c.text(x, y + 1.5, w, 6, QStringLiteral("医療機関の方へ：ご記入のうえ、本人にお渡しください。"), font(face::gothic, 9),
+         Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+void draw_page(QPainter& painter, const document& doc, int index) {
+  canvas c(painter);
+  std::size_t i = static_cast<std::size_t>(index);
+  if (i < doc.general_cards.size()) return draw_general_card(c, doc.general_cards[i], doc.school);
+  i -= doc.general_cards.size();
+  if (i < doc.dental_cards.size()) return draw_dental_card(c, doc.dental_cards[i], doc.school);
+  i -= doc.dental_cards.size();
+  if (i < doc.notices.size()) draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
+}
+
+bool paint_document(QPagedPaintDevice& device, const document& doc) {
+  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (int page = 0; page < doc.page_count(); ++page) {
+    if (page > 0 && !device.newPage()) return false;
+    draw_page(painter, doc, page);
+  }
+  return painter.end();
+}
+
+void write_pdf(const document& doc, const std::string& path) {
+  // Drawn in memory, then written whole through the core's atomic write.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  bool painted = false;
+  {
+    QPdfWriter writer(&buffer);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Norvane"));
+    writer.setResolution(600);
+    painted = paint_document(writer, doc);
+  }
+  if (!painted) throw cohort::file_error(path, "PDFを作成できません");
+  const QByteArray& bytes = buffer.data();
+  cohort::write_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace printing

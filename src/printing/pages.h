@@ -1,0 +1,45 @@
+// The printed pages, drawn with QPainter on any paged device (PDF writer,
+// printer, preview): A4 portrait, coordinates in millimetres from the
+// paper's corner, vector text in the IPA fonts.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "cohort/school_details.h"
+#include "health/forms.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace printing {
+
+// The pages of one print run, in order: cards of either kind, then notices.
+struct document {
+  QString title;
+  cohort::school_details school;
+  std::string notice_date;  // UTF-8, as notices write it ("令和8年6月1日")
+  std::vector<health::general_card> general_cards;
+  std::vector<health::dental_card> dental_cards;
+  std::vector<health::notice> notices;
+
+  int page_count() const {
+    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size());
+  }
+};
+
+// Draws page `index` (from 0) on a painter whose device is an A4 page
+// with no margins.
+void draw_page(QPainter& painter, const document& doc, int index);
+
+// Sets the device to A4 portrait without margins and draws every page.
+// False when the device could not be painted on.
+bool paint_document(QPagedPaintDevice& device, const document& doc);
+
+// Writes the document as a PDF to `path` through a temporary file in the same
+// folder that is renamed at the end, so a failed export leaves no half file.
+// Failures arrive as cohort::file_error.
+void write_pdf(const document& doc, const std::string& path);
+
+}  // namespace printing

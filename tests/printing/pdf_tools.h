@@ -1,0 +1,57 @@
+// Reading generated PDFs back with poppler's command-line tools.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace printing::testing {
+
+inline std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The text of each page, from pdftotext; one entry a page.
+inline std::vector<std::string> page_texts(const std::string& pdf) {
+  const std::string all = run("pdftotext -enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  for (std::size_t feed = all.find('\f'); feed != std::string::npos; feed = all.find('\f', start)) {
+    pages.push_back(all.substr(start, feed - start));
+    start = feed + 1;
+  }
+  return pages;
+}
+
+inline int page_count(const std::string& pdf) {
+  const std::string info = run("pdfinfo " + quoted(pdf) + " 2>/dev/null");
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// pdffonts' table rows: name, type, encoding, emb, sub, uni, object, id.
+inline std::vector<std::string> font_rows(const std::string& pdf) {
+  const std::string table = run("pdffonts " + quoted(pdf) + " 2>/dev/null");
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  int line = 0;
+  while (start < table.size()) {
+    const auto end = table.find('\n', start);
+    const std::string row = table.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (line++ >= 2 && !row.empty()) rows.push_back(row);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return rows;
+}
+
+}  // namespace printing::testing
