@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -31,17 +32,43 @@ const QColor label_fill(0xF0, 0xF0, 0xF0);
 enum class face { gothic, mincho };
 
 QFont font(face f, double points, bool bold = false) {
-  QFont result;
-  result.setFamilies(f == face::gothic
-                         ? QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                       QStringLiteral("Noto Sans CJK JP")}
-                         : QStringList{QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
-                                       QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPGothic")});
+  static const QFont base[2] = {
+      [] {
+        QFont gothic;
+        gothic.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+        gothic.setHintingPreference(QFont::PreferNoHinting);
+        return gothic;
+      }(),
+      [] {
+        QFont mincho;
+        mincho.setFamilies({QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP"),
+                            QStringLiteral("IPAPGothic")});
+        mincho.setHintingPreference(QFont::PreferNoHinting);
+        return mincho;
+      }()};
+  QFont result = base[f == face::gothic ? 0 : 1];
   result.setPointSizeF(points);
   result.setBold(bold);
-  result.setHintingPreference(QFont::PreferNoHinting);
   return result;
 }
+
+// How a text fits its box: the font size it gets and, at the floor size,
+// how much it is squeezed. Most texts of a page (labels) are the same on
+// every page, so fits are remembered.
+struct fit_key {
+  QString text;
+  QString font;  // QFont::key(): family, size, weight
+  int width, height, flags, dots_per_metre;
+  bool operator==(const fit_key&) const = default;
+};
+size_t qHash(const fit_key& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.font, k.width, k.height, k.flags, k.dots_per_metre);
+}
+struct fit {
+  double points;
+  QSizeF need;             // the text's size at that font size
+  double ascent, descent;  // for single lines
+};
 
 // A painter that takes millimetres and fits every text into its box.
 class canvas {
@@ -78,31 +105,57 @@ class canvas {
     // Labels break where they hold a line break; long texts wrap when asked.
     const bool lines = wrap || s.contains(QLatin1Char('\n'));
     const int flags = align | (wrap ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
+    const fit& fitted = fit_of(s, f, r, flags, lines, wrap);
+    f.setPointSizeF(fitted.points);
+    p_.setFont(f);
+    p_.setPen(Qt::black);
+    const double sx = std::min(1.0, r.width() / fitted.need.width());
+    const double sy = std::min(1.0, r.height() / fitted.need.height());
+    if (lines) {
+      if (sx >= 1 && sy >= 1) return p_.drawText(r, flags, s);
+      p_.save();
+      p_.translate(r.topLeft());
+      p_.scale(sx, sy);
+      p_.drawText(QRectF(0, 0, r.width() / sx, r.height() / sy), flags, s);
+      p_.restore();
+      return;
+    }
+    // One line, placed by hand: faster than a layout in a rectangle.
+    const double width = fitted.need.width() * sx;
+    double left = r.left();
+    if (align & Qt::AlignHCenter) left = r.center().x() - width / 2;
+    else if (align & Qt::AlignRight) left = r.right() - width;
+    const double baseline = r.center().y() + (fitted.ascent - fitted.descent) * sy / 2;
+    if (sx >= 1 && sy >= 1) return p_.drawText(QPointF(left, baseline), s);
+    p_.save();
+    p_.translate(left, baseline);
+    p_.scale(sx, sy);
+    p_.drawText(QPointF(0, 0), s);
+    p_.restore();
+  }
+
+ private:
+  const fit& fit_of(const QString& s, QFont f, const QRectF& r, int flags, bool lines, bool wrap) {
+    static QHash<fit_key, fit> known;
+    fit_key key{s, f.key(), qRound(r.width()), qRound(r.height()), flags, qRound(unit_ * 1000)};
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
     constexpr double floor_points = 4.5;
-    QSizeF need;
+    const QRectF box(0, 0, r.width(), r.height());
+    fit result{};
     for (int attempt = 0; attempt < 24; ++attempt) {
       const QFontMetricsF metrics(f, p_.device());
-      need = lines ? metrics.boundingRect(r, flags, s).size()
-                  : QSizeF(metrics.horizontalAdvance(s), metrics.height());
-      if ((need.width() <= r.width() && need.height() <= r.height()) || f.pointSizeF() <= floor_points) break;
-      double factor = std::min(r.width() / need.width(), r.height() / need.height());
+      result = {f.pointSizeF(),
+                lines ? metrics.boundingRect(box, flags, s).size() : QSizeF(metrics.horizontalAdvance(s), metrics.height()),
+                metrics.ascent(), metrics.descent()};
+      const bool fits = result.need.width() <= r.width() && result.need.height() <= r.height();
+      if (fits || f.pointSizeF() <= floor_points) break;
+      double factor = std::min(r.width() / result.need.width(), r.height() / result.need.height());
       if (wrap) factor = std::sqrt(std::min(1.0, factor)) * 0.97;  // wrapping gives back some width
       f.setPointSizeF(std::max(floor_points, f.pointSizeF() * std::min(factor, 0.97)));
     }
-    p_.setFont(f);
-    p_.setPen(Qt::black);
-    if (need.width() <= r.width() && need.height() <= r.height()) {
-      p_.drawText(r, flags, s);
-      return;
-    }
-    // Still too large at the floor size: squeeze it into the box.
-    const double sx = std::min(1.0, r.width() / need.width());
-    const double sy = std::min(1.0, r.height() / need.height());
-    p_.save();
-    p_.translate(r.topLeft());
-    p_.scale(sx, sy);
-    p_.drawText(QRectF(0, 0, r.width() / sx, r.height() / sy), flags, s);
-    p_.restore();
+    if (known.size() > 20000) known.clear();  // values of many students: keep it bounded
+    return *known.insert(key, result);
   }
 
  private:
@@ -424,7 +477,9 @@ bool paint_document(QPagedPaintDevice& device, const document& doc) {
 
 void write_pdf(const document& doc, const std::string& path) {
   // Drawn in memory, then written whole through the core's atomic write.
-  QBuffer buffer;
+  QByteArray bytes;
+  bytes.reserve(qsizetype(doc.page_count()) * 24 * 1024);  // growing it page by page costs more than the drawing
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   bool painted = false;
   {
@@ -435,7 +490,6 @@ void write_pdf(const document& doc, const std::string& path) {
     painted = paint_document(writer, doc);
   }
   if (!painted) throw cohort::file_error(path, "PDFを作成できません");
-  const QByteArray& bytes = buffer.data();
   cohort::write_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

@@ -10,6 +10,7 @@
 #include "backup/backup_window.h"
 #include "cohort/files.h"
 #include "shell/about_box.h"
+#include "printing/print_window.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -75,6 +76,8 @@ TForm1::TForm1(QWidget* parent)
       menu_button(this, "Button1", "身体計測入力", "身体計測ノルヴァンデータを入力します！", QColor(0, 0, 128), rounded);
   auto* dental_button =
       menu_button(this, "Button3", "歯科検診入力", "歯科検診データを入力します！", QColor(0, 128, 0), rounded);
+  auto* print_button = menu_button(this, "PrintButton", "帳票印刷", "健康診断票とお知らせを印刷します！",
+                                  QColor(128, 0, 0), rounded);
   auto* exit_button =
       menu_button(this, "Button2", "終　　了", "プログラムを終了します！", Qt::black, ui::form_font("ＭＳ Ｐ明朝", 27));
   auto* backup_button = ui::button(this, "Button4", QStringLiteral("バックアップ"),
@@ -102,6 +105,7 @@ TForm1::TForm1(QWidget* parent)
   right->setSpacing(24);
   right->addWidget(measurement_button);
   right->addWidget(dental_button);
+  right->addWidget(print_button);
   right->addWidget(exit_button);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(40);
@@ -116,6 +120,7 @@ TForm1::TForm1(QWidget* parent)
 
   connect(measurement_button, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(dental_button, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(print_button, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -156,3 +161,8 @@ void TForm1::ButtonAboutClick() {
 }
 
 void TForm1::Button4Click() { (new backup::BackupWindow(this))->exec(); }
+
+void TForm1::PrintButtonClick() {
+  printing::print_window window(DateTimePicker1->date(), this);
+  window.exec();
+}

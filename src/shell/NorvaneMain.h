@@ -20,6 +20,7 @@ class TForm1 : public QWidget {
   void Button2Click();  // 終了
   void ButtonAboutClick();  // バージョン情報
   void Button4Click();  // バックアップ
+  void PrintButtonClick();  // 帳票印刷
 
   QDateEdit* DateTimePicker1;
   measurement_session& measurement() { return measurement_; }

@@ -1,0 +1,34 @@
+// One print run as the user asks for it (what, for whom), turned into the
+// pages to draw. The print window and norvane-report share it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "health/forms.h"
+#include "printing/pages.h"
+
+namespace printing {
+
+enum class form_kind { general_cards, dental_cards, notices };
+
+struct print_request {
+  form_kind kind = form_kind::general_cards;
+  std::string cohort;      // cards: the cohort caption, "令和07年度" (UTF-8)
+  int academic_year = 0;   // notices
+  health::form_filter filter;
+  std::set<health::department> departments{std::begin(health::all_departments), std::end(health::all_departments)};
+  int notice_year = 0, notice_month = 0, notice_day = 0;  // the date the notices carry
+};
+
+struct prepared_document {
+  document doc;
+  std::vector<std::string> messages;  // UTF-8, what could not be read
+};
+
+// Reads the working folder `folder` (school details and data files) and
+// lays out the pages of the request.
+prepared_document prepare_document(const std::string& folder, const print_request& request);
+
+}  // namespace printing

@@ -1,0 +1,232 @@
+#include "printing/print_window.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include "cohort/calendar.h"
+#include "cohort/codec.h"
+#include "cohort/screen.h"
+#include "cohort/files.h"
+#include "printing/school_dialog.h"
+#include "ui/dialogs.h"
+#include "ui/text_bridge.h"
+
+namespace printing {
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QPushButton* push(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// The cohort first offered: the newest one whose measurement file is there.
+int cohort_with_data(const std::vector<std::string>& captions) {
+  const std::string folder = cohort::current_folder();
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const std::string nendo = cohort::nendo_of(cohort::cp932(captions[i]));
+    if (cohort::file_readable(cohort::data_path<cohort::t_sokutei>(folder, nendo))) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent) {
+  setObjectName("PrintWindow");
+  setWindowTitle(QStringLiteral("帳票印刷"));
+
+  KindGeneral = new QRadioButton(QStringLiteral("健康診断票（一般）"), this);
+  KindGeneral->setObjectName("KindGeneral");
+  KindDental = new QRadioButton(QStringLiteral("健康診断票（歯・口腔）"), this);
+  KindDental->setObjectName("KindDental");
+  KindNotices = new QRadioButton(QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"), this);
+  KindNotices->setObjectName("KindNotices");
+  KindGeneral->setChecked(true);
+  auto* kinds = new QButtonGroup(this);
+  for (auto* kind : {KindGeneral, KindDental, KindNotices}) kinds->addButton(kind);
+  auto* what = new QGroupBox(QStringLiteral("印刷するもの"), this);
+  auto* what_layout = new QVBoxLayout(what);
+  for (auto* kind : {KindGeneral, KindDental, KindNotices}) what_layout->addWidget(kind);
+
+  CohortPicker = new QComboBox(this);
+  CohortPicker->setObjectName("CohortPicker");
+  const auto captions = cohort::cohort_picker_captions();
+  for (const auto& caption : captions) CohortPicker->addItem(q(caption));
+  ui::guarded(this, [&] { CohortPicker->setCurrentIndex(cohort_with_data(captions)); });
+
+  YearPicker = new QSpinBox(this);
+  YearPicker->setObjectName("YearPicker");
+  YearPicker->setRange(cohort::first_admission_year, cohort::last_admission_year + 3);
+  YearPicker->setValue(cohort::academic_year_of(today.year(), today.month()));
+  auto* year_caption = new QLabel(this);
+  const auto show_year = [year_caption](int year) { year_caption->setText(q(cohort::academic_year_caption(year))); };
+  show_year(YearPicker->value());
+  connect(YearPicker, &QSpinBox::valueChanged, this, show_year);
+
+  ClassPicker = new QComboBox(this);
+  ClassPicker->setObjectName("ClassPicker");
+  ClassPicker->setEditable(true);
+  ClassPicker->addItem(QString());
+  ui::guarded(this, [&] {
+    const std::string path = cohort::resolve_path(cohort::current_folder(), "Class.TXT");
+    if (cohort::file_readable(path))
+      for (const auto& line : cohort::read_lines(path)) ClassPicker->addItem(ui::from_bytes(line));
+  });
+  ClassPicker->setToolTip(QStringLiteral("空欄なら全員を印刷します"));
+  StudentEdit = new QLineEdit(this);
+  StudentEdit->setObjectName("StudentEdit");
+  StudentEdit->setToolTip(QStringLiteral("ID番号を入れると、その生徒だけを印刷します"));
+
+  auto* whom = new QGroupBox(QStringLiteral("対象"), this);
+  auto* whom_layout = new QGridLayout(whom);
+  whom_layout->addWidget(new QLabel(QStringLiteral("年度（健康診断票）"), whom), 0, 0);
+  whom_layout->addWidget(CohortPicker, 0, 1, 1, 2);
+  whom_layout->addWidget(new QLabel(QStringLiteral("年度（お知らせ）"), whom), 1, 0);
+  whom_layout->addWidget(YearPicker, 1, 1);
+  whom_layout->addWidget(year_caption, 1, 2);
+  whom_layout->addWidget(new QLabel(QStringLiteral("クラス"), whom), 2, 0);
+  whom_layout->addWidget(ClassPicker, 2, 1, 1, 2);
+  whom_layout->addWidget(new QLabel(QStringLiteral("ID番号"), whom), 3, 0);
+  whom_layout->addWidget(StudentEdit, 3, 1, 1, 2);
+
+  auto* notices = new QGroupBox(QStringLiteral("お知らせ"), this);
+  auto* notice_layout = new QGridLayout(notices);
+  for (int i = 0; i < health::department_count; ++i) {
+    Departments[i] = new QCheckBox(QString::fromUtf8(health::department_name(health::all_departments[i])), notices);
+    Departments[i]->setObjectName(QStringLiteral("Department%1").arg(i + 1));
+    Departments[i]->setChecked(true);
+    notice_layout->addWidget(Departments[i], i / 3, i % 3);
+  }
+  NoticeDate = new QDateEdit(today, notices);
+  NoticeDate->setObjectName("NoticeDate");
+  NoticeDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  NoticeDate->setCalendarPopup(true);
+  notice_layout->addWidget(new QLabel(QStringLiteral("お知らせの日付"), notices), 2, 0);
+  notice_layout->addWidget(NoticeDate, 2, 1, 1, 2);
+
+  PageCount = new QLabel(this);
+  PageCount->setObjectName("PageCount");
+  auto* school = push(this, "SchoolButton", QStringLiteral("学校の設定…"));
+  auto* preview = push(this, "PreviewButton", QStringLiteral("プレビュー"));
+  auto* print = push(this, "PrintButton", QStringLiteral("印刷…"));
+  auto* pdf = push(this, "PdfButton", QStringLiteral("PDFに保存…"));
+  auto* close = push(this, "CloseButton", QStringLiteral("閉じる"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(school);
+  buttons->addStretch();
+  for (auto* button : {preview, print, pdf, close}) buttons->addWidget(button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(what);
+  layout->addWidget(whom);
+  layout->addWidget(notices);
+  layout->addWidget(PageCount);
+  layout->addLayout(buttons);
+
+  connect(kinds, &QButtonGroup::buttonClicked, this, [this] { update_controls(); });
+  connect(school, &QPushButton::clicked, this, [this] { SchoolButtonClick(); });
+  connect(preview, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
+  connect(print, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+  connect(pdf, &QPushButton::clicked, this, [this] { PdfButtonClick(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  choose_pdf_path = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("PDFに保存"), suggested,
+                                        QStringLiteral("PDF (*.pdf)"));
+  };
+  update_controls();
+}
+
+void print_window::update_controls() {
+  const bool notices = KindNotices->isChecked();
+  CohortPicker->setEnabled(!notices);
+  YearPicker->setEnabled(notices);
+  for (auto* department : Departments) department->setEnabled(notices);
+  NoticeDate->setEnabled(notices);
+}
+
+print_request print_window::request() const {
+  print_request r;
+  r.kind = KindNotices->isChecked() ? form_kind::notices
+           : KindDental->isChecked() ? form_kind::dental_cards
+                                     : form_kind::general_cards;
+  r.cohort = CohortPicker->currentText().toStdString();
+  r.academic_year = YearPicker->value();
+  r.filter.class_name = ClassPicker->currentText().trimmed().toStdString();
+  r.filter.student_id = StudentEdit->text().trimmed().toStdString();
+  r.departments.clear();
+  for (int i = 0; i < health::department_count; ++i)
+    if (Departments[i]->isChecked()) r.departments.insert(health::all_departments[i]);
+  const QDate date = NoticeDate->date();
+  r.notice_year = date.year();
+  r.notice_month = date.month();
+  r.notice_day = date.day();
+  return r;
+}
+
+std::optional<document> print_window::prepare() {
+  std::optional<document> result;
+  ui::guarded(this, [&] {
+    prepared_document prepared = prepare_document(cohort::current_folder(), request());
+    for (const auto& message : prepared.messages) ui::dialogs().message(this, q(message));
+    PageCount->setText(QStringLiteral("%1ページ").arg(prepared.doc.page_count()));
+    if (prepared.doc.page_count() == 0) {
+      ui::dialogs().message(this, QStringLiteral("印刷するページがありません！"));
+      return;
+    }
+    result = std::move(prepared.doc);
+  });
+  return result;
+}
+
+void print_window::PreviewButtonClick() {
+  const auto doc = prepare();
+  if (!doc) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(doc->title);
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName("PrintPreview");
+  preview.setWindowTitle(doc->title);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&](QPrinter* target) { paint_document(*target, *doc); });
+  preview.exec();
+}
+
+void print_window::PrintButtonClick() {
+  const auto doc = prepare();
+  if (!doc) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(doc->title);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!paint_document(printer, *doc)) ui::dialogs().error(this, QStringLiteral("印刷できませんでした！"));
+}
+
+void print_window::PdfButtonClick() {
+  const auto doc = prepare();
+  if (!doc) return;
+  const QString suggested = QDir(QString::fromStdString(cohort::current_folder())).filePath(doc->title + ".pdf");
+  const QString path = choose_pdf_path(suggested);
+  if (path.isEmpty()) return;
+  ui::guarded(this, [&] {
+    write_pdf(*doc, path.toStdString());
+    ui::dialogs().message(this, QStringLiteral("PDFを保存しました！"));
+  });
+}
+
+void print_window::SchoolButtonClick() { edit_school_details(this); }
+
+}  // namespace printing

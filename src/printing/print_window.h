@@ -1,0 +1,58 @@
+// The print window: what to print (cards 一般, cards 歯・口腔, notices), for
+// whom (a cohort, a class, one student; an academic year for notices), then
+// a preview, the printer or a PDF file.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "printing/jobs.h"
+
+namespace printing {
+
+class print_window : public QDialog {
+ public:
+  // `today` is the menu's date: it sets the academic year and the notices' date.
+  explicit print_window(const QDate& today, QWidget* parent = nullptr);
+
+  // What the controls ask for.
+  print_request request() const;
+  // The pages for the current choice; messages are shown, and nothing is
+  // returned when there is no page to print.
+  std::optional<document> prepare();
+
+  void PreviewButtonClick();
+  void PrintButtonClick();
+  void PdfButtonClick();
+  void SchoolButtonClick();
+
+  // Asks for the PDF's file name; tests answer it instead of a file dialog.
+  std::function<QString(const QString& suggested)> choose_pdf_path;
+
+  QRadioButton* KindGeneral;
+  QRadioButton* KindDental;
+  QRadioButton* KindNotices;
+  QComboBox* CohortPicker;
+  QSpinBox* YearPicker;
+  QComboBox* ClassPicker;
+  QLineEdit* StudentEdit;
+  std::array<QCheckBox*, health::department_count> Departments;
+  QDateEdit* NoticeDate;
+  QLabel* PageCount;
+
+ private:
+  void update_controls();
+};
+
+}  // namespace printing

@@ -1,0 +1,151 @@
+// The print window: opened from the menu, its preview and its PDF export.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+#include <functional>
+
+#include "cohort/school_details.h"
+#include "pdf_tools.h"
+#include "printing/print_window.h"
+#include "printing/school_dialog.h"
+#include "school_fixture.h"
+#include "shell/NorvaneMain.h"
+#include "temp_folder.h"
+#include "ui_support.h"
+
+namespace {
+
+using cohort::testing::current_directory;
+using cohort::testing::temp_folder;
+using health::testing::fixture_student;
+
+// Runs `inside` with the modal window that `open` shows, then closes it.
+void while_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* shown = QApplication::activeModalWidget();
+    ran = true;
+    inside(shown);
+    if (shown) shown->close();
+  });
+  open();
+  if (!ran) QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+}
+
+// Cohort 令和07年度 in a fresh working folder: two students in class 2-1
+// (one with an eye finding this year), one in 2-2.
+class PrintWindow : public ::testing::Test {
+ protected:
+  PrintWindow() : here(folder.path()) {
+    fixture_student a{"7001", "山田　太郎", "やまだ　たろう", "男", "2012/04/01", {"1-1", "2-1", "", ""}, {}, {}};
+    a.measured[1] = {{"check_date", "2026/04/20"}, {"vision_right", "D"}, {"height", "150.5"}};
+    fixture_student b{"7002", "佐藤　花子", "さとう　はなこ", "女", "2012/10/05", {"1-2", "2-2", "", ""}, {}, {}};
+    fixture_student c{"7003", "鈴木　次郎", "すずき　じろう", "男", "2012/07/07", {"1-1", "2-1", "", ""}, {}, {}};
+    health::testing::write_cohort(folder, "07", {a, b, c}, 550);
+    folder.write("Class.TXT", "1-1\r\n1-2\r\n2-1\r\n2-2\r\n");
+  }
+  temp_folder folder;
+  current_directory here;
+  ui_testing::recorded_dialogs boxes;
+};
+
+TEST_F(PrintWindow, MenuButtonOpensIt) {
+  TForm1 menu;
+  auto* button = menu.findChild<QPushButton*>("PrintButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("帳票印刷"));
+  menu.DateTimePicker1->setDate(QDate(2026, 6, 1));
+  while_modal([&] { button->click(); }, [&](QWidget* shown) {
+    auto* window = dynamic_cast<printing::print_window*>(shown);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("帳票印刷"));
+    EXPECT_EQ(window->YearPicker->value(), 2026);  // the menu date's academic year
+    EXPECT_EQ(window->CohortPicker->currentText(), QStringLiteral("令和07年度"));  // the cohort with data
+    EXPECT_EQ(window->ClassPicker->count(), 5);
+  });
+}
+
+TEST_F(PrintWindow, PreviewShowsOnePageAStudent) {
+  printing::print_window window(QDate(2026, 6, 1));
+  int pages = -1;
+  while_modal([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
+    ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(shown), nullptr);
+    pages = shown->findChild<QPrintPreviewWidget*>()->pageCount();
+  });
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(window.PageCount->text(), QStringLiteral("3ページ"));
+
+  ui_testing::pick(window.ClassPicker, QStringLiteral("2-1"));
+  window.KindDental->setChecked(true);
+  while_modal([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
+    pages = shown->findChild<QPrintPreviewWidget*>()->pageCount();
+  });
+  EXPECT_EQ(pages, 2);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PrintWindow, SavesNoticesAsPdf) {
+  cohort::school_details school;
+  school.school_name = "市立ノルヴァン中学校";
+  cohort::write_school_details(folder.path(), school);
+  printing::print_window window(QDate(2026, 6, 1));
+  window.KindNotices->click();
+  EXPECT_FALSE(window.CohortPicker->isEnabled());
+  const std::string path = folder / "お知らせ.pdf";
+  QString suggested;
+  window.choose_pdf_path = [&](const QString& offered) {
+    suggested = offered;
+    return QString::fromStdString(path);
+  };
+  window.PdfButtonClick();
+  EXPECT_TRUE(suggested.endsWith(QStringLiteral(".pdf")));
+  ASSERT_EQ(printing::testing::page_count(path), 1);
+  const auto pages = printing::testing::page_texts(path);
+  EXPECT_NE(pages[0].find("眼科"), std::string::npos);
+  EXPECT_NE(pages[0].find("山田"), std::string::npos);
+  EXPECT_NE(pages[0].find("市立ノルヴァン中学校"), std::string::npos);
+  EXPECT_NE(pages[0].find("令和8年6月1日"), std::string::npos);
+  // Cohorts of school years 1, 3 and 4 have no files: told, then the PDF is saved.
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back().text, QStringLiteral("PDFを保存しました！"));
+
+  // With 眼科 switched off there is nothing left to print.
+  boxes.shown.clear();
+  window.Departments[0]->setChecked(false);
+  window.choose_pdf_path = [&](const QString&) -> QString {
+    ADD_FAILURE() << "asked for a file with no pages";
+    return {};
+  };
+  window.PdfButtonClick();
+  EXPECT_EQ(boxes.shown.back().text, QStringLiteral("印刷するページがありません！"));
+}
+
+TEST_F(PrintWindow, FailedPdfExportShowsTheErrorAndLeavesNoFile) {
+  printing::print_window window(QDate(2026, 6, 1));
+  window.choose_pdf_path = [&](const QString&) { return QString::fromStdString(folder / "none/cards.pdf"); };
+  window.PdfButtonClick();
+  ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"error"});
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("cards.pdf")));
+  EXPECT_FALSE(folder.exists("none"));
+}
+
+TEST_F(PrintWindow, SchoolDetailsDialogSavesIntoTheWorkingFolder) {
+  printing::print_window window(QDate(2026, 6, 1));
+  while_modal([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
+    auto* dialog = dynamic_cast<printing::school_dialog*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SchoolName->setText(QStringLiteral("第二中学校"));
+    dialog->SchoolDentist->setText(QStringLiteral(" 歯科　花子 "));
+    dialog->accept();
+  });
+  const auto saved = cohort::read_school_details(folder.path());
+  EXPECT_EQ(saved.school_name, "第二中学校");
+  EXPECT_EQ(saved.school_dentist, "歯科　花子");
+  EXPECT_EQ(saved.principal, "");
+}
+
+}  // namespace
