@@ -32,7 +32,8 @@ const QColor label_fill(0xF0, 0xF0, 0xF0);
 enum class face { gothic, mincho };
 
 QFont font(face f, double points, bool bold = false) {
-  static const QFont base[2] = {
+  // Never destroyed: a font must not outlive the application's font system.
+  static const QFont* const base = new QFont[2]{
       [] {
         QFont gothic;
         gothic.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});

@@ -13,6 +13,15 @@ using arguments = std::vector<std::string_view>;
 int stats_command(const arguments& args);
 inline constexpr const char* stats_usage =
     "norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] [--csv ファイル]";
+#ifdef NORVANE_REPORT_FORMS
+int cards_command(const arguments& args);
+inline constexpr const char* cards_usage =
+    "norvane-report cards --cohort 令和07年度 [--class 2-1] --kind general|dental --pdf ファイル [--folder フォルダー]";
+int notices_command(const arguments& args);
+inline constexpr const char* notices_usage =
+    "norvane-report notices --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "
+    "[--date yyyy/mm/dd] [--folder フォルダー]";
+#endif
 
 inline constexpr int exit_done = 0;
 inline constexpr int exit_failed = 1;

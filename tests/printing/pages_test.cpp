@@ -7,25 +7,17 @@
 
 #include "cohort/files.h"
 #include "pdf_tools.h"
-#include "school_fixture.h"
+#include "folder_fixture.h"
 
 namespace printing {
 namespace {
 
 using cohort::testing::temp_folder;
-using health::testing::fixture_student;
+using health::folder_testing::fixture_student;
 using testing::font_rows;
 using testing::page_count;
+using testing::has;
 using testing::page_texts;
-
-// Without spaces and line breaks: pdftotext splits wrapped cells and gaps.
-std::string flat(std::string text) {
-  for (const std::string gap : {"\n", " ", "　"})
-    for (auto at = text.find(gap); at != std::string::npos; at = text.find(gap, at)) text.erase(at, gap.size());
-  return text;
-}
-
-bool has(const std::string& text, const std::string& part) { return flat(text).find(flat(part)) != std::string::npos; }
 
 std::vector<fixture_student> students() {
   fixture_student first{"5101", "青木　一郎", "あおき　いちろう", "男", "2010/06/15", {"1-1", "2-1", "3-1", "4-1"}, {}, {}};
@@ -53,7 +45,7 @@ std::vector<fixture_student> students() {
 class Pages : public ::testing::Test {
  protected:
   void SetUp() override {
-    health::testing::write_cohort(folder, "05", students(), 8);  // 令和05年度: school year 4 in 2026
+    health::folder_testing::write_cohort(folder, "05", students(), 8);  // 令和05年度: school year 4 in 2026
     doc.school = {"市立ノルヴァン中学校", "山田　校長", "佐藤　医師", "鈴木　歯科医", "保健室"};
     doc.notice_date = "令和8年6月1日";
   }

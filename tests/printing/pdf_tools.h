@@ -54,4 +54,16 @@ inline std::vector<std::string> font_rows(const std::string& pdf) {
   return rows;
 }
 
+// Without spaces and line breaks: pdftotext splits wrapped cells and gaps.
+inline std::string flat(std::string text) {
+  for (const std::string gap : {"\n", " ", "　"})
+    for (auto at = text.find(gap); at != std::string::npos; at = text.find(gap, at)) text.erase(at, gap.size());
+  return text;
+}
+
+// Whether a page's text holds `part`, spaces and line breaks aside.
+inline bool has(const std::string& text, const std::string& part) {
+  return flat(text).find(flat(part)) != std::string::npos;
+}
+
 }  // namespace printing::testing

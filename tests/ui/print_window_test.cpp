@@ -11,7 +11,7 @@
 #include "pdf_tools.h"
 #include "printing/print_window.h"
 #include "printing/school_dialog.h"
-#include "school_fixture.h"
+#include "folder_fixture.h"
 #include "shell/NorvaneMain.h"
 #include "temp_folder.h"
 #include "ui_support.h"
@@ -20,7 +20,7 @@ namespace {
 
 using cohort::testing::current_directory;
 using cohort::testing::temp_folder;
-using health::testing::fixture_student;
+using health::folder_testing::fixture_student;
 
 // Runs `inside` with the modal window that `open` shows, then closes it.
 void while_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
@@ -45,7 +45,7 @@ class PrintWindow : public ::testing::Test {
     a.measured[1] = {{"check_date", "2026/04/20"}, {"vision_right", "D"}, {"height", "150.5"}};
     fixture_student b{"7002", "佐藤　花子", "さとう　はなこ", "女", "2012/10/05", {"1-2", "2-2", "", ""}, {}, {}};
     fixture_student c{"7003", "鈴木　次郎", "すずき　じろう", "男", "2012/07/07", {"1-1", "2-1", "", ""}, {}, {}};
-    health::testing::write_cohort(folder, "07", {a, b, c}, 550);
+    health::folder_testing::write_cohort(folder, "07", {a, b, c}, 550);
     folder.write("Class.TXT", "1-1\r\n1-2\r\n2-1\r\n2-2\r\n");
   }
   temp_folder folder;

@@ -1,0 +1,155 @@
+// norvane-report cards and notices: the printed forms as PDF files, drawn
+// by the same pages as the print window.
+#include <QDate>
+#include <QGuiApplication>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cohort/calendar.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "health/body.h"
+#include "printing/jobs.h"
+#include "report/commands.h"
+
+namespace report {
+
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int wrong_usage(const std::string& text, const char* usage) {
+  say(text);
+  say(std::string("使い方: ") + usage);
+  return exit_usage;
+}
+
+// Options as name -> value; every option takes one value and comes once.
+std::optional<std::map<std::string, std::string>> options_of(const arguments& args,
+                                                             std::initializer_list<std::string_view> known,
+                                                             const char* usage, int& code) {
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string option(args[i]);
+    if (std::find(known.begin(), known.end(), option) == known.end()) {
+      code = wrong_usage("「" + option + "」は使えないオプションです。", usage);
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      code = wrong_usage(option + " の後に値がありません。", usage);
+      return std::nullopt;
+    }
+    if (!options.emplace(option, std::string(args[++i])).second) {
+      code = wrong_usage(option + " が二度指定されています。", usage);
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// Pages are drawn with fonts, which need a GUI application; no screen is used.
+std::unique_ptr<QGuiApplication> gui_application() {
+  if (QCoreApplication::instance()) return nullptr;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "norvane-report";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int write(const std::string& folder, const printing::print_request& request, const std::string& pdf) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    say("フォルダー「" + folder + "」がありません。");
+    return exit_failed;
+  }
+  try {
+    const auto application = gui_application();
+    const auto prepared = printing::prepare_document(folder, request);
+    for (const auto& message : prepared.messages) say(message);
+    if (prepared.doc.page_count() == 0) {
+      say("印刷するページがありません。");
+      return exit_failed;
+    }
+    printing::write_pdf(prepared.doc, pdf);
+    say(pdf + " に" + std::to_string(prepared.doc.page_count()) + "ページを書き出しました。");
+  } catch (const cohort::file_error& failure) {
+    say(failure.what());
+    return exit_failed;
+  }
+  return exit_done;
+}
+
+std::string folder_of(const std::map<std::string, std::string>& options) {
+  const auto found = options.find("--folder");
+  return found != options.end() ? found->second : cohort::current_folder();
+}
+
+}  // namespace
+
+int cards_command(const arguments& args) {
+  int code = exit_usage;
+  const auto options = options_of(args, {"--cohort", "--class", "--kind", "--pdf", "--folder"}, cards_usage, code);
+  if (!options) return code;
+  if (!options->contains("--cohort")) return wrong_usage("--cohort で年度（例: 令和07年度）を指定してください。", cards_usage);
+  if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", cards_usage);
+  const std::string cohort = options->at("--cohort");
+  if (!cohort::admission_year(cohort))
+    return wrong_usage("「" + cohort + "」は年度ではありません（例: 令和07年度、平成21年度）。", cards_usage);
+  printing::print_request request;
+  const std::string kind = options->contains("--kind") ? options->at("--kind") : "";
+  if (kind == "general") request.kind = printing::form_kind::general_cards;
+  else if (kind == "dental") request.kind = printing::form_kind::dental_cards;
+  else return wrong_usage("--kind は general か dental です。", cards_usage);
+  request.cohort = cohort;
+  if (options->contains("--class")) request.filter.class_name = options->at("--class");
+  return write(folder_of(*options), request, options->at("--pdf"));
+}
+
+int notices_command(const arguments& args) {
+  int code = exit_usage;
+  const auto options =
+      options_of(args, {"--year", "--pdf", "--class", "--departments", "--date", "--folder"}, notices_usage, code);
+  if (!options) return code;
+  if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", notices_usage);
+  printing::print_request request;
+  request.kind = printing::form_kind::notices;
+  const std::string year = options->contains("--year") ? options->at("--year") : "";
+  const auto [end, error] = std::from_chars(year.data(), year.data() + year.size(), request.academic_year);
+  if (year.empty() || error != std::errc() || end != year.data() + year.size() ||
+      request.academic_year < cohort::first_admission_year ||
+      request.academic_year > cohort::last_admission_year + cohort::school_years - 1)
+    return wrong_usage("--year で年度を西暦（例: 2026）で指定してください。", notices_usage);
+  if (options->contains("--class")) request.filter.class_name = options->at("--class");
+  if (options->contains("--departments")) {
+    request.departments.clear();
+    std::string_view names = options->at("--departments");
+    while (!names.empty()) {
+      const auto comma = names.find(',');
+      const std::string_view name = names.substr(0, comma);
+      bool known = false;
+      for (const auto d : health::all_departments)
+        if (name == health::department_name(d)) request.departments.insert(d), known = true;
+      if (!known) return wrong_usage("「" + std::string(name) + "」という科はありません。", notices_usage);
+      names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+    }
+  }
+  QDate date = QDate::currentDate();
+  if (options->contains("--date")) {
+    const auto parsed = health::parse_date(options->at("--date"));
+    if (!parsed) return wrong_usage("--date は yyyy/mm/dd で指定してください。", notices_usage);
+    date = QDate(parsed->year, parsed->month, parsed->day);
+  }
+  request.notice_year = date.year();
+  request.notice_month = date.month();
+  request.notice_day = date.day();
+  return write(folder_of(*options), request, options->at("--pdf"));
+}
+
+}  // namespace report
