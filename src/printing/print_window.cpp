@@ -13,7 +13,7 @@
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
-#include "cohort/screen.h"
+#include "cohort/session.h"
 #include "cohort/files.h"
 #include "printing/school_dialog.h"
 #include "ui/dialogs.h"
