@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 
 #include "cohort/files.h"
@@ -477,6 +480,13 @@ bool paint_document(QPagedPaintDevice& device, const document& doc) {
 }
 
 void write_pdf(const document& doc, const std::string& path) {
+#ifdef __GLIBC__
+  // The PDF engine grows and drops a large buffer for every page; with the
+  // default thresholds each one is a fresh mapping from the system, which
+  // costs more than the drawing. Keep such memory in the process instead.
+  static const bool kept = mallopt(M_MMAP_THRESHOLD, 64 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  (void)kept;
+#endif
   // Drawn in memory, then written whole through the core's atomic write.
   QByteArray bytes;
   bytes.reserve(qsizetype(doc.page_count()) * 24 * 1024);  // growing it page by page costs more than the drawing
