@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QWindow>
 #include <chrono>
@@ -145,10 +145,11 @@ void choose_cohort(benchmark::State& state) {
   }
   if (!ready.session->is_loaded()) state.SkipWithError("the cohort did not load");
   // The extent found the quick way must be the widest line, measured exactly.
-  auto* lines = opened.screen->template findChild<QListWidget*>("ListBox2");
+  auto* lines = opened.screen->template findChild<QListView*>("ListBox2");
   const QFontMetrics metrics(lines->font());
   int widest = 0;
-  for (int i = 0; i < lines->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(lines->item(i)->text()));
+  for (int i = 0; i < lines->model()->rowCount(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(lines->model()->index(i, 0).data().toString()));
   const int extent = lines->property("horizontalExtent").toInt();
   if (extent != widest) state.SkipWithError(("extent " + std::to_string(extent) + " != " + std::to_string(widest)).c_str());
   state.counters["extent_px"] = extent;

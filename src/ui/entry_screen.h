@@ -100,8 +100,8 @@ class entry_screen : public QDialog {
   QComboBox* class_picker_;
   QComboBox* student_picker_;
   QLineEdit* date_edit_;
-  QListWidget* roster_list_;
-  QListWidget* data_list_;
+  QListView* roster_list_;
+  QListView* data_list_;
   QVBoxLayout* panel_area_;
   personal_controls personal_{};
   std::array<QWidget*, Record::field_count> record_controls_{};

@@ -39,7 +39,7 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   student_picker_->setEditText(QString());
   student_picker_->setToolTip(QStringLiteral("生徒を選択します！"));
   auto* save = button(top_bar, "BitBtn5", QStringLiteral(" 保 存 "), texts.save_hint);
-  roster_list_ = list(top_bar, "ListBox1");
+  roster_list_ = line_list(top_bar, "ListBox1");
   roster_list_->hide();
 
   grid->addWidget(title, 0, 0, 1, 2);
@@ -56,7 +56,7 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   grid->addWidget(save, 1, 6);
   grid->setColumnStretch(5, 1);
 
-  data_list_ = list(this, "ListBox2");
+  data_list_ = line_list(this, "ListBox2");
   data_list_->setFont(form_font("ＭＳ Ｐゴシック", 13));
   data_list_->setMinimumHeight(110);
 

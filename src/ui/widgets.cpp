@@ -3,15 +3,13 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <array>
 #include <map>
-#include <optional>
 
+#include "ui/line_list.h"
 #include "ui/text_bridge.h"
 
 namespace ui {
@@ -107,6 +105,17 @@ QListWidget* list(QWidget* parent, const QString& name) {
   return control;
 }
 
+QListView* line_list(QWidget* parent, const QString& name) {
+  auto* control = new QListView(parent);
+  control->setObjectName(name);
+  control->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Every row has the widest line's size: the view need not size each line.
+  control->setUniformItemSizes(true);
+  control->setModel(new line_model(control));
+  control->setItemDelegate(new visible_part_delegate(control));
+  return control;
+}
+
 QFrame* raised_panel(QWidget* parent, const QString& name) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
@@ -138,113 +147,29 @@ void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
 
 namespace {
 
-// Laying out a line for display costs about a microsecond per character, at
-// every repaint of its row. A line longer than any real data line by far
-// (a damaged file) shows its beginning only; its bytes stay whole.
-constexpr qsizetype longest_shown_line = 8192;
-
-QString shown_line(const std::string& cp932) {
-  QString text = from_bytes(cp932);
-  if (text.size() > longest_shown_line) {
-    text.truncate(longest_shown_line);
-    text += QChar(0x2026);
-  }
-  return text;
-}
+line_model& lines_of(QListView* list) { return *static_cast<line_model*>(list->model()); }
 
 }  // namespace
 
-void set_lines(QListWidget* list, const std::vector<std::string>& cp932_lines) {
-  list->clear();
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(cp932_lines.size()));
-  for (const auto& line : cp932_lines) lines << shown_line(line);
-  list->addItems(lines);
-  // Like picker items, each line keeps its bytes for whoever reads the list.
-  for (int i = 0; i < list->count(); ++i)
-    list->item(i)->setData(item_bytes_role, QByteArray::fromStdString(cp932_lines[static_cast<std::size_t>(i)]));
-}
+void set_lines(QListView* list, const std::vector<std::string>& cp932_lines) { lines_of(list).set_lines(cp932_lines); }
 
-void replace_line(QListWidget* list, int line, const std::string& cp932) {
-  if (QListWidgetItem* item = list->item(line - 1)) {
-    item->setText(shown_line(cp932));
-    item->setData(item_bytes_role, QByteArray::fromStdString(cp932));
-  }
-}
+void replace_line(QListView* list, int line, const std::string& cp932) { lines_of(list).replace_line(line - 1, cp932); }
 
-namespace {
-
-// A line's width as the sum of its characters' advances: the shaped width up
-// to kerning and rounding, at a small part of the cost of shaping. Nothing
-// for text whose characters combine (surrogates, marks).
-class advance_sum {
- public:
-  explicit advance_sum(const QFont& font) : metrics_(font) { ascii_.fill(-1); }
-
-  std::optional<qreal> operator()(const QString& text) {
-    qreal total = 0;
-    for (const QChar c : text) {
-      const char16_t code = c.unicode();
-      if (code < ascii_.size()) {
-        if (ascii_[code] < 0) ascii_[code] = metrics_.horizontalAdvance(c);
-        total += ascii_[code];
-        continue;
-      }
-      if (c.isSurrogate() || c.isMark()) return std::nullopt;
-      auto found = others_.constFind(code);
-      if (found == others_.cend()) found = others_.insert(code, metrics_.horizontalAdvance(c));
-      total += *found;
-    }
-    return total;
-  }
-
- private:
-  QFontMetricsF metrics_;
-  std::array<qreal, 128> ascii_;
-  QHash<char16_t, qreal> others_;
-};
-
-}  // namespace
-
-int fit_horizontal_extent(QListWidget* list) {
-  // Shaping all 550 lines takes tens of milliseconds, so the lines are first
-  // sized by their advance sums, and only those that may be the widest are
-  // measured exactly.
-  const QFontMetrics metrics(list->font());
-  advance_sum estimate(list->font());
-  std::vector<qreal> estimates(static_cast<std::size_t>(list->count()), -1);
-  qreal widest_estimate = 0;
-  int width = 0;
-  for (int i = 0; i < list->count(); ++i) {
-    const QString text = list->item(i)->text();
-    if (const auto sum = estimate(text)) {
-      estimates[static_cast<std::size_t>(i)] = *sum;
-      widest_estimate = std::max(widest_estimate, *sum);
-    } else {
-      width = std::max(width, metrics.horizontalAdvance(text));
-    }
-  }
-  // Kerning moves a line's width by far less than this margin (1/64 of it).
-  const qreal margin = 2 + widest_estimate / 64;
-  for (int i = 0; i < list->count(); ++i) {
-    const qreal sum = estimates[static_cast<std::size_t>(i)];
-    if (sum < 0 || sum < widest_estimate - margin) continue;
-    const QString text = list->item(i)->text();
-    width = std::max(width, metrics.horizontalAdvance(text));
-  }
+int fit_horizontal_extent(QListView* list) {
+  line_model& model = lines_of(list);
+  const int width =
+      model.widest_line(static_cast<visible_part_delegate*>(list->itemDelegate())->advances(list->font()));
   list->setProperty("horizontalExtent", width);
 
-  // The view would otherwise shape every line again to lay the rows out:
-  // all rows get the widest line's size, which also sets how far it scrolls.
+  // All rows get the widest line's size, which also sets how far it scrolls.
   QStyleOptionViewItem option;
   option.initFrom(list);
   option.font = list->font();
   option.features = QStyleOptionViewItem::HasDisplay;
   option.text = QStringLiteral("X");
   const QSize sample = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
-  list->setUniformItemSizes(true);
-  if (QListWidgetItem* first = list->item(0))
-    first->setSizeHint(QSize(sample.width() - metrics.horizontalAdvance(option.text) + width, sample.height()));
+  const int sample_text = QFontMetrics(list->font()).horizontalAdvance(option.text);
+  model.set_row_size(QSize(sample.width() - sample_text + width, sample.height()));
   return width;
 }
 

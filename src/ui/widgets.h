@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
@@ -24,6 +25,8 @@ QLineEdit* edit(QWidget* parent, const QString& name, int width);
 QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items, int width);
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
 QListWidget* list(QWidget* parent, const QString& name);
+// A list of long lines set from bytes (set_lines), as the data list shows them.
+QListView* line_list(QWidget* parent, const QString& name);
 // A raised panel that groups a screen's controls (Panel1, Panel2, ...).
 QFrame* raised_panel(QWidget* parent, const QString& name);
 
@@ -32,12 +35,12 @@ QFont form_font(const char* family, int pixels, bool bold = false);
 // Picker items and list lines set from bytes keep them under this role.
 extern const int item_bytes_role;
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines);
-void set_lines(QListWidget* list, const std::vector<std::string>& cp932_lines);
-void replace_line(QListWidget* list, int line, const std::string& cp932);  // line counts from 1
+void set_lines(QListView* list, const std::vector<std::string>& cp932_lines);
+void replace_line(QListView* list, int line, const std::string& cp932);  // line counts from 1
 
 // The width in pixels of the widest line in the list's font; also set as the
 // list's horizontal scroll extent (property "horizontalExtent").
-int fit_horizontal_extent(QListWidget* list);
+int fit_horizontal_extent(QListView* list);
 
 // Runs `handler` when the user picks an item (also the one already chosen)
 // or edits the text; never when the program sets a text, items or an index.

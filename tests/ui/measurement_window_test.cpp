@@ -3,7 +3,7 @@
 // input modes, captions and hints.
 #include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <vector>
@@ -37,7 +37,7 @@ std::vector<QWidget*> visible_controls(QWidget* window) {
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     if (!widget->isVisible() || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
     if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-        qobject_cast<QPushButton*>(widget) || qobject_cast<QListWidget*>(widget))
+        qobject_cast<QPushButton*>(widget) || qobject_cast<QListView*>(widget))
       controls.push_back(widget);
   }
   return controls;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -77,8 +77,8 @@ TYPED_TEST(TopBar, TextsAndHints) {
     }
   }
 
-  auto* roster = this->template find<QListWidget>("ListBox1");
-  auto* data = this->template find<QListWidget>("ListBox2");
+  auto* roster = this->template find<QListView>("ListBox1");
+  auto* data = this->template find<QListView>("ListBox2");
   ASSERT_TRUE(roster && data);
   EXPECT_FALSE(roster->isVisible());
   EXPECT_TRUE(data->isVisible());
@@ -98,7 +98,7 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
   folder.write(prefix + QStringLiteral("22.CSV"), "");
 
   auto* cohort_picker = this->template find<QComboBox>("ComboBox1");
-  auto* data = this->template find<QListWidget>("ListBox2");
+  auto* data = this->template find<QListView>("ListBox2");
   ASSERT_TRUE(cohort_picker && data);
 
   ui_testing::pick(cohort_picker, QStringLiteral("平成21年度"));
@@ -114,7 +114,7 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
   ui_testing::pick(cohort_picker, QStringLiteral("平成22年度"));
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(this->session_->is_loaded());
-  EXPECT_EQ(data->count(), 0);
+  EXPECT_EQ(data->model()->rowCount(), 0);
   EXPECT_EQ(data->property("horizontalExtent").toInt(), 0);
 }
 
