@@ -4,25 +4,34 @@
 
 namespace printing {
 
+namespace {
+
+// The cards a reader found; what it could not read joins the messages.
+template <class Read>
+auto cards_of(Read read, std::vector<std::string>& messages) {
+  auto found = read();
+  messages = std::move(found.messages);
+  return std::move(found.cards);
+}
+
+}  // namespace
+
 prepared_document prepare_document(const std::string& folder, const print_request& request) {
   prepared_document result;
   document& doc = result.doc;
   doc.school = cohort::read_school_details(folder);
+  const QString cohort = QString::fromStdString(request.cohort);
   switch (request.kind) {
-    case form_kind::general_cards: {
-      auto cards = health::read_general_cards(folder, request.cohort, request.filter);
-      doc.title = QStringLiteral("健康診断票（一般）") + QString::fromStdString(request.cohort);
-      doc.general_cards = std::move(cards.cards);
-      result.messages = std::move(cards.messages);
+    case form_kind::general_cards:
+      doc.title = QStringLiteral("健康診断票（一般）") + cohort;
+      doc.general_cards = cards_of(
+          [&] { return health::read_general_cards(folder, request.cohort, request.filter); }, result.messages);
       break;
-    }
-    case form_kind::dental_cards: {
-      auto cards = health::read_dental_cards(folder, request.cohort, request.filter);
-      doc.title = QStringLiteral("健康診断票（歯・口腔）") + QString::fromStdString(request.cohort);
-      doc.dental_cards = std::move(cards.cards);
-      result.messages = std::move(cards.messages);
+    case form_kind::dental_cards:
+      doc.title = QStringLiteral("健康診断票（歯・口腔）") + cohort;
+      doc.dental_cards = cards_of(
+          [&] { return health::read_dental_cards(folder, request.cohort, request.filter); }, result.messages);
       break;
-    }
     case form_kind::notices: {
       auto notices = health::read_notices(folder, request.academic_year, request.departments, request.filter);
       doc.title = QStringLiteral("健康診断結果のお知らせ") +

@@ -12,6 +12,7 @@ namespace {
 
 using ui_testing::recorded_dialogs;
 using ui_testing::scratch_folder;
+using ui_testing::while_open;
 
 const QString window_hint = QStringLiteral("身体計測ノルヴァンデータを入力します！");
 
@@ -54,20 +55,6 @@ TEST(Menu, ShowsItsControlsAsDesigned) {
   EXPECT_EQ(menu.DateTimePicker1->date(), QDate::currentDate());
   EXPECT_EQ(menu.DateTimePicker1->displayFormat(), QStringLiteral("yyyy/MM/dd"));
   EXPECT_TRUE(menu.DateTimePicker1->calendarPopup());
-}
-
-// Opens a screen with `open` and runs `inside` while it is shown, then closes it.
-void while_open(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* screen = QApplication::activeModalWidget();
-    ran = true;
-    inside(screen);
-    if (screen) screen->close();
-  });
-  open();
-  if (!ran) QCoreApplication::processEvents();  // the screen did not open: run the check now
-  EXPECT_TRUE(ran);
 }
 
 // Cohort 21 of a working folder, loadable by both screens.

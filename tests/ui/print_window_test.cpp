@@ -22,20 +22,6 @@ using cohort::testing::current_directory;
 using cohort::testing::temp_folder;
 using health::folder_testing::fixture_student;
 
-// Runs `inside` with the modal window that `open` shows, then closes it.
-void while_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* shown = QApplication::activeModalWidget();
-    ran = true;
-    inside(shown);
-    if (shown) shown->close();
-  });
-  open();
-  if (!ran) QCoreApplication::processEvents();
-  EXPECT_TRUE(ran);
-}
-
 // Cohort 令和07年度 in a fresh working folder: two students in class 2-1
 // (one with an eye finding this year), one in 2-2.
 class PrintWindow : public ::testing::Test {
@@ -59,7 +45,7 @@ TEST_F(PrintWindow, MenuButtonOpensIt) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("帳票印刷"));
   menu.DateTimePicker1->setDate(QDate(2026, 6, 1));
-  while_modal([&] { button->click(); }, [&](QWidget* shown) {
+  ui_testing::while_open([&] { button->click(); }, [&](QWidget* shown) {
     auto* window = dynamic_cast<printing::print_window*>(shown);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("帳票印刷"));
@@ -72,7 +58,7 @@ TEST_F(PrintWindow, MenuButtonOpensIt) {
 TEST_F(PrintWindow, PreviewShowsOnePageAStudent) {
   printing::print_window window(QDate(2026, 6, 1));
   int pages = -1;
-  while_modal([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
+  ui_testing::while_open([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
     ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(shown), nullptr);
     pages = shown->findChild<QPrintPreviewWidget*>()->pageCount();
   });
@@ -81,7 +67,7 @@ TEST_F(PrintWindow, PreviewShowsOnePageAStudent) {
 
   ui_testing::pick(window.ClassPicker, QStringLiteral("2-1"));
   window.KindDental->setChecked(true);
-  while_modal([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
+  ui_testing::while_open([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
     pages = shown->findChild<QPrintPreviewWidget*>()->pageCount();
   });
   EXPECT_EQ(pages, 2);
@@ -135,7 +121,7 @@ TEST_F(PrintWindow, FailedPdfExportShowsTheErrorAndLeavesNoFile) {
 
 TEST_F(PrintWindow, SchoolDetailsDialogSavesIntoTheWorkingFolder) {
   printing::print_window window(QDate(2026, 6, 1));
-  while_modal([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
+  ui_testing::while_open([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
     auto* dialog = dynamic_cast<printing::school_dialog*>(shown);
     ASSERT_NE(dialog, nullptr);
     dialog->SchoolName->setText(QStringLiteral("第二中学校"));

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,20 @@ inline void pick(QComboBox* picker, const QString& text) {
   ASSERT_GE(index, 0) << text.toStdString();
   picker->setCurrentIndex(index);
   emit picker->textActivated(text);
+}
+
+// Opens a modal window with `open` and runs `inside` while it is shown, then closes it.
+inline void while_open(const std::function<void()>& open, const std::function<void(QWidget*)>& inside) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* screen = QApplication::activeModalWidget();
+    ran = true;
+    inside(screen);
+    if (screen) screen->close();
+  });
+  open();
+  if (!ran) QCoreApplication::processEvents();  // the screen did not open: run the check now
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace ui_testing
