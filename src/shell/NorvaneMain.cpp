@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "backup/backup_window.h"
+#include "cohort/calendar.h"
 #include "cohort/files.h"
 #include "shell/about_box.h"
 #include "printing/print_window.h"
+#include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -78,6 +80,8 @@ TForm1::TForm1(QWidget* parent)
       menu_button(this, "Button3", "歯科検診入力", "歯科検診データを入力します！", QColor(0, 128, 0), rounded);
   auto* print_button = menu_button(this, "PrintButton", "帳票印刷", "健康診断票とお知らせを印刷します！",
                                   QColor(128, 0, 0), rounded);
+  auto* statistics_button =
+      menu_button(this, "BitBtnStatistics", "保健統計", "学年・男女別の保健統計を表示します！", QColor(128, 0, 64), rounded);
   auto* exit_button =
       menu_button(this, "Button2", "終　　了", "プログラムを終了します！", Qt::black, ui::form_font("ＭＳ Ｐ明朝", 27));
   auto* backup_button = ui::button(this, "Button4", QStringLiteral("バックアップ"),
@@ -102,10 +106,11 @@ TForm1::TForm1(QWidget* parent)
   small_buttons->addWidget(about_button);
   left->addLayout(small_buttons);
   auto* right = new QVBoxLayout;
-  right->setSpacing(24);
+  right->setSpacing(12);  // five buttons share the column
   right->addWidget(measurement_button);
   right->addWidget(dental_button);
   right->addWidget(print_button);
+  right->addWidget(statistics_button);
   right->addWidget(exit_button);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(40);
@@ -121,6 +126,7 @@ TForm1::TForm1(QWidget* parent)
   connect(measurement_button, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(dental_button, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(print_button, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+  connect(statistics_button, &QPushButton::clicked, this, [this] { BitBtnStatisticsClick(); });
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -151,6 +157,13 @@ void TForm1::Button1Click() {
 void TForm1::Button3Click() {
   Form3 = new TForm3(dental_, this);
   open_screen(Form3.data(), dental_);
+}
+
+void TForm1::BitBtnStatisticsClick() {
+  const QDate date = DateTimePicker1->date();
+  statistics::StatisticsWindow window(cohort::academic_year_of(date.year(), date.month()), {cohort::current_folder()},
+                                      this);
+  window.exec();
 }
 
 void TForm1::Button2Click() { close(); }

@@ -17,6 +17,7 @@ class TForm1 : public QWidget {
 
   void Button1Click();  // 身体計測入力
   void Button3Click();  // 歯科検診入力
+  void BitBtnStatisticsClick();  // 保健統計
   void Button2Click();  // 終了
   void ButtonAboutClick();  // バージョン情報
   void Button4Click();  // バックアップ

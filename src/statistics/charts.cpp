@@ -1,5 +1,8 @@
 #include "statistics/charts.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QLegend>
 #include <QLineSeries>
@@ -84,6 +87,43 @@ QXYSeries* marked_line(const QString& name, const QColor& colour) {
   series->setPointsVisible(true);
   series->setMarkerSize(8);
   return series;
+}
+
+void show_bars(QChart* chart, const QStringList& categories, const QList<bar_set>& sets, const QString& category_title,
+               const QString& value_title, bool labelled) {
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+  auto* series = new QBarSeries;
+  qreal highest = 0;
+  for (const bar_set& set : sets) {
+    auto* bars = new QBarSet(set.name);
+    bars->setColor(set.colour);
+    bars->setBorderColor(set.colour.darker(130));
+    bars->append(set.values);
+    bars->setLabelColor(Qt::black);
+    bars->setLabelFont(chart_font(11));
+    for (const qreal value : set.values) highest = std::max(highest, value);
+    series->append(bars);
+  }
+  series->setLabelsVisible(labelled);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  x->setTitleText(category_title);
+  style_axis(x);
+  chart->addAxis(x, Qt::AlignBottom);
+  auto* y = new QValueAxis;
+  y->setTitleText(value_title);
+  // Whole counts, and room above the highest bar for its label.
+  y->setRange(0, std::max<qreal>(4, highest * 1.15));
+  y->applyNiceNumbers();
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  style_axis(y);
+  chart->addAxis(y, Qt::AlignLeft);
+  attach(chart, series, x, y);
 }
 
 QColor male_colour() { return QColor(31, 90, 200); }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QValueAxis>
 #include <QXYSeries>
+#include <QList>
+#include <QStringList>
 #include <initializer_list>
 
 namespace statistics {
@@ -33,6 +35,19 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
 
 // A line with its points marked, in `colour`.
 QXYSeries* marked_line(const QString& name, const QColor& colour);
+
+// One bar set: its legend name, colour and a value for each category.
+struct bar_set {
+  QString name;
+  QColor colour;
+  QList<qreal> values;
+};
+
+// Replaces what `chart` shows by bars of `sets` side by side over
+// `categories`, counted on a left axis titled `value_title`; with
+// `labelled`, each bar carries its value.
+void show_bars(QChart* chart, const QStringList& categories, const QList<bar_set>& sets, const QString& category_title,
+               const QString& value_title, bool labelled);
 
 // 男 blue, 女 red, 計 grey: the same in every chart and legend.
 QColor male_colour();

@@ -1,0 +1,296 @@
+#include "statistics/statistics_window.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "cohort/calendar.h"
+#include "health/export.h"
+#include "health/tables.h"
+#include "statistics/charts.h"
+#include "ui/dialogs.h"
+#include "ui/widgets.h"
+
+namespace statistics {
+
+namespace {
+
+using health::sex_column;
+
+QString from_utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QTableWidget* table_view(QWidget* parent, const health::table& table, int index) {
+  auto* view = new QTableWidget(static_cast<int>(table.rows.size()), static_cast<int>(table.headers.size()), parent);
+  view->setObjectName(QStringLiteral("Table%1").arg(index + 1));
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setAlternatingRowColors(true);
+  view->verticalHeader()->hide();
+  QStringList headers;
+  for (const auto& header : table.headers) headers << from_utf8(header);
+  view->setHorizontalHeaderLabels(headers);
+  for (int row = 0; row < view->rowCount(); ++row) {
+    const auto& cells = table.rows[row];
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+      auto* item = new QTableWidgetItem(from_utf8(cells[column].shown()));
+      const bool number = cells[column].type == health::cell::kind::number;
+      item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      view->setItem(row, column, item);
+    }
+  }
+  view->resizeColumnsToContents();
+  for (int column = 0; column < view->columnCount(); ++column)
+    view->setColumnWidth(column, view->columnWidth(column) + 16);
+  return view;
+}
+
+QString tab_title(const health::table& table, bool counted) {
+  const QString title = from_utf8(table.title);
+  return counted ? QStringLiteral("%1 (%2)").arg(title).arg(table.rows.size()) : title;
+}
+
+QList<qreal> counts(std::initializer_list<int> values) {
+  QList<qreal> result;
+  for (const int value : values) result << value;
+  return result;
+}
+
+template <std::size_t N>
+QList<qreal> counts(const std::array<int, N>& values) {
+  return QList<qreal>(values.begin(), values.end());
+}
+
+// The bar sets of 男 and 女 from one figure of their two rows.
+template <class Figure>
+QList<bar_set> by_sex(const health::school_statistics& s, int school_year, Figure figure) {
+  return {{QStringLiteral("男"), male_colour(), figure(s.row(school_year, sex_column::male))},
+          {QStringLiteral("女"), female_colour(), figure(s.row(school_year, sex_column::female))}};
+}
+
+void show_distribution(QChart* chart, const health::school_statistics& s, int school_year,
+                       health::measure_summary health::statistics_row::*measure, const QString& unit_title) {
+  const health::aligned_bins bins = health::align_bins({&(s.row(school_year, sex_column::male).*measure).bins,
+                                                        &(s.row(school_year, sex_column::female).*measure).bins});
+  QStringList labels;
+  for (const auto& label : bins.labels) labels << from_utf8(label);
+  const QList<bar_set> sets = {
+      {QStringLiteral("男"), male_colour(), QList<qreal>(bins.counts[0].begin(), bins.counts[0].end())},
+      {QStringLiteral("女"), female_colour(), QList<qreal>(bins.counts[1].begin(), bins.counts[1].end())}};
+  show_bars(chart, labels, sets, unit_title, QStringLiteral("人数"), false);
+}
+
+QStringList obesity_labels() {
+  QStringList labels;
+  for (int c = 0; c < health::obesity_category_count; ++c)
+    labels << QString::fromUtf8(health::obesity_category_label(static_cast<health::obesity_category>(c)));
+  return labels;
+}
+
+QStringList vision_labels() {
+  QStringList labels;
+  for (int b = 0; b < health::vision_band_count; ++b)
+    labels << QString::fromUtf8(health::vision_band_label(static_cast<health::vision_band>(b)));
+  return labels << QStringLiteral("省略");
+}
+
+// The academic years in which some cohort is at school.
+std::vector<int> academic_years() {
+  std::vector<int> years;
+  for (int year = cohort::first_admission_year; year <= cohort::last_admission_year + 3; ++year) years.push_back(year);
+  return years;
+}
+
+}  // namespace
+
+StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> folders, QWidget* parent)
+    : QDialog(parent), folders_(std::move(folders)) {
+  setObjectName("StatisticsWindow");
+  setWindowTitle(QStringLiteral("保健統計"));
+  setFont(ui::form_font("ＭＳ Ｐゴシック", 13));
+  choose_path_ = [this](const QString& caption, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+  };
+
+  auto* year_label = new QLabel(QStringLiteral("年度"), this);
+  year_picker_ = new QComboBox(this);
+  year_picker_->setObjectName("YearPicker");
+  for (const int year : academic_years())
+    year_picker_->addItem(QStringLiteral("%1（%2年）").arg(from_utf8(cohort::academic_year_caption(year))).arg(year), year);
+  year_picker_->setCurrentIndex(year_picker_->findData(academic_year));
+  auto* chart_year_label = new QLabel(QStringLiteral("グラフの学年"), this);
+  chart_year_picker_ = new QComboBox(this);
+  chart_year_picker_->setObjectName("ChartYearPicker");
+  for (const int school_year : {1, 2, 3, 4, health::whole_school})
+    chart_year_picker_->addItem(from_utf8(health::school_year_label(school_year)), school_year);
+  chart_year_picker_->setCurrentIndex(chart_year_picker_->count() - 1);
+  summary_ = new QLabel(this);
+  summary_->setObjectName("SummaryLabel");
+  auto* xlsx_button = ui::button(this, "ButtonXlsx", QStringLiteral("Excel に書き出し"),
+                                 QStringLiteral("表を Excel のブック (.xlsx) に書き出します"));
+  auto* csv_button =
+      ui::button(this, "ButtonCsv", QStringLiteral("CSV に書き出し"), QStringLiteral("表を CSV ファイルに書き出します"));
+  auto* close_button = ui::button(this, "CloseButton", QStringLiteral("閉じる"));
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("StatisticsTabs");
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(year_label);
+  top->addWidget(year_picker_);
+  top->addSpacing(16);
+  top->addWidget(chart_year_label);
+  top->addWidget(chart_year_picker_);
+  top->addSpacing(16);
+  top->addWidget(summary_, 1);
+  top->addWidget(xlsx_button);
+  top->addWidget(csv_button);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(tabs_, 1);
+  layout->addWidget(close_button, 0, Qt::AlignRight);
+  resize(1280, 760);
+
+  connect(year_picker_, &QComboBox::textActivated, this, [this] { YearPickerChange(); });
+  connect(chart_year_picker_, &QComboBox::textActivated, this, [this] { ChartYearPickerChange(); });
+  connect(xlsx_button, &QPushButton::clicked, this, [this] { ButtonXlsxClick(); });
+  connect(csv_button, &QPushButton::clicked, this, [this] { ButtonCsvClick(); });
+  connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { build_page(index); });
+
+  load(academic_year);
+}
+
+void StatisticsWindow::load(int academic_year) {
+  ui::guarded(this, [&] {
+    statistics_ = health::compute_statistics(academic_year, folders_);
+    tables_ = health::statistics_tables(statistics_);
+  });
+  // Pages are built when first shown, so that the window opens at once.
+  const int shown_tab = std::max(tabs_->currentIndex(), 0);
+  const QSignalBlocker quiet(tabs_);
+  pages_.clear();
+  while (tabs_->count() > 0) {
+    QWidget* page = tabs_->widget(0);
+    tabs_->removeTab(0);
+    delete page;
+  }
+  show_tables();
+  show_charts();
+  tabs_->setCurrentIndex(shown_tab);
+  build_page(shown_tab);
+  const auto& whole = statistics_.rows.empty() ? health::statistics_row{} : statistics_.row(health::whole_school, sex_column::total);
+  summary_->setText(QStringLiteral("在籍 %1 名・受検 %2 名　データの問題 %3 件　メッセージ %4 件")
+                        .arg(whole.enrolled)
+                        .arg(whole.examined)
+                        .arg(statistics_.problems.size())
+                        .arg(statistics_.messages.size()));
+}
+
+void StatisticsWindow::add_page(const QString& title, std::function<QWidget*()> build) {
+  auto* holder = new QWidget(tabs_);
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pages_.push_back({holder, std::move(build)});
+  tabs_->addTab(holder, title);
+}
+
+void StatisticsWindow::build_page(int index) {
+  if (index < 0 || index >= static_cast<int>(pages_.size()) || !pages_[index].build) return;
+  const auto build = std::move(pages_[index].build);
+  pages_[index].build = nullptr;
+  QWidget* content = build();
+  pages_[index].holder->layout()->addWidget(content);
+  content->show();
+}
+
+void StatisticsWindow::show_tables() {
+  // The lists of problems and messages are the last two tables; their tabs say how many.
+  for (int i = 0; i < static_cast<int>(tables_.size()); ++i)
+    add_page(tab_title(tables_[i], i + 2 >= static_cast<int>(tables_.size())),
+             [this, i] { return table_view(tabs_, tables_[i], i); });
+}
+
+void StatisticsWindow::show_charts() {
+  static constexpr const char* pages[][2] = {{"ChartHeight", "身長の分布"},
+                                             {"ChartWeight", "体重の分布"},
+                                             {"ChartObesity", "肥満度の図"},
+                                             {"ChartVision", "視力の図"},
+                                             {"ChartCaries", "う歯の図"}};
+  for (const auto& [name, title] : pages) {
+    add_page(QString::fromUtf8(title), [this, name = name, title = title] {
+      QChartView* view = chart_view(tabs_, name, QString::fromUtf8(title));
+      fill_chart(view);
+      return view;
+    });
+  }
+}
+
+void StatisticsWindow::ChartYearPickerChange() {
+  for (QChartView* view : findChildren<QChartView*>()) fill_chart(view);
+}
+
+void StatisticsWindow::fill_chart(QChartView* view) {
+  if (statistics_.rows.empty()) return;
+  const int school_year = chart_year_picker_->currentData().toInt();
+  const QString which = chart_year_picker_->currentText();
+  QChart* chart = view->chart();
+  const auto titled = [&](const char* title) {
+    chart->setTitle(QStringLiteral("%1（%2）").arg(QString::fromUtf8(title), which));
+    return chart;
+  };
+  const QString name = view->objectName();
+  if (name == "ChartHeight") {
+    show_distribution(titled("身長の分布"), statistics_, school_year, &health::statistics_row::height,
+                      QStringLiteral("身長 (cm)"));
+  } else if (name == "ChartWeight") {
+    show_distribution(titled("体重の分布"), statistics_, school_year, &health::statistics_row::weight,
+                      QStringLiteral("体重 (kg)"));
+  } else if (name == "ChartObesity") {
+    show_bars(titled("肥満度の区分"), obesity_labels(),
+              by_sex(statistics_, school_year, [](const health::statistics_row& r) { return counts(r.obesity); }),
+              QStringLiteral("肥満度"), QStringLiteral("人数"), true);
+  } else if (name == "ChartVision") {
+    show_bars(titled("裸眼視力（左右の悪い方）"), vision_labels(),
+              by_sex(statistics_, school_year,
+                     [](const health::statistics_row& r) { return counts(r.vision) << r.vision_omitted; }),
+              QStringLiteral("視力"), QStringLiteral("人数"), true);
+  } else if (name == "ChartCaries") {
+    show_bars(titled("う歯"), {QStringLiteral("う歯なし"), QStringLiteral("処置完了"), QStringLiteral("未処置あり")},
+              by_sex(statistics_, school_year,
+                     [](const health::statistics_row& r) {
+                       return counts({r.dental.caries_free, r.dental.treated_all, r.dental.untreated});
+                     }),
+              QStringLiteral("歯科検診"), QStringLiteral("人数"), true);
+  }
+}
+
+void StatisticsWindow::YearPickerChange() { load(year_picker_->currentData().toInt()); }
+
+void StatisticsWindow::export_tables(const QString& caption, const QString& suffix, const QString& filter,
+                                     void (*write)(const std::vector<health::table>&, const std::string&)) {
+  const QString folder = from_utf8(folders_.empty() ? std::string(".") : folders_.front());
+  const QString suggested = QStringLiteral("%1/保健統計%2.%3").arg(folder).arg(statistics_.year).arg(suffix);
+  const QString path = choose_path_(caption, suggested, filter);
+  if (path.isEmpty()) return;
+  ui::guarded(this, [&] {
+    write(tables_, path.toStdString());
+    ui::dialogs().message(this, QStringLiteral("%1 に書き出しました。").arg(path));
+  });
+}
+
+void StatisticsWindow::ButtonXlsxClick() {
+  export_tables(QStringLiteral("Excel に書き出し"), QStringLiteral("xlsx"), QStringLiteral("Excel ブック (*.xlsx)"),
+                &health::write_workbook);
+}
+
+void StatisticsWindow::ButtonCsvClick() {
+  export_tables(QStringLiteral("CSV に書き出し"), QStringLiteral("csv"), QStringLiteral("CSV ファイル (*.csv)"),
+                &health::write_csv);
+}
+
+}  // namespace statistics

@@ -1,0 +1,64 @@
+// The figures of one academic year: the statistics tables by school year and
+// sex, charts of the distributions and categories, the data problems and the
+// messages about missing files, with export to a workbook or CSV. Every
+// figure comes from the health core; the window only shows it.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "health/statistics.h"
+#include "health/tables.h"
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QTabWidget;
+
+namespace statistics {
+
+class StatisticsWindow : public QDialog {
+ public:
+  // The statistics of `academic_year` over the working folders given.
+  StatisticsWindow(int academic_year, std::vector<std::string> folders, QWidget* parent = nullptr);
+
+  // Asks where to write an export: (caption, suggested file name, filter) to
+  // a path, empty when the user cancels. A file dialog unless replaced.
+  using path_chooser = std::function<QString(const QString&, const QString&, const QString&)>;
+  void set_path_chooser(path_chooser chooser) { choose_path_ = std::move(chooser); }
+
+  const health::school_statistics& shown() const { return statistics_; }
+
+  void YearPickerChange();
+  void ChartYearPickerChange();
+  void ButtonXlsxClick();
+  void ButtonCsvClick();
+
+ private:
+  void load(int academic_year);
+  void show_tables();
+  void show_charts();
+  void add_page(const QString& title, std::function<QWidget*()> build);
+  void build_page(int index);
+  void fill_chart(QChartView* view);
+  void export_tables(const QString& caption, const QString& suffix, const QString& filter,
+                     void (*write)(const std::vector<health::table>&, const std::string&));
+
+  std::vector<std::string> folders_;
+  health::school_statistics statistics_;
+  std::vector<health::table> tables_;
+  QComboBox* year_picker_;
+  QComboBox* chart_year_picker_;
+  QLabel* summary_;
+  QTabWidget* tabs_;
+  struct page {
+    QWidget* holder;
+    std::function<QWidget*()> build;  // empty once built
+  };
+  std::vector<page> pages_;
+  path_chooser choose_path_;
+};
+
+}  // namespace statistics

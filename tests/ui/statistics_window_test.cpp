@@ -1,0 +1,225 @@
+// The statistics window: its tables show the health core's figures cell for
+// cell, the charts tell 男 and 女 apart, exports go through the health core
+// with failures in the error box, and nothing is cut off.
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "../health/school_fixture.h"
+#include "chart_support.h"
+#include "health/export.h"
+#include "statistics/charts.h"
+#include "statistics/statistics_window.h"
+#include "ui_support.h"
+
+namespace {
+
+using cohort::t_sika;
+using cohort::t_sokutei;
+using health::testing::student;
+using health::testing::write_cohort;
+using ui_testing::cell;
+
+// School year 1 (令和08) of 2026 measured and checked; 令和07's files are
+// missing; one boy's weight does not read.
+void write_fixture(const cohort::testing::temp_folder& folder) {
+  write_cohort<t_sokutei>(
+      folder, "身体08.CSV", 1,
+      {{.id = "1", .values = {{"height", "131.0"}, {"weight", "28.0"}, {"vision_right", "A"}, {"vision_left", "C"}}},
+       {.id = "2", .values = {{"height", "139.0"}, {"weight", "3O"}, {"vision_right", "B"}, {"vision_left", "A"}}},
+       {.id = "3", .sex = "女", .values = {{"height", "141.5"}, {"weight", "35.5"}}},
+       {.id = "4", .sex = "女"}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1,
+                       {{.id = "1", .values = {{"perm_untreated", "2"}}},
+                        {.id = "3", .sex = "女", .values = {{"perm_treated", "1"}}}});
+}
+
+QList<qreal> bar_values(QChartView* view, const QString& set_name, QColor* colour = nullptr) {
+  for (QAbstractSeries* series : view->chart()->series())
+    if (auto* bars = qobject_cast<QBarSeries*>(series))
+      for (QBarSet* set : bars->barSets())
+        if (set->label() == set_name) {
+          if (colour) *colour = set->color();
+          QList<qreal> values;
+          for (int i = 0; i < set->count(); ++i) values << set->at(i);
+          return values;
+        }
+  ADD_FAILURE() << "no bar set " << set_name.toStdString();
+  return {};
+}
+
+class StatisticsWindowTest : public testing::Test {
+ protected:
+  StatisticsWindowTest() {
+    write_fixture(folder_);
+    window_ = std::make_unique<statistics::StatisticsWindow>(2026, std::vector<std::string>{folder_.path()});
+    window_->show();
+    // Pages are built when first shown: show each once.
+    for (int t = 0; t < tabs()->count(); ++t) tabs()->setCurrentIndex(t);
+    tabs()->setCurrentIndex(0);
+  }
+  QTableWidget* table(int t) { return tabs()->widget(t)->findChild<QTableWidget*>(); }
+  template <class Control>
+  Control* find(const char* name) {
+    auto* control = window_->findChild<Control*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QTabWidget* tabs() { return find<QTabWidget>("StatisticsTabs"); }
+
+  cohort::testing::temp_folder folder_;
+  ui_testing::recorded_dialogs boxes_;
+  std::unique_ptr<statistics::StatisticsWindow> window_;
+};
+
+TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
+  const auto expected = health::statistics_tables(health::compute_statistics(2026, {folder_.path()}));
+  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size()) + 5);
+  for (int t = 0; t < static_cast<int>(expected.size()); ++t) {
+    SCOPED_TRACE(expected[t].title);
+    EXPECT_TRUE(tabs()->tabText(t).startsWith(QString::fromStdString(expected[t].title)));
+    auto* table = this->table(t);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), static_cast<int>(expected[t].rows.size()));
+    ASSERT_EQ(table->columnCount(), static_cast<int>(expected[t].headers.size()));
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 0; column < table->columnCount(); ++column)
+        EXPECT_EQ(cell(table, row, column).toStdString(), expected[t].rows[row][column].shown()) << row << "," << column;
+    tabs()->setCurrentIndex(t);
+    EXPECT_EQ(ui_testing::clipped_cells(table), std::vector<std::string>{});
+  }
+
+  // The fixture's own figures, where the window could put them wrong.
+  auto* enrolment = table(0);
+  EXPECT_EQ(cell(enrolment, 0, "学年"), "1年");
+  EXPECT_EQ(cell(enrolment, 0, "性別"), "男");
+  EXPECT_EQ(cell(enrolment, 0, "在籍者数"), "2");
+  EXPECT_EQ(cell(enrolment, 1, "受検者数"), "1");
+  auto* body = table(1);
+  EXPECT_EQ(cell(body, 0, "身長 平均"), "135.0");
+  EXPECT_EQ(cell(body, 0, "体重 人数"), "1");
+  // The unreadable weight is a data problem; the missing files are messages.
+  EXPECT_TRUE(tabs()->tabText(expected.size() - 2).startsWith("データの問題 ("));
+  const QString messages_tab = tabs()->tabText(expected.size() - 1);
+  EXPECT_TRUE(messages_tab.contains("(") && !messages_tab.contains("(0)")) << messages_tab.toStdString();
+  auto* messages = table(expected.size() - 1);
+  bool names_missing_file = false;
+  for (int row = 0; row < messages->rowCount(); ++row) names_missing_file |= cell(messages, row, 0).contains("身体07.CSV");
+  EXPECT_TRUE(names_missing_file);
+  EXPECT_TRUE(find<QLabel>("SummaryLabel")->text().startsWith(QStringLiteral("在籍 4 名・受検 3 名")));
+}
+
+TEST_F(StatisticsWindowTest, ChartsShowBoysAndGirlsApartForTheChosenSchoolYear) {
+  auto* picker = find<QComboBox>("ChartYearPicker");
+  EXPECT_EQ(picker->currentText(), "全体");
+  auto* height = find<QChartView>("ChartHeight");
+  QColor boys, girls;
+  // Bins 130〜135, 135〜140, 140〜145: boys 131 and 139, the girl 141.5.
+  EXPECT_EQ(bar_values(height, "男", &boys), (QList<qreal>{1, 1, 0}));
+  EXPECT_EQ(bar_values(height, "女", &girls), (QList<qreal>{0, 0, 1}));
+  EXPECT_EQ(boys, statistics::male_colour());
+  EXPECT_EQ(girls, statistics::female_colour());
+  EXPECT_NE(boys, girls);
+  EXPECT_EQ(ui_testing::legend_names(height), (QStringList{"男", "女"}));
+
+  auto* vision = find<QChartView>("ChartVision");
+  EXPECT_EQ(bar_values(vision, "男"), (QList<qreal>{0, 1, 1, 0, 0}));  // worse eyes: B and C
+  auto* caries = find<QChartView>("ChartCaries");
+  EXPECT_EQ(bar_values(caries, "男"), (QList<qreal>{0, 0, 1}));
+  EXPECT_EQ(bar_values(caries, "女"), (QList<qreal>{0, 1, 0}));
+
+  ui_testing::pick(picker, "2年");
+  EXPECT_TRUE(height->chart()->title().contains("2年"));
+  EXPECT_EQ(bar_values(height, "男"), QList<qreal>{});
+  EXPECT_EQ(bar_values(find<QChartView>("ChartObesity"), "女"), (QList<qreal>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(StatisticsWindowTest, ChoosingAnotherYearComputesItsFigures) {
+  auto* picker = find<QComboBox>("YearPicker");
+  EXPECT_EQ(picker->currentData().toInt(), 2026);
+  EXPECT_TRUE(picker->currentText().startsWith("令和8年度"));
+  // In 2027 the fixture's cohort is in school year 2.
+  ui_testing::pick(picker, picker->itemText(picker->findData(2027)));
+  EXPECT_EQ(window_->shown().year, 2027);
+  EXPECT_EQ(window_->shown().row(2, health::sex_column::male).enrolled, 2);
+  auto* enrolment = table(0);
+  EXPECT_EQ(cell(enrolment, 3, "在籍者数"), "2");  // 2年 男
+}
+
+TEST_F(StatisticsWindowTest, ExportsWriteTheTablesAndFailuresShowTheErrorBox) {
+  QString asked_for;
+  QString answer = QString::fromStdString(folder_ / "統計.csv");
+  window_->set_path_chooser([&](const QString&, const QString& suggested, const QString&) {
+    asked_for = suggested;
+    return answer;
+  });
+  QTest::mouseClick(find<QPushButton>("ButtonCsv"), Qt::LeftButton);
+  EXPECT_TRUE(asked_for.endsWith("保健統計2026.csv"));
+  EXPECT_EQ(folder_.read("統計.csv"), health::tables_csv(health::statistics_tables(window_->shown())));
+  ASSERT_EQ(boxes_.kinds(), std::vector<std::string>{"message"});
+
+  answer = QString::fromStdString(folder_ / "統計.xlsx");
+  QTest::mouseClick(find<QPushButton>("ButtonXlsx"), Qt::LeftButton);
+  EXPECT_TRUE(asked_for.endsWith("保健統計2026.xlsx"));
+  EXPECT_EQ(folder_.read("統計.xlsx").substr(0, 2), "PK");
+
+  answer = QString::fromStdString(folder_ / "no-such-folder/統計.xlsx");
+  QTest::mouseClick(find<QPushButton>("ButtonXlsx"), Qt::LeftButton);
+  ASSERT_EQ(boxes_.kinds(), (std::vector<std::string>{"message", "message", "error"}));
+  EXPECT_TRUE(boxes_.shown.back().text.contains("no-such-folder"));
+
+  answer.clear();  // the user cancels the file dialog
+  QTest::mouseClick(find<QPushButton>("ButtonCsv"), Qt::LeftButton);
+  EXPECT_EQ(boxes_.shown.size(), 3u);
+}
+
+TEST_F(StatisticsWindowTest, TopRowShowsWhole) {
+  for (const char* name : {"ButtonXlsx", "ButtonCsv", "CloseButton"}) {
+    auto* button = find<QPushButton>(name);
+    EXPECT_GE(button->width(), QFontMetrics(button->font()).horizontalAdvance(button->text())) << name;
+  }
+  for (const char* name : {"YearPicker", "ChartYearPicker"}) {
+    auto* picker = find<QComboBox>(name);
+    EXPECT_GE(picker->width(), QFontMetrics(picker->font()).horizontalAdvance(picker->currentText())) << name;
+  }
+  // Every tab in sight, none behind scroll buttons.
+  const QTabBar* bar = tabs()->tabBar();
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), tabs()->width()) << bar->tabText(bar->count() - 1).toStdString();
+  auto* summary = find<QLabel>("SummaryLabel");
+  EXPECT_GE(summary->width(), QFontMetrics(summary->font()).horizontalAdvance(summary->text()));
+}
+
+// The sample school's whole academic year, shown and timed; with
+// NORVANE_SCREENSHOTS set, every tab is saved there.
+TEST(StatisticsWindowSample, WholeAcademicYearShowsQuickly) {
+  const std::string sample = NORVANE_SAMPLE_SCHOOL;
+  ui_testing::recorded_dialogs boxes;
+  QElapsedTimer clock;
+  clock.start();
+  statistics::StatisticsWindow window(2026, {sample});
+  window.show();
+  QCoreApplication::processEvents();
+  const qint64 shown_ms = clock.elapsed();
+  std::printf("statistics window of the sample school shown in %lld ms\n", static_cast<long long>(shown_ms));
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_GT(window.shown().row(health::whole_school, health::sex_column::total).examined, 400);
+  auto* tabs = window.findChild<QTabWidget*>("StatisticsTabs");
+  ASSERT_NE(tabs, nullptr);
+  for (int t = 0; t < tabs->count(); ++t) {
+    tabs->setCurrentIndex(t);
+    QCoreApplication::processEvents();
+    if (auto* table = tabs->widget(t)->findChild<QTableWidget*>()) {
+      EXPECT_EQ(ui_testing::clipped_cells(table), std::vector<std::string>{}) << tabs->tabText(t).toStdString();
+    }
+    ui_testing::screenshot(&window, QStringLiteral("statistics-%1.png").arg(t + 1, 2, 10, QChar('0')));
+  }
+}
+
+}  // namespace
