@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cohort/calendar.h"
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
@@ -261,6 +262,16 @@ std::optional<file_stamp> cohort_session<Record>::loaded_stamp() const {
 
 template std::string data_path<t_sokutei>(const std::string&, std::string_view);
 template std::string data_path<t_sika>(const std::string&, std::string_view);
+template <class Record>
+std::optional<typename cohort_session<Record>::shown_row> cohort_session<Record>::shown_student() const {
+  if (!loaded_ || student_index_ < 1 || student_index_ > std::min(roster_count_, max_students)) return std::nullopt;
+  const auto caption = caption_of_nendo(nendo_);
+  const auto admitted = caption ? admission_year(*caption) : std::nullopt;
+  if (!admitted) return std::nullopt;
+  const auto& stored = table_->rows[student_index_ - 1];
+  return shown_row{{stored.roster, stored.years}, *admitted};
+}
+
 template class cohort_session<t_sokutei>;
 template class cohort_session<t_sika>;
 

@@ -18,6 +18,7 @@
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
+#include "cohort/reader.h"
 
 namespace cohort {
 
@@ -109,6 +110,15 @@ class cohort_session {
   // its data line present and a school year 1..4 chosen.
   bool student_recordable() const;
   recording record_student(const student_entry<Record>& entry);
+
+  // The shown student's row as it is in memory, with the cohort's admission
+  // year, for the growth chart; nothing unless a student of a loaded cohort
+  // is shown.
+  struct shown_row {
+    cohort_row<Record> row;
+    int admission_year = 0;
+  };
+  std::optional<shown_row> shown_student() const;
 
   // The past-year selector: item 0 (this year), 1 (one year back), 2 (two
   // years back), or -1 when no item is selected.

@@ -228,6 +228,27 @@ TYPED_TEST(Screen, SaveWritesOnlyTheCohortWhoseLinesAreLoaded) {
   EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
 }
 
+// The growth chart takes the shown student's row as recorded, and the year
+// the cohort was admitted.
+TYPED_TEST(Screen, ShownStudentForTheGrowthChart) {
+  const auto roster_lines = this->make_cohort_21();
+  EXPECT_FALSE(this->session.shown_student());
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  EXPECT_FALSE(this->session.shown_student());
+  ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[1])).found);
+  auto entry = this->entry_of_row(2, 4);
+  entry.roster[name] = cp932("値");
+  ASSERT_EQ(this->session.record_student(entry).replaced_line, 2);
+
+  const auto shown = this->session.shown_student();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->admission_year, 2009);
+  EXPECT_EQ(shown->row.roster, this->session.table().roster(2));
+  EXPECT_EQ(shown->row.roster[name], cp932("値"));
+  EXPECT_EQ(shown->row.year(4).field, this->session.table().record(2, 4).field);
+}
+
 TYPED_TEST(Screen, NewFileNeedsTheChosenCohortsRoster) {
   // Before any cohort is chosen.
   EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
