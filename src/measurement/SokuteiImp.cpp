@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "cohort/bmi.h"
+#include "cohort/messages.h"
+#include "statistics/growth_window.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -192,6 +195,10 @@ QWidget* TForm2::make_findings_panel() {
   ComboBox31 = past_year.control;
   grid->addWidget(past_year.label, 7, 0);
   grid->addWidget(ComboBox31, 7, 1, Qt::AlignLeft);
+  auto* growth = ui::button(panel, "BitBtnGrowth", QStringLiteral("成長グラフ"),
+                            QStringLiteral("この生徒の1～4年の身長・体重・BMI・肥満度を表示します！"));
+  grid->addWidget(growth, 7, 3, 1, 2, Qt::AlignLeft);
+  connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });
 
   auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
                             QStringLiteral("内科検診など入力後は「なし」を選択して下さい！内科検診等を記録します！"));
@@ -207,6 +214,16 @@ QWidget* TForm2::make_findings_panel() {
 void TForm2::BitBtn4Click() { record_student(); }
 
 void TForm2::BitBtn6Click() { record_student(); }
+
+void TForm2::BitBtnGrowthClick() {
+  const auto shown = session_.shown_student();
+  if (!shown) {
+    ui::dialogs().message(this, QString::fromUtf8(cohort::text::no_student));
+    return;
+  }
+  statistics::GrowthWindow window(shown->row, shown->admission_year, this);
+  window.exec();
+}
 
 void TForm2::ComboBox31Change() { choose_past_year(ComboBox31); }
 

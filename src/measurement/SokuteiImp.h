@@ -17,6 +17,7 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   void BitBtn2Click();  // "計算"
   void BitBtn4Click();  // " 記 入 " in the measurement panel
   void BitBtn6Click();  // "記 入" in the findings panel
+  void BitBtnGrowthClick();  // "成長グラフ"
   void ComboBox31Change();
   void Edit10Change();
   void Edit11Change();

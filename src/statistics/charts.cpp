@@ -65,7 +65,8 @@ QValueAxis* add_value_axis(QChart* chart, const QString& title, Qt::Alignment si
   axis->setTitleText(title);
   axis->setRange(low, high);
   axis->applyNiceNumbers();
-  axis->setLabelFormat(QStringLiteral("%.0f"));
+  // A narrow range ticks in halves, which whole numbers would show twice.
+  axis->setLabelFormat(axis->max() - axis->min() < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
   style_axis(axis);
   chart->addAxis(axis, side);
   return axis;
