@@ -120,7 +120,7 @@ std::string write_backup(const std::string& work_folder, const std::string& data
   }
   const std::string shown_name = std::string(backup_folder_name) + "/" + base_name(path);
   auto fail = [&](const std::string& reason) {
-    return file_error(data_path, reason, text::backup_failed(data_name, shown_name, reason));
+    return file_error(data_path, reason, text::backup_failed(data_path, shown_name, reason));
   };
 
   struct stat folder_info;

@@ -25,9 +25,9 @@ std::string data_file_too_short_read(std::string_view file_name, int data_lines,
          std::to_string(roster_lines) + "人）より少ないため、ある行だけを読みました。";
 }
 
-std::string backup_failed(std::string_view data_file_name, std::string_view backup_name, std::string_view reason) {
-  return std::string(data_file_name) + "のバックアップ（" + std::string(backup_name) + "）を作れないため、書き込みを中止しました。" +
-         std::string(data_file_name) + "は元のままです。\n理由: " + std::string(reason);
+std::string backup_failed(std::string_view data_file, std::string_view backup_name, std::string_view reason) {
+  return "ファイル「" + std::string(data_file) + "」を書き換える前のバックアップ（" + std::string(backup_name) +
+         "）を作れないため、書き込みを中止しました。ファイルは元のままです。\n理由: " + std::string(reason);
 }
 
 std::string restore_question(std::string_view data_file_name, std::string_view taken) {
@@ -41,6 +41,11 @@ std::string restore_done(std::string_view data_file_name, std::string_view taken
 
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host) {
   return std::string(data_file_name) + " は " + std::string(host) + " で開かれているため、復元できません！";
+}
+
+std::string changed_on_disk(std::string_view data_file_name) {
+  return std::string(data_file_name) + " は読み込んだ後にほかのプログラムで書き換えられたため、保存しませんでした。"
+         "記入した内容はこの画面に残っています。";
 }
 
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host) {

@@ -16,6 +16,7 @@ inline constexpr const char* save_question = "変更を保存しますか";
 inline constexpr const char* class_without_school_year = "クラス名の先頭が学年（1～4）ではないため、このクラスは選べません！";
 inline constexpr const char* class_outside_folder = "クラス名に「/」「\\」などの使えない文字があるため、このクラスは選べません！";
 inline constexpr const char* no_class = "クラスが選択されていません！";
+inline constexpr const char* unsaved_question = "保存されていない記入があります。保存しますか？";
 inline constexpr const char* view_only = "閲覧のみで開いているため、記録・保存はできません！";
 
 std::string roster_too_long(int roster_lines);
@@ -24,12 +25,13 @@ std::string field_not_recordable(std::string_view label);
 // For reports, which read what a file holds instead of refusing it.
 std::string data_file_missing(std::string_view cohort_caption, std::string_view file_name);
 // The backup of a data file could not be written, so nothing was written.
-std::string backup_failed(std::string_view data_file_name, std::string_view backup_name, std::string_view reason);
+std::string backup_failed(std::string_view data_file, std::string_view backup_name, std::string_view reason);
 // Backups and the lock of a data file.
 inline constexpr const char* no_backup_chosen = "復元するバックアップを選択して下さい！";
 std::string restore_question(std::string_view data_file_name, std::string_view taken);
 std::string restore_done(std::string_view data_file_name, std::string_view taken);
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host);
+std::string changed_on_disk(std::string_view data_file_name);
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host);
 std::string data_file_too_short_read(std::string_view file_name, int data_lines, int roster_lines);
 

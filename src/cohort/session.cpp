@@ -82,6 +82,7 @@ void cohort_session<Record>::forget_loaded() {
   loaded_.reset();
   lines_as_loaded_.clear();
   changed_rows_ = 0;
+  view_only_ = false;
 }
 
 template <class Record>
@@ -138,12 +139,13 @@ class_selection cohort_session<Record>::select_class(std::string_view class_text
 
 template <class Record>
 std::optional<std::string> cohort_session<Record>::new_file_refusal() const {
+  if (view_only_) return text::view_only;
   if (!file_readable(roster_path(work_folder_, nendo_))) return text::no_roster;
   return std::nullopt;
 }
 
 template <class Record>
-messages cohort_session<Record>::create_data_file() {
+messages cohort_session<Record>::create_data_file(const clock_time& now) {
   if (auto refusal = new_file_refusal()) return {*refusal};
   clear_cohort_table(*table_);
   // The table now holds the new file while the data lines hold the old one.
@@ -156,23 +158,32 @@ messages cohort_session<Record>::create_data_file() {
     if (row <= roster_count_) table_->roster(row) = split_roster_line(roster_lines_[row - 1]);
     lines[row - 1] = format_data_line(*table_, row);
   }
-  write_lines(data_path<Record>(work_folder_, nendo_), lines);
+  const std::string path = data_path<Record>(work_folder_, nendo_);
+  back_up(work_folder_, path, now);
+  write_lines(path, lines);
   return {Record::kind.new_file_done};
 }
 
 template <class Record>
 std::optional<std::string> cohort_session<Record>::save_refusal(std::string_view cohort_caption) const {
+  if (view_only_) return text::view_only;
   if (!loaded_ || nendo_of(loaded_->caption) != nendo_of(cohort_caption) || loaded_->folder != current_folder())
     return text::reload_cohort;
   return std::nullopt;
 }
 
 template <class Record>
-messages cohort_session<Record>::save_data_file(std::string_view cohort_caption) {
+messages cohort_session<Record>::save_data_file(std::string_view cohort_caption, const clock_time& now) {
   if (auto refusal = save_refusal(cohort_caption)) return {*refusal};
   work_folder_ = current_folder();
   nendo_ = nendo_of(cohort_caption);
-  loaded_->file = write_lines(data_path<Record>(work_folder_, nendo_), data_lines_);
+  const std::string path = data_path<Record>(work_folder_, nendo_);
+  // A file gone or turned into a folder holds nobody's work; the write
+  // below says what became of it.
+  if (const auto on_disk = current_stamp(path); on_disk && *on_disk != loaded_->file)
+    return {text::changed_on_disk(base_name(path))};
+  back_up(work_folder_, path, now);
+  loaded_->file = write_lines(path, data_lines_);
   // The file now holds the lines in hand.
   lines_as_loaded_.clear();
   changed_rows_ = 0;
@@ -212,6 +223,7 @@ bool cohort_session<Record>::student_recordable() const {
 template <class Record>
 recording cohort_session<Record>::record_student(const student_entry<Record>& entry) {
   if (!loaded_) return {{text::reload_cohort}};
+  if (view_only_) return {{text::view_only}};
   if (!student_recordable()) return {{text::no_student}};
   if (auto refusal = unrecordable_field(entry)) return {{*refusal}};
   const int row = student_index_;
@@ -252,6 +264,12 @@ void cohort_session<Record>::reopen() {
   forget_loaded();
   roster_lines_.clear();
   data_lines_.clear();
+}
+
+template <class Record>
+messages cohort_session<Record>::open_view_only(std::string_view holder_host) {
+  view_only_ = true;
+  return {text::opened_elsewhere(base_name(data_path<Record>(work_folder_, nendo_)), holder_host)};
 }
 
 template <class Record>

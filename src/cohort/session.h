@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cohort/backups.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
@@ -95,14 +96,24 @@ class cohort_session {
 
   // The new-file button: the refusal to show instead of asking, if any.
   std::optional<std::string> new_file_refusal() const;
-  // After the user said Yes: writes the new 550-line file from the roster.
-  // The lines in hand stay the old file's, so nothing is loaded after it.
-  messages create_data_file();
+  // After the user said Yes: keeps the file it replaces as a backup and writes
+  // the new 550-line file from the roster. The lines in hand stay the old
+  // file's, so nothing is loaded after it.
+  messages create_data_file(const clock_time& now = local_now());
 
   // The save button: the refusal to show instead of asking, if any.
   std::optional<std::string> save_refusal(std::string_view cohort_caption) const;
-  // After the user said Yes: writes the data lines to the cohort's file.
-  messages save_data_file(std::string_view cohort_caption);
+  // After the user said Yes: writes the data lines to the cohort's file,
+  // keeping the file it replaces as a backup first. When the file on disk
+  // is no longer the one loaded (another program wrote it), nothing is
+  // written and the recordings stay in hand.
+  messages save_data_file(std::string_view cohort_caption, const clock_time& now = local_now());
+
+  // Another program instance, on the computer holder_host (UTF-8), has the
+  // chosen cohort's file open: the cohort is shown but not recorded, saved
+  // or replaced until a cohort is chosen again. Gives the message to show.
+  messages open_view_only(std::string_view holder_host);
+  bool view_only() const { return view_only_; }
 
   student_view<Record> show_student(std::string_view class_list_line);
 
@@ -167,6 +178,7 @@ class cohort_session {
   // Lines as loaded of the rows recorded since, and how many now differ.
   std::map<int, std::string> lines_as_loaded_;
   int changed_rows_ = 0;
+  bool view_only_ = false;
 };
 
 }  // namespace cohort

@@ -5,6 +5,7 @@
 // (named as the record's field table says) and calls the shared handlers.
 #pragma once
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 
 #include "cohort/messages.h"
 #include "cohort/session.h"
+#include "ui/clock.h"
+#include "ui/cohort_lock.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -82,20 +85,29 @@ class entry_screen : public QDialog {
   QWidget* make_record_control(QWidget* parent, int field, int width);
 
   void record_student();
+  // Asks what becomes of unsaved recordings; true when the gesture may go
+  // on (saved, or the user gave them up), false to stay.
+  bool settle_unsaved();
   void choose_past_year(QComboBox* selector);
   void show_record(const Record& record);
   void close_screen();
 
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
 
   cohort::cohort_session<Record>& session_;
 
  private:
   void show_messages(const cohort::messages& shown);
   void show_lists();
+  void show_title();
+  // Writes the lines in hand after the user said Yes: false when it did not.
+  bool save(const std::string& caption);
   QWidget* record_control(int field);
 
   screen_texts texts_;
+  cohort_lock lock_;
   QComboBox* cohort_picker_;
   QComboBox* class_picker_;
   QComboBox* student_picker_;

@@ -136,13 +136,27 @@ void entry_screen<Record>::show_lists() {
 
 template <class Record>
 void entry_screen<Record>::ComboBox1Change() {
+  if (!settle_unsaved()) {
+    // Stay with the cohort in hand, and show it as chosen.
+    if (const auto& loaded = session_.loaded()) show_bytes(cohort_picker_, loaded->caption);
+    return;
+  }
   cohort::messages shown;
   guarded(this, [this, &shown] {
     shown = session_.select_cohort(bytes_of(cohort_picker_).value_or(std::string()),
                                    bytes_of(date_edit_).value_or(std::string()));
+    // The chosen cohort's file is this screen's to write unless another
+    // program instance holds it.
+    lock_.release();
+    if (session_.roster_lines().empty()) return;
+    if (const auto holder = lock_.take(cohort::data_path<Record>(session_.work_folder(), session_.nendo()))) {
+      const auto view_only = session_.open_view_only(holder->toStdString());
+      shown.insert(shown.end(), view_only.begin(), view_only.end());
+    }
   });
   // Also after a failure: the selection has emptied what was loaded.
   show_lists();
+  show_title();
   show_messages(shown);
 }
 
@@ -199,6 +213,7 @@ void entry_screen<Record>::record_student() {
       replace_line(data_list_, result.replaced_line, session_.data_lines()[result.replaced_line - 1]);
       fit_horizontal_extent(data_list_);
     }
+    show_title();
     show_messages(result.shown);
   });
 }
@@ -227,8 +242,9 @@ void entry_screen<Record>::BitBtn1Click() {
     const answer given = dialogs().confirm(this, QString::fromUtf8(Record::kind.new_file_question));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
-    const auto shown = session_.create_data_file();
+    const auto shown = session_.create_data_file(now());
     set_lines(roster_list_, session_.roster_lines());
+    show_title();
     show_messages(shown);
   });
 }
@@ -244,9 +260,39 @@ void entry_screen<Record>::BitBtn5Click() {
     const answer given = dialogs().confirm(this, QString::fromStdString(cohort::text::save_question));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
-    show_messages(session_.save_data_file(caption));
-    close_screen();
+    if (save(caption)) close_screen();
   });
+}
+
+template <class Record>
+bool entry_screen<Record>::save(const std::string& caption) {
+  bool saved = false;
+  guarded(this, [this, &caption, &saved] {
+    const auto shown = session_.save_data_file(caption, now());
+    saved = shown == cohort::messages{Record::kind.save_done};
+    show_title();
+    show_messages(shown);
+  });
+  return saved;
+}
+
+template <class Record>
+bool entry_screen<Record>::settle_unsaved() {
+  if (!session_.has_unsaved_recordings()) return true;
+  switch (dialogs().confirm(this, QString::fromUtf8(cohort::text::unsaved_question))) {
+    case answer::yes: return save(session_.loaded() ? session_.loaded()->caption : std::string());
+    case answer::no: return true;
+    case answer::cancel: return false;
+  }
+  return false;
+}
+
+template <class Record>
+void entry_screen<Record>::show_title() {
+  QString title = texts_.caption;
+  if (session_.view_only()) title += QStringLiteral("（閲覧のみ）");
+  if (session_.has_unsaved_recordings()) title += QStringLiteral("（未保存）");
+  setWindowTitle(title);
 }
 
 template <class Record>
@@ -256,7 +302,20 @@ void entry_screen<Record>::BitBtn3Click() {
 
 template <class Record>
 void entry_screen<Record>::close_screen() {
-  done(modal_result_closed);
+  if (settle_unsaved()) done(modal_result_closed);
+}
+
+template <class Record>
+void entry_screen<Record>::closeEvent(QCloseEvent* event) {
+  if (!settle_unsaved()) return event->ignore();
+  QDialog::closeEvent(event);
+}
+
+// Closing gives up the cohort's file for other program instances.
+template <class Record>
+void entry_screen<Record>::done(int result) {
+  lock_.release();
+  QDialog::done(result);
 }
 
 // Escape would close the screen and drop what was recorded; only the exit

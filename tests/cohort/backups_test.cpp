@@ -156,8 +156,9 @@ TEST(BackUp, AFolderThatCannotBeWrittenStopsWithTheReasonAndLosesNothing) {
       EXPECT_EQ(error.reason(), reason_text(c.reason));
       EXPECT_EQ(error.path(), folder / "身体07.CSV");
       EXPECT_EQ(std::string(error.what()),
-                "身体07.CSVのバックアップ（backup/身体07.20261215-090000.CSV）を作れないため、書き込みを中止しました。"
-                "身体07.CSVは元のままです。\n理由: " + reason_text(c.reason));
+                "ファイル「" + folder / "身体07.CSV" +
+                    "」を書き換える前のバックアップ（backup/身体07.20261215-090000.CSV）を作れないため、"
+                    "書き込みを中止しました。ファイルは元のままです。\n理由: " + reason_text(c.reason));
     }
     EXPECT_EQ(folder.read("身体07.CSV"), odd_bytes);
     if (std::filesystem::is_directory(folder / "backup")) {

@@ -28,7 +28,6 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   // Lone LF ends: a successful save would rewrite them as CR LF.
   const std::string original = cohort::cp932("2001,在学,,,,1-1,鈴木一郎,男,2009/07/03\n");
   folder.write(data_file, original);
-  const QStringList entries_before = folder.entries();
 
   recorded_dialogs boxes;
   cohort::cohort_session<typename traits::record> session;
@@ -36,6 +35,10 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   screen->show();
   ui_testing::pick(screen->template findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
   ASSERT_TRUE(boxes.shown.empty());
+  // The screen's lock beside the file; the backup the save keeps first.
+  QStringList entries_before = folder.entries();
+  entries_before << QStringLiteral("backup");
+  entries_before.sort();
   ASSERT_TRUE(QFile::setPermissions(folder.path(data_file), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
   auto* save = screen->template findChild<QPushButton*>("BitBtn5");
