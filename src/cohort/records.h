@@ -6,19 +6,12 @@
 #include <array>
 #include <span>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
+#include "cohort/field_tables.h"
+
 namespace cohort {
-
-using item_list = std::span<const char* const>;
-
-struct field_spec {
-  const char* name;
-  const char* label;          // the screen's label, UTF-8; names the field in messages
-  const char* default_value;  // UTF-8; stored as CP932
-  const char* control;        // objectName of the control that shows the field
-  item_list items;            // a picker's items (UTF-8); empty for an edit
-};
 
 // What differs between the measurement and the dental data file.
 struct record_kind {
@@ -34,20 +27,20 @@ struct record_kind {
 
 // One school year's measurements and findings.
 struct t_sokutei {
-  static constexpr int field_count = 31;
+  static constexpr int field_count = static_cast<int>(std::size(field_tables::sokutei_fields));
   static const record_kind kind;
-  static std::span<const field_spec, field_count> fields();
+  static constexpr std::span<const field_spec, field_count> fields() { return field_tables::sokutei_fields; }
   static const std::array<std::string, field_count>& defaults();  // CP932
   std::array<std::string, field_count> field;
 };
 
 // One school year's dental checkup; fields 5 to 56 are the tooth chart.
 struct t_sika {
-  static constexpr int field_count = 65;
+  static constexpr int field_count = static_cast<int>(std::size(field_tables::sika_fields));
   static constexpr int first_tooth = 5;
   static constexpr int last_tooth = 56;
   static const record_kind kind;
-  static std::span<const field_spec, field_count> fields();
+  static constexpr std::span<const field_spec, field_count> fields() { return field_tables::sika_fields; }
   static const std::array<std::string, field_count>& defaults();  // CP932
   std::array<std::string, field_count> field;
 };
@@ -55,7 +48,22 @@ struct t_sika {
 // The number of the field named `name` in the record's field table; a name
 // the table lacks is a slip in the caller and throws std::logic_error.
 template <class Record>
-int field_index(std::string_view name);
+constexpr int field_index(std::string_view name) {
+  const auto fields = Record::fields();
+  for (int f = 0; f < Record::field_count; ++f)
+    if (std::string_view(fields[f].name) == name) return f;
+  throw std::logic_error("no record field " + std::string(name));
+}
+
+// The same, found while compiling: a name the table lacks does not compile.
+// Code that names a field writes field_no<t_sika>("perm_present").
+template <class Record>
+consteval int field_no(std::string_view name) {
+  return field_index<Record>(name);
+}
+
+static_assert(t_sokutei::field_count == 31 && t_sika::field_count == 65);
+static_assert(field_no<t_sika>("perm_ur_8") == t_sika::first_tooth && field_no<t_sika>("perm_ll_8") == t_sika::last_tooth);
 
 // The status texts the personal status picker offers.
 item_list status_items();

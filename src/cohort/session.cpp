@@ -6,6 +6,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/personal.h"
 #include "cohort/text.h"
 
 namespace cohort {
@@ -21,10 +22,6 @@ std::optional<std::string> name_part(std::string_view bytes) {
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// Roster columns in roster order, as their labels name them in messages.
-constexpr const char* roster_labels[roster_column_count] = {
-    "ID番号", "在学", "４年クラス", "３年クラス", "２年クラス", "１年クラス", "氏名", "性別", "生年月日"};
 
 // A label without the padding spaces the screen puts around it.
 std::string trimmed(std::string_view label) {
@@ -45,7 +42,7 @@ bool recordable(const std::optional<std::string>& text) {
 template <class Record>
 std::optional<std::string> unrecordable_field(const student_entry<Record>& entry) {
   for (int column = 0; column < roster_column_count; ++column)
-    if (!recordable(entry.roster[column])) return text::field_not_recordable(roster_labels[column]);
+    if (!recordable(entry.roster[column])) return text::field_not_recordable(roster_column_name(column));
   for (int f = 0; f < Record::field_count; ++f)
     if (!recordable(entry.record[f])) return text::field_not_recordable(trimmed(Record::fields()[f].label));
   return std::nullopt;
@@ -210,7 +207,8 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   view.found = true;
   view.status = table_->roster(found)[status];
   view.record = table_->record(found, edit_grade_);
-  if (view.record.field[0].empty()) view.record.field[0] = measure_date_;
+  std::string& check_date = view.record.field[field_no<Record>("check_date")];
+  if (check_date.empty()) check_date = measure_date_;
   return view;
 }
 

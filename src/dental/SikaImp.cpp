@@ -6,6 +6,7 @@
 
 namespace {
 
+using cohort::field_no;
 using cohort::t_sika;
 
 ui::screen_texts dental_texts() {
@@ -39,10 +40,10 @@ constexpr const char* letters_right = "E      D      C      B      A";
 constexpr const char* letters_left = "A      B      C      D      E";
 
 constexpr tooth_row tooth_rows[] = {
-    {2, 5, 8, index_right, index_left, 0},        // permanent upper
-    {4, 21, 5, letters_right, letters_left, -1},  // deciduous upper
-    {6, 31, 5, letters_right, letters_left, -1},  // deciduous lower
-    {8, 41, 8, index_right, index_left, 9},       // permanent lower
+    {2, field_no<t_sika>("perm_ur_8"), 8, index_right, index_left, 0},   // permanent upper
+    {4, field_no<t_sika>("deci_ur_e"), 5, letters_right, letters_left, -1},  // deciduous upper
+    {6, field_no<t_sika>("deci_lr_e"), 5, letters_right, letters_left, -1},  // deciduous lower
+    {8, field_no<t_sika>("perm_lr_8"), 8, index_right, index_left, 9},   // permanent lower
 };
 constexpr int gap_column = 8;
 constexpr int chart_columns = 17;
@@ -53,9 +54,9 @@ int tooth_column(int tooth, int teeth_per_side) {
 
 // The screen labels of the counts; the deciduous group uses the first three.
 constexpr const char* count_labels[] = {" 現在歯数 ", "未処置歯数", " 処置歯数 ", " 喪失歯数 "};
-constexpr int first_deciduous_count = 57;
-constexpr int first_permanent_count = 60;
-constexpr int other_findings = 64;
+constexpr int first_deciduous_count = field_no<t_sika>("deci_present");
+constexpr int first_permanent_count = field_no<t_sika>("perm_present");
+constexpr int other_findings = field_no<t_sika>("other_findings");
 
 // An index or letter strip: its text is the strip as written, and each mark
 // in it is drawn centred over the tooth column below it, whatever the font.
@@ -103,6 +104,7 @@ void TForm3::ComboBox68Change() { choose_past_year(ComboBox68); }
 
 QWidget* TForm3::make_student_panel() {
   QFrame* frame = ui::raised_panel(this, "Panel2");
+  using cohort::personal;
   const ui::personal_controls p = make_personal_controls(frame);
   auto* grid = new QGridLayout(frame);
   grid->setContentsMargins(6, 4, 6, 4);
@@ -111,16 +113,16 @@ QWidget* TForm3::make_student_panel() {
     grid->addWidget(field.label, row, column);
     grid->addWidget(field.control, row, column + 1, Qt::AlignLeft);
   };
-  place(p.id, 0, 0);
-  place(p.class_y4, 0, 3);
-  place(p.class_y3, 1, 3);
-  place(p.class_y2, 2, 3);
-  place(p.class_y1, 3, 3);
-  place(p.status, 2, 6);
-  place(p.name, 0, 9);
-  place(p.kana, 1, 9);
-  place(p.sex, 2, 9);
-  place(p.birth_date, 3, 9);
+  place(p[personal::id], 0, 0);
+  place(p[personal::class_y4], 0, 3);
+  place(p[personal::class_y3], 1, 3);
+  place(p[personal::class_y2], 2, 3);
+  place(p[personal::class_y1], 3, 3);
+  place(p[personal::status], 2, 6);
+  place(p[personal::name], 0, 9);
+  place(p[personal::kana], 1, 9);
+  place(p[personal::sex], 2, 9);
+  place(p[personal::birth_date], 3, 9);
   for (int spacer : {2, 5, 8}) grid->setColumnStretch(spacer, 1);
   return frame;
 }
@@ -142,9 +144,10 @@ QWidget* TForm3::make_chart_panel() {
 QLayout* TForm3::make_findings(QWidget* panel) {
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(6);
-  for (int field = 1; field <= 4; ++field) {
-    grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[field].label)), field - 1, 0);
-    grid->addWidget(make_record_control(panel, field, 50), field - 1, 1);
+  constexpr int first = field_no<t_sika>("dentition_occlusion"), last = field_no<t_sika>("gingiva");
+  for (int field = first; field <= last; ++field) {
+    grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[field].label)), field - first, 0);
+    grid->addWidget(make_record_control(panel, field, 50), field - first, 1);
   }
   const ui::labeled<QComboBox> past_year = make_past_year_selector(panel);
   ComboBox68 = past_year.control;

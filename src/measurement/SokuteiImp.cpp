@@ -14,19 +14,18 @@ namespace {
 
 using cohort::t_sokutei;
 
-// Fields of t_sokutei the window places by number.
-namespace field_no {
-enum : int {
-  height = 1,
-  weight = 2,
-  sitting_height = 3,
-  bmi = 4,
-  first_vision = 5,
-  first_hearing = 9,
-  first_finding = 11,
-  other_disease = 30,
-};
-}  // namespace field_no
+using cohort::field_no;
+
+// Fields of t_sokutei the window places; runs of fields follow the table.
+namespace placed {
+constexpr int height = field_no<t_sokutei>("height");
+constexpr int sitting_height = field_no<t_sokutei>("sitting_height");
+constexpr int bmi = field_no<t_sokutei>("bmi");
+constexpr int first_vision = field_no<t_sokutei>("vision_right");
+constexpr int first_hearing = field_no<t_sokutei>("hearing_right");
+constexpr int first_finding = field_no<t_sokutei>("nutrition");
+constexpr int other_disease = field_no<t_sokutei>("other_disease");
+}  // namespace placed
 constexpr int vision_count = 4;
 constexpr int hearing_count = 2;
 constexpr int findings_per_column = 6;
@@ -90,10 +89,11 @@ QWidget* TForm2::make_measurement_panel() {
 
   // Left the ID and the classes (school year 4 on top), in the middle the
   // student, on the right the measurements.
-  const ui::personal_controls personal = make_personal_controls(panel);
-  const ui::labeled<QLineEdit> left[] = {personal.id, personal.class_y4, personal.class_y3, personal.class_y2,
-                                         personal.class_y1};
-  const ui::labeled<QLineEdit> middle[] = {personal.name, personal.kana, personal.sex, personal.birth_date};
+  using cohort::personal;
+  const ui::personal_controls p = make_personal_controls(panel);
+  const ui::labeled<QWidget> left[] = {p[personal::id], p[personal::class_y4], p[personal::class_y3],
+                                       p[personal::class_y2], p[personal::class_y1]};
+  const ui::labeled<QWidget> middle[] = {p[personal::name], p[personal::kana], p[personal::sex], p[personal::birth_date]};
   for (int row = 0; row < 5; ++row) {
     grid->addWidget(left[row].label, row, 0);
     grid->addWidget(left[row].control, row, 1, Qt::AlignLeft);
@@ -102,29 +102,29 @@ QWidget* TForm2::make_measurement_panel() {
     grid->addWidget(middle[row].label, row, 3);
     grid->addWidget(middle[row].control, row, 4, Qt::AlignLeft);
   }
-  grid->addWidget(personal.status.label, 4, 3);
-  grid->addWidget(personal.status.control, 4, 4, Qt::AlignLeft);
+  grid->addWidget(p[personal::status].label, 4, 3);
+  grid->addWidget(p[personal::status].control, 4, 4, Qt::AlignLeft);
 
   auto* measures = new QGridLayout;
   measures->setHorizontalSpacing(4);
   measures->setVerticalSpacing(3);
   const char* units[] = {"ｃｍ", "ｋｇ", "ｃｍ"};
-  for (int field = field_no::height; field <= field_no::sitting_height; ++field) {
+  for (int field = placed::height; field <= placed::sitting_height; ++field) {
     auto* control = static_cast<QLineEdit*>(make_record_control(panel, field, 70));
     // Numbers only: the Japanese input method stays off.
     control->setAttribute(Qt::WA_InputMethodEnabled, false);
-    measures->addWidget(field_label(panel, field), field - field_no::height, 0);
-    measures->addWidget(control, field - field_no::height, 1);
-    measures->addWidget(new QLabel(QString::fromUtf8(units[field - field_no::height]), panel), field - field_no::height, 2);
+    measures->addWidget(field_label(panel, field), field - placed::height, 0);
+    measures->addWidget(control, field - placed::height, 1);
+    measures->addWidget(new QLabel(QString::fromUtf8(units[field - placed::height]), panel), field - placed::height, 2);
   }
   Edit10 = panel->findChild<QLineEdit*>("Edit10");
   Edit11 = panel->findChild<QLineEdit*>("Edit11");
-  Edit13 = static_cast<QLineEdit*>(make_record_control(panel, field_no::bmi, 70));
+  Edit13 = static_cast<QLineEdit*>(make_record_control(panel, placed::bmi, 70));
   Edit13->setInputMethodHints(Qt::ImhPreferLatin);
   auto* calculate = ui::button(panel, "BitBtn2", QStringLiteral("計算"), QStringLiteral("BMI指数を計算します！"));
   auto* record = ui::button(panel, "BitBtn4", QStringLiteral(" 記 入 "), QStringLiteral("計測データを記録します！"));
   measures->setColumnMinimumWidth(3, 16);
-  measures->addWidget(field_label(panel, field_no::bmi), 0, 4, 1, 2);
+  measures->addWidget(field_label(panel, placed::bmi), 0, 4, 1, 2);
   measures->addWidget(Edit13, 1, 4);
   measures->addWidget(calculate, 1, 5);
   measures->addWidget(record, 2, 4, 1, 2);
@@ -132,13 +132,13 @@ QWidget* TForm2::make_measurement_panel() {
   // Eyesight on one line, hearing on the next.
   auto* vision = new QHBoxLayout;
   vision->setSpacing(4);
-  for (int field = field_no::first_vision; field < field_no::first_vision + vision_count; ++field) {
+  for (int field = placed::first_vision; field < placed::first_vision + vision_count; ++field) {
     vision->addWidget(field_label(panel, field));
     vision->addWidget(make_record_control(panel, field, 50));
   }
   auto* hearing = new QHBoxLayout;
   hearing->setSpacing(4);
-  for (int field = field_no::first_hearing; field < field_no::first_hearing + hearing_count; ++field) {
+  for (int field = placed::first_hearing; field < placed::first_hearing + hearing_count; ++field) {
     hearing->addWidget(field_label(panel, field));
     hearing->addWidget(make_record_control(panel, field, picker_width(font(), field, field)));
   }
@@ -170,19 +170,19 @@ QWidget* TForm2::make_findings_panel() {
   // Three columns of six; speech and other diseases go on below the third.
   int widths[findings_columns];
   for (int column = 0; column < findings_columns; ++column) {
-    const int first = field_no::first_finding + column * findings_per_column;
-    const int last = column + 1 < findings_columns ? first + findings_per_column - 1 : field_no::other_disease;
+    const int first = placed::first_finding + column * findings_per_column;
+    const int last = column + 1 < findings_columns ? first + findings_per_column - 1 : placed::other_disease;
     widths[column] = picker_width(font(), first, last);
   }
-  for (int field = field_no::first_finding; field <= field_no::other_disease; ++field) {
-    const int place = field - field_no::first_finding;
+  for (int field = placed::first_finding; field <= placed::other_disease; ++field) {
+    const int place = field - placed::first_finding;
     const int column = std::min(place / findings_per_column, findings_columns - 1);
     const int row = place - column * findings_per_column;
     QLabel* label = field_label(panel, field);
     QWidget* control = make_record_control(panel, field, widths[column]);
     grid->addWidget(label, row, column * 3);
     grid->addWidget(control, row, column * 3 + 1);
-    if (field == field_no::other_disease) {
+    if (field == placed::other_disease) {
       label->setToolTip(QString::fromUtf8(other_disease_hint));
       control->setToolTip(QString::fromUtf8(other_disease_hint));
       // Findings are typed in Japanese; Qt has no hiragana mode to force.

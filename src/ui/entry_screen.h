@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "cohort/calendar.h"
 #include "cohort/messages.h"
+#include "cohort/personal.h"
 #include "cohort/session.h"
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"
@@ -32,18 +34,11 @@ struct labeled {
   Control* control;
 };
 
-// The personal controls both screens show, filled from the class list.
+// The personal controls both screens show, as cohort::personal_fields
+// describes them: edits, and the status picker.
 struct personal_controls {
-  labeled<QLineEdit> id;          // Edit1
-  labeled<QLineEdit> name;        // Edit6
-  labeled<QLineEdit> kana;        // Edit8, shown only
-  labeled<QLineEdit> sex;         // Edit7
-  labeled<QLineEdit> birth_date;  // Edit9
-  labeled<QLineEdit> class_y4;    // Edit2
-  labeled<QLineEdit> class_y3;    // Edit3
-  labeled<QLineEdit> class_y2;    // Edit4
-  labeled<QLineEdit> class_y1;    // Edit5
-  labeled<QComboBox> status;
+  std::array<labeled<QWidget>, cohort::personal_count> fields{};
+  const labeled<QWidget>& operator[](cohort::personal field) const { return fields[static_cast<int>(field)]; }
 };
 
 struct screen_texts {

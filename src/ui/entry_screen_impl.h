@@ -18,16 +18,17 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   title->setFont(form_font("HG丸ｺﾞｼｯｸM-PRO", 20, true));
   auto* cohort_label = sunken_label(top_bar, QStringLiteral("入学年度"), "StaticText2");
   cohort_picker_ = picker(top_bar, "ComboBox1", {}, 130);
-  for (int year = 21; year <= 30; ++year) cohort_picker_->addItem(QStringLiteral("平成%1年度").arg(year));
+  for (const std::string& caption : cohort::cohort_picker_captions()) cohort_picker_->addItem(QString::fromStdString(caption));
   cohort_picker_->setCurrentIndex(-1);
   cohort_picker_->setEditText(QString());
   cohort_picker_->setToolTip(QStringLiteral("入学年度を選択してください！"));
   auto* new_file = button(top_bar, "BitBtn1", QStringLiteral("新規ファイル作成"), texts.new_file_hint);
   auto* exit = button(top_bar, "BitBtn3", QStringLiteral(" 終 了 "), texts.exit_hint);
 
-  auto* date_label = sunken_label(top_bar, QStringLiteral(" 計測日  "));
-  date_edit_ = edit(top_bar, QString::fromUtf8(Record::fields()[0].control), 110);
-  record_controls_[0] = date_edit_;
+  constexpr int check_date = cohort::field_no<Record>("check_date");
+  auto* date_label = sunken_label(top_bar, QString::fromUtf8(Record::fields()[check_date].label));
+  date_edit_ = edit(top_bar, QString::fromUtf8(Record::fields()[check_date].control), 110);
+  record_controls_[check_date] = date_edit_;
   auto* class_label = sunken_label(top_bar, QStringLiteral("ホームルーム"), "StaticText3");
   class_picker_ = picker(top_bar, "ComboBox2", {}, 90);
   class_picker_->setToolTip(QStringLiteral("クラスを選択します！"));
@@ -78,21 +79,13 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
 
 template <class Record>
 personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) {
-  auto field = [parent](const char* label, const char* name, int width) {
-    return labeled<QLineEdit>{sunken_label(parent, QString::fromUtf8(label)), edit(parent, name, width)};
-  };
-  personal_.id = field("ID番号", "Edit1", 90);
-  personal_.name = field("　氏　名　", "Edit6", 150);
-  personal_.kana = field(" ふりがな ", "Edit8", 150);
-  personal_.sex = field("　性 別　", "Edit7", 50);
-  personal_.birth_date = field(" 生年月日 ", "Edit9", 110);
-  personal_.class_y4 = field("４年クラス", "Edit2", 60);
-  personal_.class_y3 = field("３年クラス", "Edit3", 60);
-  personal_.class_y2 = field("２年クラス", "Edit4", 60);
-  personal_.class_y1 = field("１年クラス", "Edit5", 60);
-  personal_.status = {sunken_label(parent, QStringLiteral(" 在　学 ")),
-                       picker(parent, texts_.status_picker, cohort::status_items(), 80)};
-  personal_.status.control->setToolTip(QStringLiteral("転退学を設定します！"));
+  for (const cohort::personal_spec& spec : cohort::personal_fields) {
+    // The one field without a control name of its own is the status picker.
+    QWidget* control = spec.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(spec.control), spec.width))
+                                    : picker(parent, texts_.status_picker, cohort::status_items(), spec.width);
+    if (spec.hint) control->setToolTip(QString::fromUtf8(spec.hint));
+    personal_.fields[static_cast<int>(spec.field)] = {sunken_label(parent, QString::fromUtf8(spec.label)), control};
+  }
   return personal_;
 }
 
@@ -173,18 +166,10 @@ template <class Record>
 void entry_screen<Record>::ComboBox3Change() {
   guarded(this, [this] {
     const auto view = session_.show_student(bytes_of(student_picker_).value_or(std::string()));
-    const auto& p = view.personal;
-    show_bytes(personal_.id.control, p.student_id);
-    show_bytes(personal_.name.control, p.name);
-    show_bytes(personal_.kana.control, p.kana);
-    show_bytes(personal_.sex.control, p.sex);
-    show_bytes(personal_.birth_date.control, p.birth_date);
-    show_bytes(personal_.class_y4.control, p.class_y4);
-    show_bytes(personal_.class_y3.control, p.class_y3);
-    show_bytes(personal_.class_y2.control, p.class_y2);
-    show_bytes(personal_.class_y1.control, p.class_y1);
+    for (const cohort::personal_spec& spec : cohort::personal_fields)
+      if (spec.listed) show_bytes(personal_[spec.field].control, view.personal.*spec.listed);
     if (view.found) {
-      show_bytes(personal_.status.control, view.status);
+      show_bytes(personal_[cohort::personal::status].control, view.status);
       show_record(view.record);
     }
     show_messages(view.shown);
@@ -201,11 +186,8 @@ template <class Record>
 void entry_screen<Record>::record_student() {
   guarded(this, [this] {
     cohort::student_entry<Record> entry;
-    entry.roster = {bytes_of(personal_.id.control),       bytes_of(personal_.status.control),
-                    bytes_of(personal_.class_y4.control), bytes_of(personal_.class_y3.control),
-                    bytes_of(personal_.class_y2.control), bytes_of(personal_.class_y1.control),
-                    bytes_of(personal_.name.control),     bytes_of(personal_.sex.control),
-                    bytes_of(personal_.birth_date.control)};
+    for (const cohort::personal_spec& spec : cohort::personal_fields)
+      if (spec.roster_column >= 0) entry.roster[spec.roster_column] = bytes_of(personal_[spec.field].control);
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
     const auto result = session_.record_student(entry);
@@ -222,7 +204,7 @@ template <class Record>
 void entry_screen<Record>::choose_past_year(QComboBox* selector) {
   guarded(this, [this, selector] {
     const auto choice =
-        session_.choose_past_year(chosen_index(selector), personal_.id.control->text().isEmpty());
+        session_.choose_past_year(chosen_index(selector), static_cast<QLineEdit*>(personal_[cohort::personal::id].control)->text().isEmpty());
     if (choice.record) show_record(*choice.record);
     show_messages(choice.shown);
     if (choice.reset_selector) {

@@ -30,13 +30,13 @@ template <class Record>
 struct sample;
 template <>
 struct sample<t_sokutei> {
-  static constexpr int free_text = 30, picker = 2;
+  static constexpr int free_text = field_no<t_sokutei>("other_disease"), picker = field_no<t_sokutei>("weight");
   static constexpr const char* free_text_label = "その他の疾病";
   static constexpr const char* picker_label = "体　重";
 };
 template <>
 struct sample<t_sika> {
-  static constexpr int free_text = 64, picker = 1;
+  static constexpr int free_text = field_no<t_sika>("other_findings"), picker = field_no<t_sika>("dentition_occlusion");
   static constexpr const char* free_text_label = "その他の疾病及び異常";
   static constexpr const char* picker_label = "歯列・咬合";
 };
