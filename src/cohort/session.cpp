@@ -64,6 +64,12 @@ std::string roster_path(const std::string& folder, std::string_view nendo) {
   return resolve_path(folder, "class/入学" + *part + ".CSV");
 }
 
+std::string class_list_path(const std::string& folder, std::string_view class_name) {
+  const auto part = name_part(class_name);
+  if (!part || folder.empty()) return {};
+  return resolve_path(folder, "class/" + *part + ".CSV");
+}
+
 template <class Record>
 std::string data_path(const std::string& folder, std::string_view nendo) {
   const auto part = name_part(nendo);
@@ -131,7 +137,7 @@ class_selection cohort_session<Record>::select_class(std::string_view class_text
   if (!part) return {{text::class_outside_folder}, std::nullopt};
   class_name_ = std::string(class_text);
   class_grade_ = edit_grade_ = class_text[0] - '0';
-  return {{}, read_lines(resolve_path(work_folder_, "class/" + *part + ".CSV"))};
+  return {{}, read_lines(class_list_path(work_folder_, class_text))};
 }
 
 template <class Record>

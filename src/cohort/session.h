@@ -33,6 +33,8 @@ std::string nendo_of(std::string_view cohort_caption);
 std::string roster_path(const std::string& folder, std::string_view nendo);
 template <class Record>
 std::string data_path(const std::string& folder, std::string_view nendo);
+// Empty when the class name (CP932) could lead out of the class folder.
+std::string class_list_path(const std::string& folder, std::string_view class_name);
 
 // Choosing a class: the student picker's new items, or a refusal message.
 struct class_selection {

@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "cohort/codec.h"
+#include "cohort/files.h"
 #include "cohort/lines.h"
+#include "cohort/session.h"
 
 namespace cohort {
 
@@ -88,6 +90,20 @@ std::string search_key(std::string_view utf8) {
   std::string out;
   for (char32_t c : folded) append_utf8(out, c);
   return out;
+}
+
+std::vector<class_list> read_class_lists(const std::string& folder, const std::vector<std::string>& class_names) {
+  std::vector<class_list> lists;
+  for (const std::string& name : class_names) {
+    const std::string path = class_list_path(folder, name);
+    if (path.empty() || !file_readable(path)) continue;
+    try {
+      lists.push_back({name, read_lines(path)});
+    } catch (const file_error&) {
+      // A list that vanishes while read is left out like a missing one.
+    }
+  }
+  return lists;
 }
 
 student_finder::student_finder(const std::vector<class_list>& classes, const std::vector<std::string>& roster_lines) {

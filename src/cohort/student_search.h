@@ -16,6 +16,10 @@ struct class_list {
   std::vector<std::string> lines;
 };
 
+// The class lists of the named classes (CP932 names) in the working folder;
+// a class whose list is missing, unreadable or outside the folder is left out.
+std::vector<class_list> read_class_lists(const std::string& folder, const std::vector<std::string>& class_names);
+
 // A student found, with what choosing them shows. Texts are CP932.
 struct found_student {
   std::string class_name;

@@ -74,6 +74,16 @@ std::optional<tooth_counts> recorded_counts(const t_sika& record) {
 
 bool counts_agree_with_chart(const t_sika& record) { return recorded_counts(record) == counts_from_chart(record); }
 
+std::vector<int> counts_disagreeing_with_chart(const t_sika& record) {
+  const tooth_counts chart = counts_from_chart(record);
+  std::vector<int> fields;
+  for (std::size_t i = 0; i < tooth_count_fields.size(); ++i) {
+    const int field = count_field_numbers()[i];
+    if (decimal(record.field[field]) != chart.*tooth_count_fields[i].count) fields.push_back(field);
+  }
+  return fields;
+}
+
 void write_counts(t_sika& record, const tooth_counts& counts) {
   for (std::size_t i = 0; i < tooth_count_fields.size(); ++i)
     record.field[count_field_numbers()[i]] = std::to_string(counts.*tooth_count_fields[i].count);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "cohort/records.h"
 
@@ -41,6 +42,10 @@ std::optional<tooth_counts> recorded_counts(const t_sika& record);
 // True when the record's counts are the chart's. Never a reason to refuse
 // recording: a disagreement is only shown.
 bool counts_agree_with_chart(const t_sika& record);
+
+// The count fields (record field numbers, in field order) whose text is not
+// the chart's count: each one to mark on the screen.
+std::vector<int> counts_disagreeing_with_chart(const t_sika& record);
 
 // Puts the counts into the record's seven count fields as decimal text.
 void write_counts(t_sika& record, const tooth_counts& counts);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cohort/codec.h"
+#include "temp_folder.h"
 
 namespace cohort {
 namespace {
@@ -103,6 +104,19 @@ TEST_F(StudentFinder, AResultIsTheClassListLineAndItsPosition) {
   // The empty line above still counts: the student picker shows it.
   EXPECT_EQ(found[0], (found_student{cp932("2-1"), 3, "07002", cp932("秋山　悠真"),
                                      cp932("07002,秋山　悠真,,男,2010/03/12,,,2-1,1-1")}));
+}
+
+TEST(StudentSearchFiles, ClassListsOfTheNamedClassesThatCanBeRead) {
+  testing::temp_folder folder;
+  folder.write("class/2-1.CSV", "07001,A\r\n07002,B\r\n");
+  folder.write("class/2組.CSV", "07003,C\r\n");
+  folder.write("escaped.CSV", "07009,X\r\n");
+  const auto lists = read_class_lists(folder.path(), {"2-1", cp932("2組"), "missing", "../escaped", "..\\escaped"});
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].class_name, "2-1");
+  EXPECT_EQ(lists[0].lines, (std::vector<std::string>{"07001,A", "07002,B"}));
+  EXPECT_EQ(lists[1].class_name, cp932("2組"));
+  EXPECT_EQ(lists[1].lines, (std::vector<std::string>{"07003,C"}));
 }
 
 }  // namespace

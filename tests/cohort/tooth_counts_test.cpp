@@ -85,6 +85,25 @@ TEST(ToothCounts, CountsThatAreNoNumberDisagree) {
   EXPECT_FALSE(counts_agree_with_chart(record));
 }
 
+TEST(ToothCounts, EachDisagreeingCountIsNamed) {
+  t_sika record = chart({{"perm_ur_7", "Ｃ"}, {"deci_ur_d", "○"}});
+  auto names = [](const std::vector<int>& fields) {
+    std::vector<std::string> out;
+    for (int f : fields) out.push_back(t_sika::fields()[f].name);
+    return out;
+  };
+  // The chart has one deciduous tooth, treated, and one untreated permanent tooth.
+  EXPECT_EQ(names(counts_disagreeing_with_chart(record)),
+            (std::vector<std::string>{"deci_present", "deci_treated", "perm_untreated"}));
+  record.field[field_index<t_sika>("deci_present")] = "1";
+  record.field[field_index<t_sika>("deci_treated")] = "01";  // a number, as typed
+  record.field[field_index<t_sika>("perm_untreated")] = cp932("１");  // no plain number
+  record.field[field_index<t_sika>("perm_lost")] = "";
+  EXPECT_EQ(names(counts_disagreeing_with_chart(record)), (std::vector<std::string>{"perm_untreated", "perm_lost"}));
+  write_counts(record, counts_from_chart(record));
+  EXPECT_TRUE(counts_disagreeing_with_chart(record).empty());
+}
+
 TEST(ToothCounts, AnUnknownFieldNameIsASlip) {
   EXPECT_THROW(field_index<t_sika>("perm_ur_9"), std::logic_error);
   EXPECT_EQ(field_index<t_sokutei>("height"), 1);
