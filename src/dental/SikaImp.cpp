@@ -2,7 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
+#include <functional>
 #include <vector>
+
+#include "cohort/tooth_chart.h"
+#include "cohort/tooth_counts.h"
 
 namespace {
 
@@ -22,13 +27,11 @@ ui::screen_texts dental_texts() {
 constexpr int tooth_width = 44;
 constexpr int count_width = 56;
 
-// One row of teeth of the chart: the patient's right side fills the left
-// half up to the middle, the left side the right half from the middle.
-// The grid has 17 columns: 0..7 the left half, 8 the gap, 9..16 the right.
+// How a row of cohort::chart_rows is drawn: the patient's right side fills
+// the left half up to the middle, the left side the right half from the
+// middle, in the chart's columns.
 struct tooth_row {
   int grid_row;
-  int first_field;  // the outermost tooth of the patient's right side
-  int teeth_per_side;
   const char* right_strip;  // over the left half
   const char* left_strip;   // over the right half
   int caption_row;          // captions above or below the halves; -1: beside the row
@@ -39,18 +42,14 @@ constexpr const char* index_left = " 1      2      3      4      5      6      7
 constexpr const char* letters_right = "E      D      C      B      A";
 constexpr const char* letters_left = "A      B      C      D      E";
 
-constexpr tooth_row tooth_rows[] = {
-    {2, field_no<t_sika>("perm_ur_8"), 8, index_right, index_left, 0},   // permanent upper
-    {4, field_no<t_sika>("deci_ur_e"), 5, letters_right, letters_left, -1},  // deciduous upper
-    {6, field_no<t_sika>("deci_lr_e"), 5, letters_right, letters_left, -1},  // deciduous lower
-    {8, field_no<t_sika>("perm_lr_8"), 8, index_right, index_left, 9},   // permanent lower
+constexpr tooth_row tooth_rows[cohort::chart_rows.size()] = {
+    {2, index_right, index_left, 0},        // permanent upper
+    {4, letters_right, letters_left, -1},  // deciduous upper
+    {6, letters_right, letters_left, -1},  // deciduous lower
+    {8, index_right, index_left, 9},       // permanent lower
 };
-constexpr int gap_column = 8;
-constexpr int chart_columns = 17;
-
-int tooth_column(int tooth, int teeth_per_side) {
-  return tooth < teeth_per_side ? gap_column - teeth_per_side + tooth : gap_column + 1 + tooth - teeth_per_side;
-}
+constexpr int gap_column = cohort::chart_gap_column;
+constexpr int chart_columns = cohort::chart_columns;
 
 // The screen labels of the counts; the deciduous group uses the first three.
 constexpr const char* count_labels[] = {" 現在歯数 ", "未処置歯数", " 処置歯数 ", " 喪失歯数 "};
@@ -96,6 +95,8 @@ TForm3::TForm3(dental_session& session, QWidget* parent) : entry_screen(session,
   resize(940, 770);
   panel_area()->addWidget(make_student_panel());
   panel_area()->addWidget(make_chart_panel());
+  enable_keyboard_entry();
+  mark_counts();
 }
 
 void TForm3::BitBtn4Click() { record_student(); }
@@ -164,20 +165,23 @@ QLayout* TForm3::make_tooth_chart(QWidget* panel) {
   grid->setHorizontalSpacing(2);
   grid->setVerticalSpacing(3);
   grid->setColumnMinimumWidth(gap_column, 10);
-  for (const tooth_row& row : tooth_rows) {
-    const int n = row.teeth_per_side;
+  for (std::size_t r = 0; r < std::size(tooth_rows); ++r) {
+    const tooth_row& row = tooth_rows[r];
+    const int n = cohort::chart_rows[r].teeth_per_side;
+    const int first_field = cohort::chart_rows[r].first_field;
     std::vector<QWidget*> right_half, left_half;
     for (int tooth = 0; tooth < 2 * n; ++tooth) {
-      QWidget* control = make_record_control(panel, row.first_field + tooth, tooth_width);
-      grid->addWidget(control, row.grid_row, tooth_column(tooth, n));
+      QWidget* control = make_record_control(panel, first_field + tooth, tooth_width);
+      grid->addWidget(control, row.grid_row, cohort::place_of_tooth(first_field + tooth).column);
       (tooth < n ? right_half : left_half).push_back(control);
+      ui::on_user_change(static_cast<QComboBox*>(control), [this] { mark_counts(); });
     }
-    const int first = tooth_column(0, n);
+    const int first = cohort::place_of_tooth(first_field).column;
     grid->addWidget(new tooth_strip(panel, row.right_strip, right_half), row.grid_row - 1, first, 1, n);
     grid->addWidget(new tooth_strip(panel, row.left_strip, left_half), row.grid_row - 1, gap_column + 1, 1, n);
 
-    QLabel* right_caption = ui::sunken_label(panel, quadrant_caption(row.first_field));
-    QLabel* left_caption = ui::sunken_label(panel, quadrant_caption(row.first_field + n));
+    QLabel* right_caption = ui::sunken_label(panel, quadrant_caption(first_field));
+    QLabel* left_caption = ui::sunken_label(panel, quadrant_caption(first_field + n));
     if (row.caption_row >= 0) {
       grid->addWidget(right_caption, row.caption_row, 0, 1, n, Qt::AlignLeft);
       grid->addWidget(left_caption, row.caption_row, gap_column + 1, 1, n, Qt::AlignRight);
@@ -202,7 +206,9 @@ QLayout* TForm3::make_counts(QWidget* panel) {
     QLabel* caption = ui::sunken_label(panel, QString::fromUtf8(count_labels[label]));
     caption->setFixedWidth(label_width);
     grid->addWidget(caption, row, column);
-    grid->addWidget(make_record_control(panel, field, count_width), row, column + 1);
+    QWidget* count = make_record_control(panel, field, count_width);
+    grid->addWidget(count, row, column + 1);
+    ui::on_user_change(static_cast<QComboBox*>(count), [this] { mark_counts(); });
   };
   for (int k = 0; k < 3; ++k) place(first_deciduous_count + k, k, 1 + k, 0);
   // Present and untreated one below the other, treated and lost to their right.
@@ -215,6 +221,11 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   record->setMinimumSize(110, 48);
   grid->addWidget(record, 1, 9, 2, 1);
   connect(record, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  grid->addWidget(make_advance_box(panel), 3, 9);
+
+  auto* count_teeth = ui::button(panel, "BitBtn7", QStringLiteral("歯数計算"), QStringLiteral("歯式から歯数を数えます！"));
+  grid->addWidget(count_teeth, 3, 3, 1, 2);
+  connect(count_teeth, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
 
   grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[other_findings].label)), 4, 0, 1, 3);
   auto* free_text = static_cast<QLineEdit*>(make_record_control(panel, other_findings, 0));
@@ -222,5 +233,88 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   free_text->setAttribute(Qt::WA_InputMethodEnabled);
   free_text->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
   grid->addWidget(free_text, 4, 3, 1, 7);
+
+  QString keys = QStringLiteral("歯式: ←→↑↓ 移動");
+  for (const cohort::mark_key& key : cohort::mark_keys)
+    keys += QStringLiteral("　%1 %2").arg(QString::fromUtf8(key.key),
+                                         *key.mark ? QString::fromUtf8(key.mark) : QStringLiteral("空欄"));
+  keys += QStringLiteral("（乳歯は / で変わりません）　Alt+K 歯数計算");
+  grid->addWidget(make_key_legend(panel, keys), 5, 0, 1, 10);
   return grid;
+}
+
+namespace {
+
+// The chart and the counts as the screen shows them now.
+t_sika shown_chart(const std::function<QWidget*(int)>& control) {
+  t_sika shown{t_sika::defaults()};
+  for (int field = t_sika::first_tooth; field < other_findings; ++field)
+    shown.field[field] = ui::bytes_of(control(field)).value_or(std::string());
+  return shown;
+}
+
+}  // namespace
+
+void TForm3::BitBtn7Click() {
+  t_sika shown = shown_chart([this](int field) { return record_control(field); });
+  cohort::write_counts(shown, cohort::counts_from_chart(shown));
+  for (int field = first_deciduous_count; field < other_findings; ++field)
+    ui::show_bytes(record_control(field), shown.field[field]);
+  mark_counts();
+}
+
+void TForm3::mark_counts() {
+  const std::vector<int> off =
+      cohort::counts_disagreeing_with_chart(shown_chart([this](int field) { return record_control(field); }));
+  static const QString hint = QStringLiteral("歯式から数えた歯数と合っていません！「歯数計算」で歯式から数えます。");
+  for (int field = first_deciduous_count; field < other_findings; ++field) {
+    auto* count = static_cast<QComboBox*>(record_control(field));
+    const bool marked = std::find(off.begin(), off.end(), field) != off.end();
+    if (count->toolTip().isEmpty() != !marked) {
+      count->setToolTip(marked ? hint : QString());
+      count->lineEdit()->setStyleSheet(marked ? QStringLiteral("background: #ffd8a0;") : QString());
+    }
+  }
+}
+
+bool TForm3::chart_key(int field, QKeyEvent* key) {
+  const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+  static constexpr std::pair<int, cohort::chart_move> arrows[] = {{Qt::Key_Left, cohort::chart_move::left},
+                                                                  {Qt::Key_Right, cohort::chart_move::right},
+                                                                  {Qt::Key_Up, cohort::chart_move::up},
+                                                                  {Qt::Key_Down, cohort::chart_move::down}};
+  for (const auto& [arrow, move] : arrows) {
+    if (key->key() != arrow) continue;
+    if (held != Qt::NoModifier) return false;
+    focus_field(cohort::tooth_beside(field, move));
+    return true;
+  }
+  if (held & ~Qt::ShiftModifier) return false;
+  char code = 0;
+  if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) code = '\b';
+  else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) code = static_cast<char>(key->text()[0].unicode());
+  if (!cohort::is_mark_key(code)) return false;
+  if (const auto mark = cohort::mark_for_key(code, field)) ui::show_bytes(record_control(field), *mark);
+  // After the last tooth the counts come next.
+  focus_field(field + 1);
+  mark_counts();
+  return true;
+}
+
+// Alt+K presses "歯数計算" from anywhere on the screen: a whole record needs
+// no mouse.
+void TForm3::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_K && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+    BitBtn7Click();
+    return;
+  }
+  entry_screen::keyPressEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int field = field_of(watched);
+    if (cohort::is_tooth_field(field) && chart_key(field, static_cast<QKeyEvent*>(event))) return true;
+  }
+  return entry_screen::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@ class TForm3 : public ui::entry_screen<cohort::t_sika> {
   TForm3(dental_session& session, QWidget* parent);
 
   void BitBtn4Click();      // 記 入
+  void BitBtn7Click();      // 歯数計算
   void ComboBox68Change();  // 過年度訂正
 
   QComboBox* ComboBox68;
@@ -24,6 +25,14 @@ class TForm3 : public ui::entry_screen<cohort::t_sika> {
   QLayout* make_findings(QWidget* panel);
   QLayout* make_tooth_chart(QWidget* panel);
   QLayout* make_counts(QWidget* panel);
+  // Tints the counts that disagree with the chart and says so in their hints.
+  void mark_counts();
+  // A mark key or an arrow key pressed on a tooth; false when it is neither.
+  bool chart_key(int field, QKeyEvent* key);
+
+  void record_shown() override { mark_counts(); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The screen opened last.

@@ -78,6 +78,7 @@ TForm2::TForm2(measurement_session& session, QWidget* parent) : entry_screen(ses
   resize(990, 750);
   panel_area()->addWidget(make_measurement_panel());
   panel_area()->addWidget(make_findings_panel());
+  enable_keyboard_entry();
 }
 
 QWidget* TForm2::make_measurement_panel() {
@@ -197,8 +198,14 @@ QWidget* TForm2::make_findings_panel() {
   grid->addWidget(ComboBox31, 7, 1, Qt::AlignLeft);
   auto* growth = ui::button(panel, "BitBtnGrowth", QStringLiteral("成長グラフ"),
                             QStringLiteral("この生徒の1～4年の身長・体重・BMI・肥満度を表示します！"));
-  grid->addWidget(growth, 7, 3, 1, 2, Qt::AlignLeft);
+  auto* beside_past_year = new QHBoxLayout;
+  beside_past_year->setSpacing(8);
+  beside_past_year->addWidget(growth);
+  beside_past_year->addWidget(make_advance_box(panel));
+  beside_past_year->addStretch();
+  grid->addLayout(beside_past_year, 7, 3, 1, 4);
   connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });
+  grid->addWidget(make_key_legend(panel, {}), 6, 0, 1, 5, Qt::AlignLeft | Qt::AlignBottom);
 
   auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
                             QStringLiteral("内科検診など入力後は「なし」を選択して下さい！内科検診等を記録します！"));

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "cohort/calendar.h"
@@ -19,6 +21,7 @@
 #include "cohort/session.h"
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"
+#include "cohort/student_search.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -63,6 +66,10 @@ class entry_screen : public QDialog {
   void BitBtn1Click();
   void BitBtn5Click();
   void BitBtn3Click();
+  void EditSearchChange();
+  // Shows the found student of row `row` of the search list as choosing
+  // their class and class-list line would.
+  void ListSearchChoose(int row);
 
   QLineEdit* date_edit() const { return date_edit_; }
   QComboBox* class_picker() const { return class_picker_; }
@@ -79,6 +86,8 @@ class entry_screen : public QDialog {
   // or a picker with the field's items showing the field's default.
   QWidget* make_record_control(QWidget* parent, int field, int width);
 
+  // Records; with the advance box ticked, a recording that wrote moves on
+  // to the next student of the class list.
   void record_student();
   // Asks what becomes of unsaved recordings; true when the gesture may go
   // on (saved, or the user gave them up), false to stay.
@@ -87,9 +96,27 @@ class entry_screen : public QDialog {
   void show_record(const Record& record);
   void close_screen();
 
+  // The box that makes recording move on to the next student; unplaced.
+  // Its state is kept for the run, from one opening of the screen to the next.
+  QCheckBox* make_advance_box(QWidget* parent);
+  // The keys of entry, one line, unplaced; `more` is the screen's own part.
+  QLabel* make_key_legend(QWidget* parent, const QString& more);
+  // Call once every record control is made: Enter, Shift+Enter and
+  // Ctrl+Enter on the record controls and the search field.
+  void enable_keyboard_entry();
+  // Puts the cursor into a record field's control.
+  void focus_field(int field);
+  // The record field whose control is, or holds, `object`; -1 for none.
+  int field_of(const QObject* object) const;
+  QWidget* record_control(int field);
+  // After a record was shown or marks changed; the screen refreshes what
+  // depends on it.
+  virtual void record_shown() {}
+
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   cohort::cohort_session<Record>& session_;
 
@@ -100,6 +127,10 @@ class entry_screen : public QDialog {
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
   QWidget* record_control(int field);
+  bool record_entries();
+  void advance_to_next_student();
+  bool search_key(QKeyEvent* key);
+  void place_search_list();
 
   screen_texts texts_;
   cohort_lock lock_;
@@ -109,6 +140,10 @@ class entry_screen : public QDialog {
   QLineEdit* date_edit_;
   QListView* roster_list_;
   QListView* data_list_;
+  QLineEdit* search_edit_;
+  QListWidget* search_list_;
+  std::vector<cohort::found_student> found_;
+  QCheckBox* advance_box_ = nullptr;
   QVBoxLayout* panel_area_;
   personal_controls personal_{};
   std::array<QWidget*, Record::field_count> record_controls_{};

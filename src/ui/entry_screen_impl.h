@@ -3,6 +3,14 @@
 
 namespace ui {
 
+// Whether recording moves on to the next student, for each screen kind:
+// kept for the run, as the screen's other state is.
+template <class Record>
+bool& advance_after_recording() {
+  static bool advance = false;
+  return advance;
+}
+
 template <class Record>
 entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, QWidget* parent)
     : QDialog(parent), session_(session), texts_(texts) {
@@ -40,6 +48,16 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   student_picker_->setEditText(QString());
   student_picker_->setToolTip(QStringLiteral("生徒を選択します！"));
   auto* save = button(top_bar, "BitBtn5", QStringLiteral(" 保 存 "), texts.save_hint);
+  auto* search_label = sunken_label(top_bar, QStringLiteral(" 生徒検索 "), "StaticText4");
+  search_edit_ = edit(top_bar, "EditSearch", 170);
+  search_edit_->setPlaceholderText(QStringLiteral("ID・氏名・ふりがな"));
+  search_edit_->setToolTip(QStringLiteral("ID番号、氏名の一部、ふりがなで生徒を探します！"));
+  search_edit_->setAttribute(Qt::WA_InputMethodEnabled);
+  // The matches float under the field; the cursor stays in the field.
+  search_list_ = list(this, "ListSearch");
+  search_list_->setFocusPolicy(Qt::NoFocus);
+  search_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  search_list_->hide();
   roster_list_ = line_list(top_bar, "ListBox1");
   roster_list_->hide();
 
@@ -48,6 +66,12 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   grid->addWidget(cohort_picker_, 0, 3);
   new_file->setMinimumWidth(160);
   grid->addWidget(new_file, 0, 4, Qt::AlignLeft);
+  auto* search = new QHBoxLayout;
+  search->setSpacing(4);
+  search->addStretch(1);
+  search->addWidget(search_label);
+  search->addWidget(search_edit_);
+  grid->addLayout(search, 0, 5);
   grid->addWidget(exit, 0, 6);
   grid->addWidget(date_label, 1, 0);
   grid->addWidget(date_edit_, 1, 1);
@@ -75,6 +99,9 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   connect(new_file, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(save, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
   connect(exit, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(search_edit_, &QLineEdit::textEdited, this, [this] { EditSearchChange(); });
+  connect(search_list_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListSearchChoose(search_list_->row(item)); });
 }
 
 template <class Record>
@@ -113,6 +140,159 @@ QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, i
 template <class Record>
 QWidget* entry_screen<Record>::record_control(int field) {
   return record_controls_[field];
+}
+
+template <class Record>
+QCheckBox* entry_screen<Record>::make_advance_box(QWidget* parent) {
+  advance_box_ = new QCheckBox(QStringLiteral("記入後に次の生徒へ"), parent);
+  advance_box_->setObjectName("CheckBox1");
+  advance_box_->setToolTip(QStringLiteral("記入すると、クラス名簿の次の生徒を表示します！"));
+  advance_box_->setChecked(advance_after_recording<Record>());
+  connect(advance_box_, &QCheckBox::toggled, this, [](bool on) { advance_after_recording<Record>() = on; });
+  return advance_box_;
+}
+
+template <class Record>
+QLabel* entry_screen<Record>::make_key_legend(QWidget* parent, const QString& more) {
+  QString text = QStringLiteral("Enter 次へ　Shift+Enter 前へ　Ctrl+Enter 記入");
+  if (!more.isEmpty()) text += QLatin1Char('\n') + more;
+  auto* legend = new QLabel(text, parent);
+  legend->setObjectName("LabelKeys");
+  return legend;
+}
+
+template <class Record>
+void entry_screen<Record>::enable_keyboard_entry() {
+  for (QWidget* control : record_controls_) {
+    if (!control) continue;
+    control->installEventFilter(this);
+    if (auto* choice = qobject_cast<QComboBox*>(control); choice && choice->lineEdit())
+      choice->lineEdit()->installEventFilter(this);
+  }
+  search_edit_->installEventFilter(this);
+}
+
+template <class Record>
+int entry_screen<Record>::field_of(const QObject* object) const {
+  for (int f = 0; f < Record::field_count; ++f) {
+    const QWidget* control = record_controls_[f];
+    if (!control) continue;
+    if (control == object) return f;
+    if (auto* choice = qobject_cast<const QComboBox*>(control); choice && choice->lineEdit() == object) return f;
+  }
+  return -1;
+}
+
+template <class Record>
+void entry_screen<Record>::focus_field(int field) {
+  if (QWidget* control = record_control(field)) control->setFocus(Qt::TabFocusReason);
+}
+
+template <class Record>
+bool entry_screen<Record>::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == search_edit_) search_list_->hide();
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == search_edit_) return search_key(key) || QDialog::eventFilter(watched, event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
+  const int field = field_of(watched);
+  if (field < 0) return QDialog::eventFilter(watched, event);
+  const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+  if (held & Qt::ControlModifier) {
+    record_student();
+    return true;
+  }
+  // Enter never reaches the control: a picker would take it as a choice.
+  const int step = held & Qt::ShiftModifier ? -1 : 1;
+  for (int next = field + step; next >= 0 && next < Record::field_count; next += step) {
+    if (QWidget* control = record_control(next); control && control->isEnabled()) {
+      control->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      break;
+    }
+  }
+  return true;
+}
+
+template <class Record>
+bool entry_screen<Record>::search_key(QKeyEvent* key) {
+  const int rows = search_list_->count();
+  switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      if (rows == 0) return true;
+      if (!search_list_->isVisible()) place_search_list();
+      search_list_->setCurrentRow(
+          std::clamp(search_list_->currentRow() + (key->key() == Qt::Key_Down ? 1 : -1), 0, rows - 1));
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (key->modifiers() & Qt::ControlModifier) return false;
+      if (search_list_->isVisible() && search_list_->currentRow() >= 0) ListSearchChoose(search_list_->currentRow());
+      return true;
+    case Qt::Key_Escape:
+      search_list_->hide();
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Record>
+void entry_screen<Record>::place_search_list() {
+  const QPoint below = search_edit_->mapTo(this, QPoint(0, search_edit_->height()));
+  const int rows = std::min(search_list_->count(), 12);
+  const int height = rows * search_list_->sizeHintForRow(0) + 2 * search_list_->frameWidth();
+  const int width = std::max(search_edit_->width(), 300);
+  search_list_->setGeometry(std::max(0, std::min(below.x(), this->width() - width - 4)), below.y(), width, height);
+  search_list_->raise();
+  search_list_->show();
+}
+
+template <class Record>
+void entry_screen<Record>::EditSearchChange() {
+  found_.clear();
+  search_list_->clear();
+  search_list_->hide();
+  const QString typed = search_edit_->text();
+  guarded(this, [this, &typed] {
+    std::vector<std::string> classes;
+    for (int i = 0; i < class_picker_->count(); ++i) {
+      const QVariant bytes = class_picker_->itemData(i, item_bytes_role);
+      classes.push_back(bytes.isValid() ? bytes.toByteArray().toStdString()
+                                        : to_bytes(class_picker_->itemText(i)).value_or(std::string()));
+    }
+    const cohort::student_finder finder(cohort::read_class_lists(session_.work_folder(), classes),
+                                        session_.roster_lines());
+    found_ = finder.find(typed.toStdString());
+  });
+  for (const cohort::found_student& student : found_)
+    search_list_->addItem(QStringLiteral("%1  %2番  %3")
+                              .arg(from_bytes(student.class_name), QString::number(student.number),
+                                   from_bytes(student.name)));
+  if (found_.empty()) return;
+  search_list_->setCurrentRow(0);
+  place_search_list();
+}
+
+template <class Record>
+void entry_screen<Record>::ListSearchChoose(int row) {
+  if (row < 0 || row >= static_cast<int>(found_.size())) return;
+  const cohort::found_student student = found_[static_cast<std::size_t>(row)];
+  search_list_->hide();
+  // The class picker and the student picker follow, and their own handlers
+  // show the student: there is one way of showing a student.
+  for (int i = 0; i < class_picker_->count(); ++i)
+    if (class_picker_->itemData(i, item_bytes_role).toByteArray().toStdString() == student.class_name)
+      class_picker_->setCurrentIndex(i);
+  show_bytes(class_picker_, student.class_name);
+  ComboBox2Change();
+  const int item = student.number - 1;
+  if (item < student_picker_->count() &&
+      student_picker_->itemData(item, item_bytes_role).toByteArray().toStdString() == student.line)
+    student_picker_->setCurrentIndex(item);
+  show_bytes(student_picker_, student.line);
+  ComboBox3Change();
+  focus_field(1);
 }
 
 template <class Record>
@@ -180,17 +360,40 @@ template <class Record>
 void entry_screen<Record>::show_record(const Record& record) {
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) show_bytes(control, record.field[f]);
+  record_shown();
 }
 
 template <class Record>
 void entry_screen<Record>::record_student() {
-  guarded(this, [this] {
+  if (record_entries() && advance_box_ && advance_box_->isChecked()) advance_to_next_student();
+}
+
+template <class Record>
+void entry_screen<Record>::advance_to_next_student() {
+  int item = student_picker_->currentIndex();
+  if (item < 0 || student_picker_->itemText(item) != student_picker_->currentText())
+    item = student_picker_->findText(student_picker_->currentText(), Qt::MatchExactly);
+  if (item < 0) return;
+  // Empty lines of a class list hold no student.
+  do ++item;
+  while (item < student_picker_->count() && student_picker_->itemText(item).trimmed().isEmpty());
+  if (item >= student_picker_->count()) return;
+  student_picker_->setCurrentIndex(item);
+  ComboBox3Change();
+  focus_field(1);
+}
+
+template <class Record>
+bool entry_screen<Record>::record_entries() {
+  bool written = false;
+  guarded(this, [this, &written] {
     cohort::student_entry<Record> entry;
     for (const cohort::personal_spec& spec : cohort::personal_fields)
       if (spec.roster_column >= 0) entry.roster[spec.roster_column] = bytes_of(personal_[spec.field].control);
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
     const auto result = session_.record_student(entry);
+    written = result.replaced_line > 0;
     if (result.replaced_line > 0) {
       replace_line(data_list_, result.replaced_line, session_.data_lines()[result.replaced_line - 1]);
       fit_horizontal_extent(data_list_);
@@ -198,6 +401,7 @@ void entry_screen<Record>::record_student() {
     show_title();
     show_messages(result.shown);
   });
+  return written;
 }
 
 template <class Record>
@@ -306,6 +510,12 @@ template <class Record>
 void entry_screen<Record>::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->ignore();
+    return;
+  }
+  // Ctrl+Enter records from wherever the cursor is.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & Qt::ControlModifier)) {
+    record_student();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 // The measurement screen as the user sees it: every control fits its window
 // without clipping or overlapping, and the edits and buttons carry their
 // input modes, captions and hints.
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
 #include "ui_support.h"
 
@@ -37,7 +39,7 @@ std::vector<QWidget*> visible_controls(QWidget* window) {
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     if (!widget->isVisible() || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
     if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-        qobject_cast<QPushButton*>(widget) || qobject_cast<QListView*>(widget))
+        qobject_cast<QPushButton*>(widget) || qobject_cast<QListView*>(widget) || qobject_cast<QCheckBox*>(widget))
       controls.push_back(widget);
   }
   return controls;
@@ -49,15 +51,15 @@ QString describe(const QWidget* widget) {
   return widget->objectName();
 }
 
-TEST_F(MeasurementWindow, EveryControlFitsWithoutClippingOrOverlap) {
-  ASSERT_EQ(screen_->size(), QSize(990, 750));
-  const QRect window_rect = screen_->rect();
-  const std::vector<QWidget*> controls = visible_controls(screen_);
+// Every control inside the window, its text whole, no two overlapping.
+void expect_fit(QWidget* screen) {
+  const QRect window_rect = screen->rect();
+  const std::vector<QWidget*> controls = visible_controls(screen);
   ASSERT_GT(controls.size(), 60u);
 
   std::vector<QRect> rects;
   for (QWidget* control : controls) {
-    const QRect rect(control->mapTo(screen_, QPoint(0, 0)), control->size());
+    const QRect rect(control->mapTo(screen, QPoint(0, 0)), control->size());
     rects.push_back(rect);
     EXPECT_TRUE(window_rect.contains(rect)) << describe(control).toStdString();
     // A text shorter than its room: nothing cut off.
@@ -69,10 +71,11 @@ TEST_F(MeasurementWindow, EveryControlFitsWithoutClippingOrOverlap) {
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
       text = button->text();
       room = button->width();
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
     }
-    if (!text.isEmpty()) {
-      EXPECT_GE(room, QFontMetrics(control->font()).horizontalAdvance(text)) << text.toStdString();
-    }
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      EXPECT_GE(room, QFontMetrics(control->font()).horizontalAdvance(line)) << line.toStdString();
   }
   for (std::size_t i = 0; i < controls.size(); ++i) {
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
@@ -80,6 +83,19 @@ TEST_F(MeasurementWindow, EveryControlFitsWithoutClippingOrOverlap) {
           << describe(controls[i]).toStdString() << " overlaps " << describe(controls[j]).toStdString();
     }
   }
+}
+
+TEST_F(MeasurementWindow, EveryControlFitsWithoutClippingOrOverlap) {
+  ASSERT_EQ(screen_->size(), QSize(990, 750));
+  expect_fit(screen_);
+}
+
+TEST(DentalWindow, EveryControlFitsWithoutClippingOrOverlap) {
+  dental_session session;
+  TForm3 screen(session, nullptr);
+  screen.show();
+  ASSERT_EQ(screen.size(), QSize(940, 770));
+  expect_fit(&screen);
 }
 
 // The longest finding of every picker shows whole.
