@@ -136,7 +136,7 @@ QWidget* TForm3::make_chart_panel() {
   chart_and_counts->addLayout(make_counts(frame));
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->setSpacing(14);
+  layout->setSpacing(10);
   layout->addLayout(make_findings(frame));
   layout->addLayout(chart_and_counts, 1);
   return frame;
@@ -221,7 +221,7 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   record->setMinimumSize(110, 48);
   grid->addWidget(record, 1, 9, 2, 1);
   connect(record, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-  grid->addWidget(make_advance_box(panel), 3, 9);
+  grid->addWidget(make_advance_box(panel), 3, 8, 1, 2, Qt::AlignRight);
 
   auto* count_teeth = ui::button(panel, "BitBtn7", QStringLiteral("歯数計算"), QStringLiteral("歯式から歯数を数えます！"));
   grid->addWidget(count_teeth, 3, 3, 1, 2);

@@ -49,7 +49,7 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   student_picker_->setToolTip(QStringLiteral("生徒を選択します！"));
   auto* save = button(top_bar, "BitBtn5", QStringLiteral(" 保 存 "), texts.save_hint);
   auto* search_label = sunken_label(top_bar, QStringLiteral(" 生徒検索 "), "StaticText4");
-  search_edit_ = edit(top_bar, "EditSearch", 170);
+  search_edit_ = edit(top_bar, "EditSearch", 150);
   search_edit_->setPlaceholderText(QStringLiteral("ID・氏名・ふりがな"));
   search_edit_->setToolTip(QStringLiteral("ID番号、氏名の一部、ふりがなで生徒を探します！"));
   search_edit_->setAttribute(Qt::WA_InputMethodEnabled);

@@ -12,6 +12,7 @@ namespace {
 struct typed_case {
   const char* picker;
   const char* keys;
+  const char* kept;
 };
 
 TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
@@ -22,8 +23,10 @@ TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
   // Each list offers a longer item that begins with the typed text first.
   const typed_case cases[] = {
-      {"ComboBox63", "2"},  // 32, 31, 30, 29, ...
-      {"ComboBox8", "C"},   // CO
+      {"ComboBox63", "2", "2"},  // 32, 31, 30, 29, ...
+      // On the chart c is the key of Ｃ: Ｃ, not CO completed from it.
+      {"ComboBox8", "C", "Ｃ"},
+      {"ComboBox8", "1", "1"},  // 1 is no mark key: typed as it is
   };
   for (const auto& c : cases) {
     auto* picker = screen.findChild<QComboBox*>(c.picker);
@@ -31,7 +34,7 @@ TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
     picker->setFocus();
     picker->lineEdit()->selectAll();
     QTest::keyClicks(picker, QString::fromUtf8(c.keys));
-    EXPECT_EQ(picker->currentText().toStdString(), c.keys) << c.picker;
+    EXPECT_EQ(picker->currentText().toStdString(), c.kept) << c.picker;
   }
 }
 
