@@ -126,7 +126,6 @@ class entry_screen : public QDialog {
   void show_title();
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
-  QWidget* record_control(int field);
   bool record_entries();
   void advance_to_next_student();
   bool search_key(QKeyEvent* key);
