@@ -18,7 +18,12 @@ struct chart_row {
   int first_field;
   int teeth_per_side;
 };
-inline constexpr std::array<chart_row, 4> chart_rows = {{{5, 8}, {21, 5}, {31, 5}, {41, 8}}};
+inline constexpr std::array<chart_row, 4> chart_rows = {{
+    {field_no<t_sika>("perm_ur_8"), 8},
+    {field_no<t_sika>("deci_ur_e"), 5},
+    {field_no<t_sika>("deci_lr_e"), 5},
+    {field_no<t_sika>("perm_lr_8"), 8},
+}};
 // Columns 0..7 hold the left half, 8 is the gap at the midline, 9..16 the right half.
 inline constexpr int chart_gap_column = 8;
 inline constexpr int chart_columns = 17;
