@@ -4,6 +4,8 @@
 // .md file and shrunk to the text width, the text is set in an IPA font that
 // the PDF embeds, and every page carries its number at the foot.
 
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -18,9 +20,13 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,13 +34,14 @@ namespace {
 constexpr int resolution = 300;          // dots per inch of the page layout
 constexpr double screen_dpi = 96;         // a screenshot's pixels, at their size on a screen
 constexpr double document_margin_cm = 2;  // what QTextDocument::print leaves around the text
+constexpr double picture_scale = 0.8;     // screenshots a little smaller than on the screen
 
 int fail(const char* what, const QString& detail) {
   std::fprintf(stderr, "guide-pdf: %s: %s\n", what, qPrintable(detail));
   return 1;
 }
 
-// Sets every image to its screen size on paper, shrunk to the text width
+// Sets every image to a fixed share of its screen size on paper, shrunk to the text width
 // when wider; sizes are in screen pixels, which the printing scales to the
 // page's resolution. Returns the names of images that could not be read.
 QStringList size_images(QTextDocument& doc, double text_width) {
@@ -61,7 +68,7 @@ QStringList size_images(QTextDocument& doc, double text_width) {
     // Printing works on a copy of the document, which keeps added resources
     // but not the ones loaded from the base URL.
     doc.addResource(QTextDocument::ImageResource, QUrl(image.format.name()), picture);
-    const double width = std::min<double>(picture.width(), text_width);
+    const double width = std::min<double>(picture.width() * picture_scale, text_width);
     image.format.setWidth(width);
     image.format.setHeight(width * picture.height() / picture.width());
     QTextCursor cursor(&doc);
@@ -82,7 +89,6 @@ void set_spacing_and_code_font(QTextDocument& doc) {
     const int level = format.headingLevel();
     format.setTopMargin(level == 1 ? 0 : level == 2 ? 18 : level > 2 ? 10 : format.topMargin());
     format.setBottomMargin(level > 0 ? 6 : 4);
-    if (level == 2) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     cursor.setPosition(block.position());
     cursor.setBlockFormat(format);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -95,6 +101,54 @@ void set_spacing_and_code_font(QTextDocument& doc) {
       cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
       cursor.setCharFormat(code);
     }
+  }
+}
+
+// Tables with room in their cells and thin grey rules.
+void style_tables(QTextDocument& doc) {
+  for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    QTextTableFormat format = table->format();
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QColor(150, 150, 150));
+    format.setBorderCollapse(true);
+    table->setFormat(format);
+  }
+}
+
+// A heading left alone at the foot of a page starts the next page instead.
+// The pages are laid out as QTextDocument::print lays them out: on the
+// writer, with its margin around the text.
+void keep_headings_with_text(QTextDocument& doc, QPdfWriter& writer, int margin) {
+  for (int round = 0; round < 50; ++round) {
+    std::unique_ptr<QTextDocument> pages(doc.clone());
+    pages->documentLayout()->setPaintDevice(&writer);
+    QTextFrameFormat frame = pages->rootFrame()->frameFormat();
+    frame.setMargin(margin);
+    pages->rootFrame()->setFrameFormat(frame);
+    pages->setPageSize(QSizeF(writer.width(), writer.height()));
+    const double page = writer.height();
+    auto page_of = [&](const QTextBlock& block) {
+      // A line that does not fit moves down to the next page; the block's own top stays.
+      double top = pages->documentLayout()->blockBoundingRect(block).top();
+      if (block.layout() && block.layout()->lineCount() > 0) top += block.layout()->lineAt(0).y();
+      return static_cast<int>(top / page);
+    };
+    std::optional<int> alone;
+    for (QTextBlock block = pages->begin(); block.isValid() && block.next().isValid(); block = block.next())
+      if (block.blockFormat().headingLevel() > 0 && page_of(block) != page_of(block.next())) {
+        alone = block.blockNumber();
+        break;
+      }
+    if (!alone) return;
+    const QTextBlock heading = doc.findBlockByNumber(*alone);
+    QTextBlockFormat format = heading.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(heading).setBlockFormat(format);
   }
 }
 
@@ -132,6 +186,8 @@ int main(int argc, char** argv) {
   const double margin = document_margin_cm / 2.54 * resolution;
   const QStringList missing = size_images(doc, (writer.width() - 2 * margin) * screen_dpi / resolution);
   if (!missing.isEmpty()) return fail("images not found", missing.join(QStringLiteral(", ")));
+  style_tables(doc);
+  keep_headings_with_text(doc, writer, static_cast<int>(margin));
   doc.print(&writer);
   return 0;
 }

@@ -36,7 +36,8 @@ done
 if [ -d "$source/docs/guide" ]; then
   while IFS= read -r file; do
     expected+=("usr/share/doc/norvane/guide/${file#"$source/docs/guide/"} 644")
-  done < <(find "$source/docs/guide" -type f | sort)
+  done < <(find "$source/docs/guide" -path "$source/docs/guide/scenarios" -prune -o -type f -print | sort)
+  expected+=("usr/share/doc-base/norvane.norvane-guide 644")
 fi
 
 # The listing: every file expected, with its mode, owned by root, nothing
