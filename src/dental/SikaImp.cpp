@@ -8,6 +8,7 @@
 
 #include "cohort/tooth_chart.h"
 #include "cohort/tooth_counts.h"
+#include "printing/print_window.h"
 
 namespace {
 
@@ -226,6 +227,10 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   auto* count_teeth = ui::button(panel, "BitBtn7", QStringLiteral("歯数計算"), QStringLiteral("歯式から歯数を数えます！"));
   grid->addWidget(count_teeth, 3, 3, 1, 2);
   connect(count_teeth, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+  auto* card = ui::button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
+                          QStringLiteral("この生徒の健康診断票（歯・口腔）を表示して印刷します！"));
+  grid->addWidget(card, 3, 6, 1, 2);
+  connect(card, &QPushButton::clicked, this, [this] { BitBtnCardClick(); });
 
   grid->addWidget(ui::sunken_label(panel, QString::fromUtf8(t_sika::fields()[other_findings].label)), 4, 0, 1, 3);
   auto* free_text = static_cast<QLineEdit*>(make_record_control(panel, other_findings, 0));
@@ -254,6 +259,12 @@ t_sika shown_chart(const std::function<QWidget*(int)>& control) {
 }
 
 }  // namespace
+
+void TForm3::BitBtnCardClick() {
+  if (const auto shown = shown_student_or_say())
+    printing::preview_document(
+        printing::card_document(session_.work_folder(), shown->row, shown->admission_year, shown_kana()), this);
+}
 
 void TForm3::BitBtn7Click() {
   t_sika shown = shown_chart([this](int field) { return record_control(field); });

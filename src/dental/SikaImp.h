@@ -15,6 +15,7 @@ class TForm3 : public ui::entry_screen<cohort::t_sika> {
 
   void BitBtn4Click();      // 記 入
   void BitBtn7Click();      // 歯数計算
+  void BitBtnCardClick();   // "票の印刷": the shown student's card
   void ComboBox68Change();  // 過年度訂正
 
   QComboBox* ComboBox68;

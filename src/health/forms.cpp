@@ -9,6 +9,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
+#include "cohort/student_search.h"
 #include "health/body.h"
 #include "health/record_fields.h"
 
@@ -49,21 +50,14 @@ kana_map read_kana(const std::string& folder, const std::vector<const cohort_row
   for (const auto* row : rows)
     for (int year = 1; year <= cohort::school_years; ++year) classes.insert(row->roster[class_column(year)]);
   kana_map kana;
-  for (const std::string& bytes : classes) {
-    const auto name = cohort::from_cp932(bytes);
-    if (!name || name->empty() || *name == "." || *name == ".." ||
-        name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-      continue;
-    const std::string path = cohort::resolve_path(folder, "class/" + *name + ".CSV");
-    if (!cohort::file_readable(path)) continue;
-    for (const std::string& line : cohort::read_lines(path)) {
+  for (const cohort::class_list& list : cohort::read_class_lists(folder, {classes.begin(), classes.end()}))
+    for (const std::string& line : list.lines) {
       cohort::field_cutter cutter(line);
       std::string id = cutter.cut();
       cutter.cut();  // name
       std::string reading = cutter.cut();
       if (!id.empty()) kana.emplace(std::move(id), std::move(reading));
     }
-  }
   return kana;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cohort/bmi.h"
 #include "cohort/messages.h"
+#include "printing/print_window.h"
 #include "statistics/growth_window.h"
 #include "ui/dialogs.h"
 
@@ -198,14 +199,18 @@ QWidget* TForm2::make_findings_panel() {
   grid->addWidget(ComboBox31, 7, 1, Qt::AlignLeft);
   auto* growth = ui::button(panel, "BitBtnGrowth", QStringLiteral("成長グラフ"),
                             QStringLiteral("この生徒の1～4年の身長・体重・BMI・肥満度を表示します！"));
+  auto* card = ui::button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
+                          QStringLiteral("この生徒の健康診断票（一般）を表示して印刷します！"));
   auto* beside_past_year = new QHBoxLayout;
   beside_past_year->setSpacing(8);
   beside_past_year->addWidget(growth);
-  beside_past_year->addWidget(make_advance_box(panel));
+  beside_past_year->addWidget(card);
   beside_past_year->addStretch();
-  grid->addLayout(beside_past_year, 7, 3, 1, 4);
+  grid->addLayout(beside_past_year, 7, 3, 1, 3);
   connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });
-  grid->addWidget(make_key_legend(panel, {}), 6, 0, 1, 5, Qt::AlignLeft | Qt::AlignBottom);
+  connect(card, &QPushButton::clicked, this, [this] { BitBtnCardClick(); });
+  grid->addWidget(make_key_legend(panel, {}), 6, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
+  grid->addWidget(make_advance_box(panel), 6, 3, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
 
   auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
                             QStringLiteral("内科検診など入力後は「なし」を選択して下さい！内科検診等を記録します！"));
@@ -223,13 +228,16 @@ void TForm2::BitBtn4Click() { record_student(); }
 void TForm2::BitBtn6Click() { record_student(); }
 
 void TForm2::BitBtnGrowthClick() {
-  const auto shown = session_.shown_student();
-  if (!shown) {
-    ui::dialogs().message(this, QString::fromUtf8(cohort::text::no_student));
-    return;
-  }
+  const auto shown = shown_student_or_say();
+  if (!shown) return;
   statistics::GrowthWindow window(shown->row, shown->admission_year, this);
   window.exec();
+}
+
+void TForm2::BitBtnCardClick() {
+  if (const auto shown = shown_student_or_say())
+    printing::preview_document(
+        printing::card_document(session_.work_folder(), shown->row, shown->admission_year, shown_kana()), this);
 }
 
 void TForm2::ComboBox31Change() { choose_past_year(ComboBox31); }

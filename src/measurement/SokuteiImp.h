@@ -18,6 +18,7 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   void BitBtn4Click();  // " 記 入 " in the measurement panel
   void BitBtn6Click();  // "記 入" in the findings panel
   void BitBtnGrowthClick();  // "成長グラフ"
+  void BitBtnCardClick();    // "票の印刷": the shown student's card
   void ComboBox31Change();
   void Edit10Change();
   void Edit11Change();

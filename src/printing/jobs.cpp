@@ -14,6 +14,9 @@ auto cards_of(Read read, std::vector<std::string>& messages) {
   return std::move(found.cards);
 }
 
+QString general_title() { return QStringLiteral("健康診断票（一般）"); }
+QString dental_title() { return QStringLiteral("健康診断票（歯・口腔）"); }
+
 }  // namespace
 
 prepared_document prepare_document(const std::string& folder, const print_request& request) {
@@ -23,12 +26,12 @@ prepared_document prepare_document(const std::string& folder, const print_reques
   const QString cohort = QString::fromStdString(request.cohort);
   switch (request.kind) {
     case form_kind::general_cards:
-      doc.title = QStringLiteral("健康診断票（一般）") + cohort;
+      doc.title = general_title() + cohort;
       doc.general_cards = cards_of(
           [&] { return health::read_general_cards(folder, request.cohort, request.filter); }, result.messages);
       break;
     case form_kind::dental_cards:
-      doc.title = QStringLiteral("健康診断票（歯・口腔）") + cohort;
+      doc.title = dental_title() + cohort;
       doc.dental_cards = cards_of(
           [&] { return health::read_dental_cards(folder, request.cohort, request.filter); }, result.messages);
       break;
@@ -43,6 +46,22 @@ prepared_document prepare_document(const std::string& folder, const print_reques
     }
   }
   return result;
+}
+
+document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
+                       int admission_year, std::string_view kana_cp932) {
+  document doc{.school = cohort::read_school_details(folder)};
+  doc.general_cards.push_back(health::general_card_of(row, admission_year, kana_cp932));
+  doc.title = general_title() + QString::fromStdString(doc.general_cards.front().header.name);
+  return doc;
+}
+
+document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
+                       int admission_year, std::string_view kana_cp932) {
+  document doc{.school = cohort::read_school_details(folder)};
+  doc.dental_cards.push_back(health::dental_card_of(row, admission_year, kana_cp932));
+  doc.title = dental_title() + QString::fromStdString(doc.dental_cards.front().header.name);
+  return doc;
 }
 
 }  // namespace printing

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "health/forms.h"
@@ -30,5 +31,12 @@ struct prepared_document {
 // Reads the working folder `folder` (school details and data files) and
 // lays out the pages of the request.
 prepared_document prepare_document(const std::string& folder, const print_request& request);
+
+// The card of the student an entry screen shows, from the row in hand, so
+// recordings not saved yet are printed as shown; `kana_cp932` is the reading.
+document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
+                       int admission_year, std::string_view kana_cp932);
+document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
+                       int admission_year, std::string_view kana_cp932);
 
 }  // namespace printing

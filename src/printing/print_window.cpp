@@ -192,17 +192,19 @@ std::optional<document> print_window::prepare() {
   return result;
 }
 
-void print_window::PreviewButtonClick() {
-  const auto doc = prepare();
-  if (!doc) return;
+void preview_document(const document& doc, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(doc->title);
-  QPrintPreviewDialog preview(&printer, this);
+  printer.setDocName(doc.title);
+  QPrintPreviewDialog preview(&printer, parent);
   preview.setObjectName("PrintPreview");
-  preview.setWindowTitle(doc->title);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [&](QPrinter* target) { paint_document(*target, *doc); });
+  preview.setWindowTitle(doc.title);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [&](QPrinter* target) { paint_document(*target, doc); });
   preview.exec();
+}
+
+void print_window::PreviewButtonClick() {
+  if (const auto doc = prepare()) preview_document(*doc, this);
 }
 
 void print_window::PrintButtonClick() {

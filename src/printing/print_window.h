@@ -21,6 +21,10 @@
 
 namespace printing {
 
+// The print preview of a document, from which the user prints it (or, through
+// the print dialog, writes a PDF).
+void preview_document(const document& doc, QWidget* parent);
+
 class print_window : public QDialog {
  public:
   // `today` is the menu's date: it sets the academic year and the notices' date.

@@ -109,6 +109,11 @@ class entry_screen : public QDialog {
   // The record field whose control is, or holds, `object`; -1 for none.
   int field_of(const QObject* object) const;
   QWidget* record_control(int field);
+  // The shown student's row, or nothing after telling the user that no
+  // student is shown: for the buttons that act on the shown student.
+  std::optional<typename cohort::cohort_session<Record>::shown_row> shown_student_or_say();
+  // The reading of the shown student as the screen shows it (CP932).
+  std::string shown_kana() const;
   // After a record was shown or marks changed; the screen refreshes what
   // depends on it.
   virtual void record_shown() {}

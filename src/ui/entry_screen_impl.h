@@ -463,6 +463,18 @@ bool entry_screen<Record>::save(const std::string& caption) {
 }
 
 template <class Record>
+std::optional<typename cohort::cohort_session<Record>::shown_row> entry_screen<Record>::shown_student_or_say() {
+  auto shown = session_.shown_student();
+  if (!shown) dialogs().message(this, QString::fromUtf8(cohort::text::no_student));
+  return shown;
+}
+
+template <class Record>
+std::string entry_screen<Record>::shown_kana() const {
+  return bytes_of(personal_[cohort::personal::kana].control).value_or(std::string());
+}
+
+template <class Record>
 bool entry_screen<Record>::settle_unsaved() {
   if (!session_.has_unsaved_recordings()) return true;
   switch (dialogs().confirm(this, QString::fromUtf8(cohort::text::unsaved_question))) {
