@@ -261,6 +261,7 @@ int probe_startup(int argc, char** argv, int fd) {
   ui::install_font_substitutes();
   TForm1 menu;
   Form1 = &menu;
+  menu.prepare_screens();
   painted_signal signal(fd);
   menu.installEventFilter(&signal);
   menu.show();
@@ -285,6 +286,7 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
   if (chdir(folder) != 0) return 1;
   TForm1 menu;
   Form1 = &menu;
+  menu.prepare_screens();
   menu.show();
   settle();
   auto& session = [&]() -> typename screen_of<Screen>::session& {

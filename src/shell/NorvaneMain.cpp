@@ -3,9 +3,14 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QGridLayout>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "backup/backup_window.h"
 #include "cohort/calendar.h"
@@ -130,6 +135,26 @@ TForm1::TForm1(QWidget* parent)
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
+}
+
+void TForm1::prepare_screens() {
+#ifdef __GLIBC__
+  // A screen's window memory (some megabytes) is kept for its next opening
+  // instead of being handed back and faulted in afresh at every first paint.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+  // Drawn, not shown: nothing reaches the window system, and the screens
+  // are gone before anything else can see them.
+  auto draw = [](const std::unique_ptr<QWidget>& screen) {
+    // Laid out as when shown, so that every control is sized and drawn.
+    screen->ensurePolished();
+    screen->layout()->activate();
+    QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+    screen->render(&image);
+  };
+  draw(std::unique_ptr<QWidget>(new TForm2(measurement_, nullptr)));
+  draw(std::unique_ptr<QWidget>(new TForm3(dental_, nullptr)));
 }
 
 template <class Screen, class Session>

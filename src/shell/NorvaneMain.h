@@ -23,6 +23,11 @@ class TForm1 : public QWidget {
   void Button4Click();  // バックアップ
   void PrintButtonClick();  // 帳票印刷
 
+  // Builds and draws each entry screen once, unseen, before the menu shows:
+  // the first opening then finds the fonts loaded, the glyphs drawn and the
+  // style's caches filled, and answers as fast as the ones after it.
+  void prepare_screens();
+
   QDateEdit* DateTimePicker1;
   measurement_session& measurement() { return measurement_; }
   dental_session& dental() { return dental_; }

@@ -125,4 +125,22 @@ TEST(Menu, WithoutClassListShowsTheErrorAndOpensNothing) {
   EXPECT_TRUE(menu.isEnabled());
 }
 
+// Drawing the screens ahead leaves no window behind and the loaded cohorts
+// of both sessions as they were.
+TEST(Menu, PreparingTheScreensLeavesNoWindowAndKeepsTheLoadedCohorts) {
+  scratch_folder folder;
+  write_cohort_21(folder);
+  recorded_dialogs boxes;
+  TForm1 menu;
+  load_both(menu);
+  const auto windows_before = QApplication::topLevelWidgets().size();
+  menu.prepare_screens();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+  EXPECT_TRUE(Form2.isNull() && Form3.isNull());
+  EXPECT_TRUE(menu.measurement().is_loaded() && menu.dental().is_loaded());
+  EXPECT_EQ(menu.measurement().data_lines().size(), 1u);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 }  // namespace
