@@ -33,7 +33,9 @@ namespace {
 
 constexpr int resolution = 300;          // dots per inch of the page layout
 constexpr double screen_dpi = 96;         // a screenshot's pixels, at their size on a screen
-constexpr double document_margin_cm = 2;  // what QTextDocument::print leaves around the text
+// What QTextDocument::print leaves around the text: 2 cm in screen pixels,
+// which the layout scales to the page's resolution as it does all lengths.
+constexpr int document_margin = static_cast<int>(2 / 2.54 * screen_dpi);
 constexpr double picture_scale = 0.8;     // screenshots a little smaller than on the screen
 
 int fail(const char* what, const QString& detail) {
@@ -120,30 +122,34 @@ void style_tables(QTextDocument& doc) {
   }
 }
 
-// A heading left alone at the foot of a page starts the next page instead.
-// The pages are laid out as QTextDocument::print lays them out: on the
-// writer, with its margin around the text.
-void keep_headings_with_text(QTextDocument& doc, QPdfWriter& writer, int margin) {
+// A heading in the last few centimetres of a page, or whose next block
+// starts on the next page, starts the next page instead. The pages are laid out about as
+// QTextDocument::print lays them out (on the writer, with its margin); the
+// room asked for leaves slack for the small differences.
+void keep_headings_with_text(QTextDocument& doc, QPdfWriter& writer) {
+  const double page = writer.height();
+  const double room = (3 / 2.54 + document_margin / screen_dpi) * resolution;
   for (int round = 0; round < 50; ++round) {
     std::unique_ptr<QTextDocument> pages(doc.clone());
     pages->documentLayout()->setPaintDevice(&writer);
     QTextFrameFormat frame = pages->rootFrame()->frameFormat();
-    frame.setMargin(margin);
+    frame.setMargin(document_margin);
     pages->rootFrame()->setFrameFormat(frame);
-    pages->setPageSize(QSizeF(writer.width(), writer.height()));
-    const double page = writer.height();
-    auto page_of = [&](const QTextBlock& block) {
-      // A line that does not fit moves down to the next page; the block's own top stays.
+    pages->setPageSize(QSizeF(writer.width(), page));
+    // Where a block's first line starts: a line that does not fit moves down
+    // to the next page, while the block's own top stays.
+    auto first_line = [&](const QTextBlock& block) {
       double top = pages->documentLayout()->blockBoundingRect(block).top();
       if (block.layout() && block.layout()->lineCount() > 0) top += block.layout()->lineAt(0).y();
-      return static_cast<int>(top / page);
+      return top;
     };
     std::optional<int> alone;
-    for (QTextBlock block = pages->begin(); block.isValid() && block.next().isValid(); block = block.next())
-      if (block.blockFormat().headingLevel() > 0 && page_of(block) != page_of(block.next())) {
-        alone = block.blockNumber();
-        break;
-      }
+    for (QTextBlock block = pages->begin(); block.isValid() && !alone; block = block.next()) {
+      if (block.blockFormat().headingLevel() == 0) continue;
+      const int on = static_cast<int>(first_line(block) / page);
+      const bool next_page = block.next().isValid() && static_cast<int>(first_line(block.next()) / page) != on;
+      if (next_page || static_cast<int>((first_line(block) + room) / page) != on) alone = block.blockNumber();
+    }
     if (!alone) return;
     const QTextBlock heading = doc.findBlockByNumber(*alone);
     QTextBlockFormat format = heading.blockFormat();
@@ -183,11 +189,10 @@ int main(int argc, char** argv) {
   if (const QString title = doc.firstBlock().text(); !title.isEmpty()) writer.setTitle(title);
 
   set_spacing_and_code_font(doc);
-  const double margin = document_margin_cm / 2.54 * resolution;
-  const QStringList missing = size_images(doc, (writer.width() - 2 * margin) * screen_dpi / resolution);
+  const QStringList missing = size_images(doc, writer.width() * screen_dpi / resolution - 2 * document_margin);
   if (!missing.isEmpty()) return fail("images not found", missing.join(QStringLiteral(", ")));
   style_tables(doc);
-  keep_headings_with_text(doc, writer, static_cast<int>(margin));
+  keep_headings_with_text(doc, writer);
   doc.print(&writer);
   return 0;
 }
