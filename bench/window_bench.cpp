@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QListView>
 #include <QPushButton>
@@ -261,7 +262,7 @@ int probe_startup(int argc, char** argv, int fd) {
   ui::install_font_substitutes();
   TForm1 menu;
   Form1 = &menu;
-  menu.prepare_screens();
+  menu.prepare_screens_once_shown();
   painted_signal signal(fd);
   menu.installEventFilter(&signal);
   menu.show();
@@ -286,9 +287,12 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
   if (chdir(folder) != 0) return 1;
   TForm1 menu;
   Form1 = &menu;
-  menu.prepare_screens();
+  menu.prepare_screens_once_shown();
   menu.show();
-  settle();
+  // The user reads the menu before choosing a screen.
+  QElapsedTimer reading;
+  reading.start();
+  while (reading.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   auto& session = [&]() -> typename screen_of<Screen>::session& {
     if constexpr (std::is_same_v<Screen, TForm2>) return menu.measurement();
     else return menu.dental();

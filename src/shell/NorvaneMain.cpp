@@ -7,10 +7,12 @@
 #include <QLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <utility>
 
 #include "backup/backup_window.h"
 #include "cohort/calendar.h"
@@ -155,6 +157,11 @@ void TForm1::prepare_screens() {
   };
   draw(std::unique_ptr<QWidget>(new TForm2(measurement_, nullptr)));
   draw(std::unique_ptr<QWidget>(new TForm3(dental_, nullptr)));
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (std::exchange(prepare_when_painted_, false)) QTimer::singleShot(0, this, &TForm1::prepare_screens);
 }
 
 template <class Screen, class Session>

@@ -23,14 +23,20 @@ class TForm1 : public QWidget {
   void Button4Click();  // バックアップ
   void PrintButtonClick();  // 帳票印刷
 
-  // Builds and draws each entry screen once, unseen, before the menu shows:
-  // the first opening then finds the fonts loaded, the glyphs drawn and the
-  // style's caches filled, and answers as fast as the ones after it.
+  // Builds and draws each entry screen once, unseen: the first opening then
+  // finds the fonts loaded, the glyphs drawn and the style's caches filled,
+  // and answers as fast as the ones after it.
   void prepare_screens();
+  // Calls prepare_screens once the menu has first been painted: the menu
+  // shows without waiting, and the screens are ready before a click.
+  void prepare_screens_once_shown() { prepare_when_painted_ = true; }
 
   QDateEdit* DateTimePicker1;
   measurement_session& measurement() { return measurement_; }
   dental_session& dental() { return dental_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   template <class Screen, class Session>
@@ -38,6 +44,7 @@ class TForm1 : public QWidget {
 
   measurement_session measurement_;
   dental_session dental_;
+  bool prepare_when_painted_ = false;
 };
 
 inline QPointer<TForm1> Form1;

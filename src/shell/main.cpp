@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
   TForm1 menu;
   Form1 = &menu;
-  menu.prepare_screens();
+  menu.prepare_screens_once_shown();
   menu.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, menu.size(),
                                        app.primaryScreen()->availableGeometry()));
   menu.show();
