@@ -810,7 +810,7 @@ void runner::on_answer(const command& c) {
   else fail(c.line, "yes, no or cancel", in_quotes(given));
 }
 
-void runner::on_close(const command& c) {
+void runner::on_close(const command&) {
   top_window()->close();
 }
 

@@ -10,7 +10,7 @@ namespace cohort {
 
 using item_list = std::span<const char* const>;
 
-struct field_spec {
+struct field_description {
   const char* name;
   const char* label;          // the screen's label, UTF-8; names the field in messages
   const char* default_value;  // UTF-8; stored as CP932
@@ -58,7 +58,7 @@ inline constexpr const char* speech[] = {"なし",
                                   "言語中枢障害の失語症"};
 inline constexpr const char* other_disease[] = {"なし", "じん麻疹", "貧血", "その他の疾患"};
 
-inline constexpr field_spec sokutei_fields[] = {
+inline constexpr field_description sokutei_fields[] = {
     {"check_date", " 計測日  ", "", "Edit14", {}},
     {"height", "　身　長　", "", "Edit10", {}},
     {"weight", "　体　重　", "", "Edit11", {}},
@@ -107,7 +107,7 @@ inline constexpr const char* counts_from_32[] = {"32", "31", "30", "29", "28", "
                                           "21", "20", "19", "18", "17", "16", "15", "14", "13", "12", "11",
                                           "10", "9",  "8",  "7",  "6",  "5",  "4",  "3",  "2",  "1",  "0"};
 
-inline constexpr field_spec sika_fields[] = {
+inline constexpr field_description sika_fields[] = {
     {"check_date", " 計測日  ", "", "Edit11", {}},
     {"dentition_occlusion", "歯列・咬合", "0", "ComboBox4", scores},
     {"jaw_joint", "顎　関　節", "0", "ComboBox5", scores},

@@ -12,7 +12,7 @@ namespace cohort {
 enum class personal { id, name, kana, sex, birth_date, class_y4, class_y3, class_y2, class_y1, status };
 inline constexpr int personal_count = 10;
 
-struct personal_spec {
+struct personal_description {
   personal field;
   const char* message_name;               // names the field in messages, UTF-8
   const char* label;                      // the screen's label, UTF-8
@@ -23,7 +23,7 @@ struct personal_spec {
   int width;                              // of the control, in pixels
 };
 
-inline constexpr personal_spec personal_fields[personal_count] = {
+inline constexpr personal_description personal_fields[personal_count] = {
     {personal::id, "ID番号", "ID番号", student_id, &class_list_entry::student_id, "Edit1", nullptr, 90},
     {personal::name, "氏名", "　氏　名　", name, &class_list_entry::name, "Edit6", nullptr, 150},
     {personal::kana, "ふりがな", " ふりがな ", -1, &class_list_entry::kana, "Edit8", nullptr, 150},
@@ -36,12 +36,12 @@ inline constexpr personal_spec personal_fields[personal_count] = {
     {personal::status, "在学", " 在　学 ", status, nullptr, nullptr, "転退学を設定します！", 80},
 };
 
-constexpr const personal_spec& personal_of(personal field) { return personal_fields[static_cast<int>(field)]; }
+constexpr const personal_description& personal_of(personal field) { return personal_fields[static_cast<int>(field)]; }
 
 // How messages name a roster column.
 constexpr const char* roster_column_name(int column) {
-  for (const auto& spec : personal_fields)
-    if (spec.roster_column == column) return spec.message_name;
+  for (const auto& description : personal_fields)
+    if (description.roster_column == column) return description.message_name;
   return "";
 }
 

@@ -7,7 +7,7 @@ namespace cohort {
 namespace {
 
 template <std::size_t N>
-std::array<std::string, N> cp932_defaults(std::span<const field_spec, N> fields) {
+std::array<std::string, N> cp932_defaults(std::span<const field_description, N> fields) {
   std::array<std::string, N> result;
   for (std::size_t i = 0; i < N; ++i) result[i] = cp932(fields[i].default_value);
   return result;

@@ -29,7 +29,7 @@ struct record_kind {
 struct t_sokutei {
   static constexpr int field_count = static_cast<int>(std::size(field_tables::sokutei_fields));
   static const record_kind kind;
-  static constexpr std::span<const field_spec, field_count> fields() { return field_tables::sokutei_fields; }
+  static constexpr std::span<const field_description, field_count> fields() { return field_tables::sokutei_fields; }
   static const std::array<std::string, field_count>& defaults();  // CP932
   std::array<std::string, field_count> field;
 };
@@ -40,7 +40,7 @@ struct t_sika {
   static constexpr int first_tooth = 5;
   static constexpr int last_tooth = 56;
   static const record_kind kind;
-  static constexpr std::span<const field_spec, field_count> fields() { return field_tables::sika_fields; }
+  static constexpr std::span<const field_description, field_count> fields() { return field_tables::sika_fields; }
   static const std::array<std::string, field_count>& defaults();  // CP932
   std::array<std::string, field_count> field;
 };

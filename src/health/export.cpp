@@ -130,10 +130,10 @@ std::string statistics_json(const school_statistics& s) {
                         {"sex", sex_column_label(row.sex)},
                         {"count", row.findings[f]},
                         {"rate", optional_number(percent(row.findings[f], row.examined))}});
-    const auto& spec = s.findings[f];
-    findings.push_back({{"field", spec.name},
-                        {"label", spec.label},
-                        {"value", spec.value},
+    const auto& finding = s.findings[f];
+    findings.push_back({{"field", finding.name},
+                        {"label", finding.label},
+                        {"value", finding.value},
                         {"counts", std::move(counts)}});
   }
   out["findings"] = std::move(findings);

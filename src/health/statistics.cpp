@@ -86,10 +86,10 @@ std::string plain_label(std::string_view label) {
 const std::string& normal_value(int field) {
   static const auto values = [] {
     std::array<std::string, t_sokutei::field_count> result;
-    const auto specs = t_sokutei::fields();
+    const auto fields = t_sokutei::fields();
     for (int i = 0; i < t_sokutei::field_count; ++i) {
-      const auto& spec = specs[i];
-      result[i] = cohort::cp932(*spec.default_value || spec.items.empty() ? spec.default_value : spec.items[0]);
+      const auto& description = fields[i];
+      result[i] = cohort::cp932(*description.default_value || description.items.empty() ? description.default_value : description.items[0]);
     }
     return result;
   }();
@@ -436,8 +436,8 @@ school_statistics counter::result(std::vector<std::string> folders) && {
   });
   std::vector<int> finding_order;
   for (const auto& [key, index] : keys) {
-    const auto& spec = t_sokutei::fields()[key.first];
-    statistics.findings.push_back({key.first, spec.name, plain_label(spec.label),
+    const auto& description = t_sokutei::fields()[key.first];
+    statistics.findings.push_back({key.first, description.name, plain_label(description.label),
                                    cohort::from_cp932_lossy(key.second)});
     finding_order.push_back(index);
   }

@@ -50,7 +50,8 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932) {
-  document doc{.school = cohort::read_school_details(folder)};
+  document doc;
+  doc.school = cohort::read_school_details(folder);
   doc.general_cards.push_back(health::general_card_of(row, admission_year, kana_cp932));
   doc.title = general_title() + QString::fromStdString(doc.general_cards.front().header.name);
   return doc;
@@ -58,7 +59,8 @@ document card_document(const std::string& folder, const cohort::cohort_row<cohor
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
                        int admission_year, std::string_view kana_cp932) {
-  document doc{.school = cohort::read_school_details(folder)};
+  document doc;
+  doc.school = cohort::read_school_details(folder);
   doc.dental_cards.push_back(health::dental_card_of(row, admission_year, kana_cp932));
   doc.title = dental_title() + QString::fromStdString(doc.dental_cards.front().header.name);
   return doc;

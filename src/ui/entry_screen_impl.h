@@ -106,12 +106,12 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
 
 template <class Record>
 personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) {
-  for (const cohort::personal_spec& spec : cohort::personal_fields) {
+  for (const cohort::personal_description& description : cohort::personal_fields) {
     // The one field without a control name of its own is the status picker.
-    QWidget* control = spec.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(spec.control), spec.width))
-                                    : picker(parent, texts_.status_picker, cohort::status_items(), spec.width);
-    if (spec.hint) control->setToolTip(QString::fromUtf8(spec.hint));
-    personal_.fields[static_cast<int>(spec.field)] = {sunken_label(parent, QString::fromUtf8(spec.label)), control};
+    QWidget* control = description.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(description.control), description.width))
+                                    : picker(parent, texts_.status_picker, cohort::status_items(), description.width);
+    if (description.hint) control->setToolTip(QString::fromUtf8(description.hint));
+    personal_.fields[static_cast<int>(description.field)] = {sunken_label(parent, QString::fromUtf8(description.label)), control};
   }
   return personal_;
 }
@@ -124,7 +124,7 @@ labeled<QComboBox> entry_screen<Record>::make_past_year_selector(QWidget* parent
 
 template <class Record>
 QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, int width) {
-  const cohort::field_spec& description = Record::fields()[field];
+  const cohort::field_description& description = Record::fields()[field];
   QWidget* control;
   if (description.items.empty()) {
     control = edit(parent, QString::fromUtf8(description.control), width);
@@ -346,8 +346,8 @@ template <class Record>
 void entry_screen<Record>::ComboBox3Change() {
   guarded(this, [this] {
     const auto view = session_.show_student(bytes_of(student_picker_).value_or(std::string()));
-    for (const cohort::personal_spec& spec : cohort::personal_fields)
-      if (spec.listed) show_bytes(personal_[spec.field].control, view.personal.*spec.listed);
+    for (const cohort::personal_description& description : cohort::personal_fields)
+      if (description.listed) show_bytes(personal_[description.field].control, view.personal.*description.listed);
     if (view.found) {
       show_bytes(personal_[cohort::personal::status].control, view.status);
       show_record(view.record);
@@ -388,8 +388,8 @@ bool entry_screen<Record>::record_entries() {
   bool written = false;
   guarded(this, [this, &written] {
     cohort::student_entry<Record> entry;
-    for (const cohort::personal_spec& spec : cohort::personal_fields)
-      if (spec.roster_column >= 0) entry.roster[spec.roster_column] = bytes_of(personal_[spec.field].control);
+    for (const cohort::personal_description& description : cohort::personal_fields)
+      if (description.roster_column >= 0) entry.roster[description.roster_column] = bytes_of(personal_[description.field].control);
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
     const auto result = session_.record_student(entry);

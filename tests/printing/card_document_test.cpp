@@ -27,7 +27,9 @@ TEST(CardDocument, ShowsTheRowInHandWithTheSchoolDetails) {
   student.measured[1] = {{"check_date", "2026/04/20"}, {"height", "150.5"}};
   student.dental[1] = {{"check_date", "2026/05/11"}, {"perm_ur_6", "Ｃ"}};
   health::folder_testing::write_cohort(folder, "07", {student}, 550);
-  cohort::write_school_details(folder.path(), {.school_name = "県立北高等学校"});
+  cohort::school_details school;
+  school.school_name = "県立北高等学校";
+  cohort::write_school_details(folder.path(), school);
 
   auto measured = cohort::read_cohort<cohort::t_sokutei>(folder.path(), "令和07年度");
   ASSERT_FALSE(measured.rows.empty());
