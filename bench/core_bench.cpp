@@ -120,18 +120,18 @@ void format_floor(benchmark::State& state) {
   }
 }
 
-// What any routine that visits every field of the table pays: the table
-// holds 550 x (9 + 4 x fields) strings, each a 32-byte object to touch.
+// What any routine that visits every field of the table pays: 550 x (9 + 4
+// x fields) fields, each found in its row.
 template <class Record>
 void table_floor(benchmark::State& state) {
   auto table = std::make_unique<cohort::t_nendo_tab<Record>>();
   cohort::parse_data_lines(*table, cohort::read_lines(data_file<Record>(*reading_school)), cohort::max_students);
   for (auto _ : state) {
     std::size_t bytes = 0;
-    for (const auto& row : table->rows) {
-      for (const auto& column : row.roster) bytes += column.size();
-      for (const auto& year : row.years)
-        for (const auto& field : year.field) bytes += field.size();
+    for (int row = 1; row <= cohort::max_students; ++row) {
+      for (int column = 0; column < cohort::roster_column_count; ++column) bytes += table->roster_field(row, column).size();
+      for (int year = 1; year <= cohort::school_years; ++year)
+        for (int f = 0; f < Record::field_count; ++f) bytes += table->record_field(row, year, f).size();
     }
     benchmark::DoNotOptimize(bytes);
   }

@@ -83,11 +83,13 @@ school make_school() {
                                classes[2] + "," + classes[1] + "," + classes[0];
     if (classes[3].back() >= '1' && classes[3].back() <= '3') class_lists[classes[3].back() - '1'].push_back(listed);
 
-    for (auto* table_roster : {&sokutei->roster(row), &sika->roster(row)})
-      *table_roster = {id, status, classes[3], classes[2], classes[1], classes[0], name, sex, birth};
+    const cohort::roster_row columns{id, status, classes[3], classes[2], classes[1], classes[0], name, sex, birth};
+    sokutei->set_roster(row, columns);
+    sika->set_roster(row, columns);
     for (int year = 1; year <= 4; ++year) {
       const std::string date = "20" + std::to_string(21 + year) + "/04/1" + std::to_string(between(0, 9));
-      auto& measured = sokutei->record(row, year).field;
+      auto measurement = sokutei->record(row, year);
+      auto& measured = measurement.field;
       const int height = between(1450, 1850), weight = between(380, 850);
       measured[0] = date;
       measured[1] = tenths_text(height);
@@ -99,12 +101,16 @@ school make_school() {
       if (row % 7 == 0) measured[13] = sjis("アレルギー性結膜炎");
       if (row % 11 == 0) measured[30] = sjis("じん麻疹");
 
-      auto& teeth = sika->record(row, year).field;
+      sokutei->set_record(row, year, measurement);
+
+      auto chart = sika->record(row, year);
+      auto& teeth = chart.field;
       teeth[0] = date;
       for (int f = cohort::t_sika::first_tooth; f <= cohort::t_sika::last_tooth; ++f)
         if (!teeth[f].empty() || row % 3 == 0) teeth[f] = sjis(pick(tooth_marks));
       teeth[61] = std::to_string(between(0, 4));
       teeth[64] = row % 13 == 0 ? sjis("歯肉炎の疑い") : "";
+      sika->set_record(row, year, chart);
     }
   }
   made.roster_file = made.folder + "/class/入学21.CSV";

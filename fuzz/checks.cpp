@@ -107,8 +107,7 @@ namespace {
 
 template <class Record>
 cohort::t_nendo_tab<Record>& scratch_table() {
-  // One table for the whole run: it is megabytes, and every field of the rows
-  // used here is overwritten by each parse.
+  // One table for the whole run: the rows used here are overwritten by each parse.
   static const auto table = std::make_unique<cohort::t_nendo_tab<Record>>();
   return *table;
 }
@@ -123,12 +122,16 @@ void check_data_line(std::string_view bytes) {
   constexpr long commas = cohort::roster_column_count + cohort::school_years * Record::field_count - 1;
   require(std::count(formatted.begin(), formatted.end(), ',') == commas, "a formatted line has the wrong number of commas");
 
-  auto& again = table.rows[1];
-  cohort::parse_data_line(formatted, again.roster, again.years);
-  const auto& first = table.rows[0];
-  require(again.roster == first.roster, "roster columns change through format and parse");
-  for (int year = 0; year < cohort::school_years; ++year)
-    require(again.years[year].field == first.years[year].field, "a yearly record changes through format and parse");
+  cohort::roster_row roster;
+  std::array<Record, cohort::school_years> years;
+  cohort::parse_data_line(bytes, roster, years);
+  require(table.roster(1) == roster, "the table's roster columns differ from the parse into strings");
+  for (int year = 1; year <= cohort::school_years; ++year)
+    require(table.record(1, year).field == years[year - 1].field, "the table's record differs from the parse into strings");
+  table.parse(2, formatted);
+  require(table.roster(2) == roster, "roster columns change through format and parse");
+  for (int year = 1; year <= cohort::school_years; ++year)
+    require(table.record(2, year).field == years[year - 1].field, "a yearly record changes through format and parse");
   require(cohort::format_data_line(table, 2) == formatted, "formatting the reparsed row gives another line");
 }
 

@@ -573,9 +573,9 @@ void write_data_file(const std::string& folder, const cohort_plan& plan, const s
   std::vector<std::string> lines(max_students);
   for (int row = 1; row <= max_students; ++row) {
     if (row <= static_cast<int>(roster.size())) {
-      table->roster(row) = split_roster_line(roster[row - 1]);
+      table->set_roster(row, split_roster_line(roster[row - 1]));
       for (int year = 1; year <= school_years; ++year)
-        if (const auto& record = records[row - 1][year - 1]) table->record(row, year) = *record;
+        if (const auto& record = records[row - 1][year - 1]) table->set_record(row, year, *record);
     }
     lines[row - 1] = format_data_line(*table, row);
   }

@@ -2,63 +2,133 @@
 
 namespace cohort {
 
-template <class Record>
-void clear_cohort_table(t_nendo_tab<Record>& table) {
-  const auto& defaults = Record::defaults();
-  for (auto& row : table.rows) {
-    for (auto& column : row.roster) column.clear();
-    for (auto& year : row.years) year.field = defaults;
+namespace {
+
+// The one way a data line is cut: `take(index, field)` for each of the row's
+// fields in order, the roster columns first. A missing comma gives empty
+// fields, except that the last field of a school year that takes the rest of
+// a short line takes it; fields after the last one are ignored.
+template <class Record, class Take>
+void cut_data_line(std::string_view line, Take take) {
+  field_cutter cutter(line);
+  int index = 0;
+  for (int column = 0; column < roster_column_count; ++column) take(index++, cutter.cut_view());
+  constexpr int last = Record::field_count - 1;
+  for (int year = 1; year <= school_years; ++year) {
+    for (int f = 0; f < last; ++f) take(index++, cutter.cut_view());
+    const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
+    take(index++, takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
   }
+}
+
+}  // namespace
+
+template <class Record>
+roster_row t_nendo_tab<Record>::roster(int row) const {
+  roster_row columns;
+  for (int column = 0; column < roster_column_count; ++column) columns[column] = field(row, column);
+  return columns;
+}
+
+template <class Record>
+Record t_nendo_tab<Record>::record(int row, int year) const {
+  Record record;
+  for (int f = 0; f < Record::field_count; ++f) record.field[f] = record_field(row, year, f);
+  return record;
+}
+
+template <class Record>
+std::string_view t_nendo_tab<Record>::field(int row, int index) const {
+  const stored_row& stored = rows_[row - 1];
+  const std::uint32_t start = index == 0 ? 0 : stored.ends[index - 1] + 1;
+  return std::string_view(stored.line).substr(start, stored.ends[index] - start);
+}
+
+template <class Record>
+template <class Field>
+typename t_nendo_tab<Record>::stored_row t_nendo_tab<Record>::joined(Field field_of, std::size_t size_hint) {
+  stored_row made;
+  made.line.reserve(size_hint);
+  for (int i = 0; i < row_fields; ++i) {
+    if (i > 0) made.line += ',';
+    made.line += field_of(i);
+    made.ends[i] = static_cast<std::uint32_t>(made.line.size());
+  }
+  return made;
+}
+
+template <class Record>
+template <class Replaced>
+void t_nendo_tab<Record>::rebuild(int row, Replaced replaced) {
+  rows_[row - 1] = joined(replaced, rows_[row - 1].line.size() + 64);
+}
+
+template <class Record>
+void t_nendo_tab<Record>::set_roster(int row, const roster_row& columns) {
+  rebuild(row, [&](int i) { return i < roster_column_count ? std::string_view(columns[i]) : field(row, i); });
+}
+
+template <class Record>
+void t_nendo_tab<Record>::set_record(int row, int year, const Record& record) {
+  const int first = roster_column_count + (year - 1) * Record::field_count;
+  rebuild(row, [&](int i) {
+    return i >= first && i < first + Record::field_count ? std::string_view(record.field[i - first]) : field(row, i);
+  });
+}
+
+template <class Record>
+void t_nendo_tab<Record>::parse(int row, std::string_view line) {
+  // Nearly every line of a file is already in the layout a row formats to:
+  // exactly one comma between two fields. Cutting such a line finds a comma
+  // for every field but the last, which takes the rest; so its fields end
+  // at its commas and the line is kept as it is. Any other line is cut and
+  // kept as its fields format.
+  stored_row& stored = rows_[row - 1];
+  int commas = 0;
+  for (std::size_t i = 0; i < line.size() && commas < row_fields; ++i)
+    if (line[i] == ',') {
+      if (commas < row_fields - 1) stored.ends[commas] = static_cast<std::uint32_t>(i);
+      ++commas;
+    }
+  if (commas == row_fields - 1) {
+    stored.ends[row_fields - 1] = static_cast<std::uint32_t>(line.size());
+    stored.line.assign(line);
+    return;
+  }
+  std::array<std::string_view, row_fields> cuts;
+  cut_data_line<Record>(line, [&](int i, std::string_view cut) { cuts[i] = cut; });
+  rebuild(row, [&](int i) { return cuts[i]; });
+}
+
+template <class Record>
+void t_nendo_tab<Record>::clear() {
+  static const stored_row empty = joined(
+      [](int i) {
+        return i < roster_column_count ? std::string_view()
+                                       : std::string_view(Record::defaults()[(i - roster_column_count) % Record::field_count]);
+      },
+      0);
+  for (stored_row& stored : rows_) stored = empty;
+}
+
+template <class Record>
+void parse_data_lines(t_nendo_tab<Record>& table, const std::vector<std::string>& lines, int count) {
+  for (int row = 1; row <= count; ++row) table.parse(row, lines[row - 1]);
 }
 
 template <class Record>
 void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years) {
   // Fields are assigned in place: a reload keeps each string's buffer.
-  field_cutter cutter(line);
-  for (auto& column : roster) column.assign(cutter.cut_view());
-  constexpr int last = Record::field_count - 1;
-  for (int year = 1; year <= school_years; ++year) {
-    auto& fields = years[year - 1].field;
-    for (int f = 0; f < last; ++f) fields[f].assign(cutter.cut_view());
-    const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
-    fields[last].assign(takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
-  }
-}
-
-template <class Record>
-void parse_data_lines(t_nendo_tab<Record>& table, const std::vector<std::string>& lines, int count) {
-  for (int row = 1; row <= count; ++row)
-    parse_data_line(lines[row - 1], table.rows[row - 1].roster, table.rows[row - 1].years);
-}
-
-template <class Record>
-std::string format_data_line(const t_nendo_tab<Record>& table, int row) {
-  const auto& data = table.rows[row - 1];
-  std::string line;
-  std::size_t size = roster_column_count + school_years * Record::field_count;
-  for (const auto& column : data.roster) size += column.size();
-  for (const auto& year : data.years)
-    for (const auto& field : year.field) size += field.size();
-  // Sized once and filled by copies: this runs for all 550 rows at a time.
-  line.resize(size);
-  char* out = line.data();
-  auto put = [&out](const std::string& field) {
-    field.copy(out, field.size());
-    out += field.size();
-    *out++ = ',';
-  };
-  for (const auto& column : data.roster) put(column);
-  for (const auto& year : data.years)
-    for (const auto& field : year.field) put(field);
-  line.pop_back();  // nothing follows the last field
-  return line;
+  cut_data_line<Record>(line, [&](int i, std::string_view cut) {
+    if (i < roster_column_count) roster[i].assign(cut);
+    else years[(i - roster_column_count) / Record::field_count].field[(i - roster_column_count) % Record::field_count].assign(cut);
+  });
 }
 
 #define NORVANE_INSTANTIATE(Record)                                                              \
-  template void clear_cohort_table(t_nendo_tab<Record>&);                                        \
+  template class t_nendo_tab<Record>;                                                            \
   template void parse_data_lines(t_nendo_tab<Record>&, const std::vector<std::string>&, int);    \
-  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&); \
-  template std::string format_data_line(const t_nendo_tab<Record>&, int);
+  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&);
 
 NORVANE_INSTANTIATE(t_sokutei)
 NORVANE_INSTANTIATE(t_sika)

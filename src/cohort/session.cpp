@@ -158,8 +158,8 @@ messages cohort_session<Record>::create_data_file(const clock_time& now) {
 
   std::vector<std::string> lines(max_students);
   for (int row = 1; row <= max_students; ++row) {
-    if (row <= roster_count_) table_->roster(row) = split_roster_line(roster_lines_[row - 1]);
-    lines[row - 1] = format_data_line(*table_, row);
+    if (row <= roster_count_) table_->set_roster(row, split_roster_line(roster_lines_[row - 1]));
+    lines[row - 1] = table_->line(row);
   }
   const std::string path = data_path<Record>(work_folder_, nendo_);
   back_up(work_folder_, path, now);
@@ -200,7 +200,7 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   student_index_ = 0;
   int found = 0;
   for (int row = 1; row <= std::min(roster_count_, max_students) && !found; ++row)
-    if (table_->roster(row)[student_id] == view.personal.student_id) found = row;
+    if (table_->roster_field(row, student_id) == view.personal.student_id) found = row;
   if (!found) {
     view.shown.push_back(text::student_not_found);
     return view;
@@ -211,7 +211,7 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   }
   student_index_ = found;
   view.found = true;
-  view.status = table_->roster(found)[status];
+  view.status = table_->roster_field(found, status);
   view.record = table_->record(found, edit_grade_);
   std::string& check_date = view.record.field[field_no<Record>("check_date")];
   if (check_date.empty()) check_date = measure_date_;
@@ -231,14 +231,17 @@ recording cohort_session<Record>::record_student(const student_entry<Record>& en
   if (!student_recordable()) return {{text::no_student}};
   if (auto refusal = unrecordable_field(entry)) return {{*refusal}};
   const int row = student_index_;
-  for (int column = 0; column < roster_column_count; ++column) table_->roster(row)[column] = *entry.roster[column];
-  auto& record = table_->record(row, edit_grade_);
+  roster_row columns;
+  for (int column = 0; column < roster_column_count; ++column) columns[column] = *entry.roster[column];
+  table_->set_roster(row, columns);
+  Record record;
   for (int f = 0; f < Record::field_count; ++f) record.field[f] = *entry.record[f];
+  table_->set_record(row, edit_grade_, record);
 
   std::string& line = data_lines_[row - 1];
   const std::string& as_loaded = lines_as_loaded_.try_emplace(row, line).first->second;
   const bool differed = line != as_loaded;
-  line = format_data_line(*table_, row);
+  line = table_->line(row);
   changed_rows_ += (line != as_loaded) - differed;
   return {{}, row};
 }
@@ -290,8 +293,9 @@ std::optional<typename cohort_session<Record>::shown_row> cohort_session<Record>
   const auto caption = caption_of_nendo(nendo_);
   const auto admitted = caption ? admission_year(*caption) : std::nullopt;
   if (!admitted) return std::nullopt;
-  const auto& stored = table_->rows[student_index_ - 1];
-  return shown_row{{stored.roster, stored.years}, *admitted};
+  shown_row shown{{table_->roster(student_index_), {}}, *admitted};
+  for (int year = 1; year <= school_years; ++year) shown.row.years[year - 1] = table_->record(student_index_, year);
+  return shown;
 }
 
 template class cohort_session<t_sokutei>;

@@ -27,9 +27,14 @@ class CohortTable : public ::testing::Test {
            std::to_string(f);
   }
   void fill_row(int row) {
-    for (int c = 0; c < roster_column_count; ++c) table->roster(row)[c] = "r" + std::to_string(row) + cp932("列") + std::to_string(c);
-    for (int year = 1; year <= school_years; ++year)
-      for (int f = 0; f <= last; ++f) table->record(row, year).field[f] = value(row, year, f);
+    roster_row columns;
+    for (int c = 0; c < roster_column_count; ++c) columns[c] = "r" + std::to_string(row) + cp932("列") + std::to_string(c);
+    table->set_roster(row, columns);
+    for (int year = 1; year <= school_years; ++year) {
+      Record record;
+      for (int f = 0; f <= last; ++f) record.field[f] = value(row, year, f);
+      table->set_record(row, year, record);
+    }
   }
   struct parsed {
     roster_row roster;
@@ -94,7 +99,9 @@ TYPED_TEST(CohortTable, AFormattedLineReadsBackEveryFieldInItsPlace) {
 
   // Empty values read back empty, in their places too.
   clear_cohort_table(*this->table);
-  this->table->record(7, 2).field[3] = "x";
+  auto record = this->table->record(7, 2);
+  record.field[3] = "x";
+  this->table->set_record(7, 2, record);
   const auto sparse = this->parse(format_data_line(*this->table, 7));
   for (int year = 1; year <= school_years; ++year) EXPECT_EQ(sparse.years[year - 1].field, this->table->record(7, year).field);
 }
@@ -142,6 +149,63 @@ TYPED_TEST(CohortTable, ParsingFillsOnlyTheRowsOfTheRoster) {
   EXPECT_EQ(fresh->record(2, 4).field, this->table->record(2, 4).field);
   for (const auto& column : fresh->roster(3)) EXPECT_EQ(column, "");
   EXPECT_EQ(fresh->record(3, 1).field, TypeParam::defaults());
+}
+
+// A row is kept as a line: one already in the formatted layout is kept byte
+// for byte, any other as its fields format; either way the row reads the
+// fields that the parse into strings gives.
+TYPED_TEST(CohortTable, ARowKeepsEveryLineInItsFormattedLayout) {
+  this->fill_row(4);
+  const std::string formatted = format_data_line(*this->table, 4);
+  const struct {
+    const char* why;
+    std::string line;
+  } cases[] = {
+      {"formatted", formatted},
+      {"fields after the last", formatted + ",extra," + cp932("余分")},
+      {"a comma at the end", formatted + ","},
+      {"short", "1,2,3,4,5,6,7,8,9,a,b"},
+      {"no comma", "abc"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    const auto expected = this->parse(c.line);
+    this->table->parse(9, c.line);
+    EXPECT_EQ(this->table->roster(9), expected.roster) << c.why;
+    std::string joined;
+    for (const auto& column : expected.roster) joined += column + ",";
+    for (int year = 1; year <= school_years; ++year) {
+      EXPECT_EQ(this->table->record(9, year).field, expected.years[year - 1].field) << c.why << " " << year;
+      for (const auto& field : expected.years[year - 1].field) joined += field + ",";
+    }
+    joined.pop_back();
+    EXPECT_EQ(this->table->line(9), joined) << c.why;
+  }
+  EXPECT_EQ(this->table->line(4), formatted);
+}
+
+TYPED_TEST(CohortTable, RecordingAYearChangesOnlyItsPlaceInTheRow) {
+  constexpr int last = TestFixture::last;
+  this->fill_row(6);
+  this->fill_row(7);
+  const auto before = this->parse(this->table->line(6));
+  const std::string neighbour = this->table->line(7);
+  auto changed = this->table->record(6, 3);
+  changed.field[0] = cp932("新しい値");
+  changed.field[last] = "";
+  this->table->set_record(6, 3, changed);
+  const auto after = this->parse(this->table->line(6));
+  EXPECT_EQ(after.roster, before.roster);
+  for (int year = 1; year <= school_years; ++year)
+    EXPECT_EQ(after.years[year - 1].field, year == 3 ? changed.field : before.years[year - 1].field) << year;
+  EXPECT_EQ(this->table->record(6, 3).field, changed.field);
+
+  roster_row columns = this->table->roster(6);
+  columns[name] = cp932("山田花子");
+  this->table->set_roster(6, columns);
+  EXPECT_EQ(this->table->roster(6), columns);
+  EXPECT_EQ(this->table->record(6, 3).field, changed.field);
+  EXPECT_EQ(this->table->line(7), neighbour);
 }
 
 }  // namespace

@@ -82,8 +82,12 @@ struct school {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < roster_lines.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
-      table->roster(row) = split_roster_line(roster_lines[i]);
-      if (row == 2) table->record(row, 4).field[0] = "2026/04/15";
+      table->set_roster(row, split_roster_line(roster_lines[i]));
+      if (row == 2) {
+        auto record = table->record(row, 4);
+        record.field[0] = "2026/04/15";
+        table->set_record(row, 4, record);
+      }
       lines.push_back(format_data_line(*table, row));
     }
     folder.write(data_name(nendo), crlf(lines));
@@ -433,7 +437,7 @@ TYPED_TEST(Screen, AClassWithoutASchoolYearOrOutsideTheClassFolderIsRefused) {
 TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
   this->choose_second_student();
   const auto lines_before = this->session.data_lines();
-  const auto table_row = this->session.table().rows[1];
+  const std::string table_line = this->session.table().line(2);
   const int free_text = sample<TypeParam>::free_text, picker = sample<TypeParam>::picker;
 
   struct bad_case {
@@ -460,9 +464,7 @@ TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
     EXPECT_TRUE(mentions(result.shown[0], "「" + c.label + "」")) << c.why << ": " << result.shown[0];
     EXPECT_EQ(result.replaced_line, 0) << c.why;
     EXPECT_EQ(this->session.data_lines(), lines_before) << c.why;
-    EXPECT_EQ(this->session.table().rows[1].roster, table_row.roster) << c.why;
-    for (int year = 0; year < school_years; ++year)
-      EXPECT_EQ(this->session.table().rows[1].years[year].field, table_row.years[year].field) << c.why;
+    EXPECT_EQ(this->session.table().line(2), table_line) << c.why;
   }
 }
 

@@ -31,16 +31,19 @@ std::string data_file(const std::vector<fixture_student>& students,
   cohort::clear_cohort_table(*table);
   for (std::size_t i = 0; i < students.size(); ++i) {
     const fixture_student& s = students[i];
-    auto& roster = table->roster(static_cast<int>(i) + 1);
+    auto roster = table->roster(static_cast<int>(i) + 1);
     roster[cohort::student_id] = cohort::cp932(s.id);
     roster[cohort::status] = cohort::cp932("在学");
     for (int y = 1; y <= cohort::school_years; ++y) roster[cohort::class_y1 - (y - 1)] = cohort::cp932(s.classes[y - 1]);
     roster[cohort::name] = cohort::cp932(s.name);
     roster[cohort::sex] = cohort::cp932(s.sex);
     roster[cohort::birth_date] = s.birth_date;
-    for (int y = 1; y <= cohort::school_years; ++y)
-      for (const auto& [field, value] : (s.*years)[y - 1])
-        table->record(static_cast<int>(i) + 1, y).field[field_index<Record>(field)] = cohort::cp932(value);
+    table->set_roster(static_cast<int>(i) + 1, roster);
+    for (int y = 1; y <= cohort::school_years; ++y) {
+      auto record = table->record(static_cast<int>(i) + 1, y);
+      for (const auto& [field, value] : (s.*years)[y - 1]) record.field[field_index<Record>(field)] = cohort::cp932(value);
+      table->set_record(static_cast<int>(i) + 1, y, record);
+    }
   }
   std::string bytes;
   for (int row = 1; row <= rows; ++row) bytes += cohort::format_data_line(*table, row) + "\r\n";
