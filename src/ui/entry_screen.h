@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <future>
 
 #include "cohort/calendar.h"
 #include "cohort/messages.h"

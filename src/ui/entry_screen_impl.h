@@ -315,20 +315,27 @@ void entry_screen<Record>::ComboBox1Change() {
     return;
   }
   cohort::messages shown;
-  guarded(this, [this, &shown] {
+  std::future<std::optional<QString>> holder;
+  guarded(this, [this, &shown, &holder] {
     shown = session_.select_cohort(bytes_of(cohort_picker_).value_or(std::string()),
                                    bytes_of(date_edit_).value_or(std::string()));
     // The chosen cohort's file is this screen's to write unless another
-    // program instance holds it.
+    // program instance holds it. The lock file is written through to the
+    // disk, which takes as long as showing the lines: it is taken meanwhile.
     lock_.release();
     if (session_.roster_lines().empty()) return;
-    if (const auto holder = lock_.take(cohort::data_path<Record>(session_.work_folder(), session_.nendo()))) {
-      const auto view_only = session_.open_view_only(holder->toStdString());
-      shown.insert(shown.end(), view_only.begin(), view_only.end());
-    }
+    holder = std::async(std::launch::async, [this, path = cohort::data_path<Record>(session_.work_folder(), session_.nendo())] {
+      return lock_.take(path);
+    });
   });
   // Also after a failure: the selection has emptied what was loaded.
   show_lists();
+  if (holder.valid()) {
+    if (const auto held_by = holder.get()) {
+      const auto view_only = session_.open_view_only(held_by->toStdString());
+      shown.insert(shown.end(), view_only.begin(), view_only.end());
+    }
+  }
   show_title();
   show_messages(shown);
 }
