@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QLabel>
+#include <QListView>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,6 +51,20 @@ QPushButton* menu_button(QWidget* parent, const char* name, const char* caption,
   control->setPalette(palette);
   control->setMinimumHeight(64);
   return control;
+}
+
+// Draws `screen` as when shown, its data list holding an empty row, without
+// showing it: nothing reaches the window system, and the screen is gone
+// before anything else can see it.
+template <class Record>
+void draw_unseen(const std::unique_ptr<QWidget>& screen) {
+  auto* lines = screen->findChild<QListView*>(QStringLiteral("ListBox2"));
+  ui::set_lines(lines, {std::make_unique<cohort::t_nendo_tab<Record>>()->line(1)});
+  ui::fit_horizontal_extent(lines);
+  screen->ensurePolished();
+  screen->layout()->activate();
+  QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
+  screen->render(&image);
 }
 
 }  // namespace
@@ -146,17 +161,8 @@ void TForm1::prepare_screens() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-  // Drawn, not shown: nothing reaches the window system, and the screens
-  // are gone before anything else can see them.
-  auto draw = [](const std::unique_ptr<QWidget>& screen) {
-    // Laid out as when shown, so that every control is sized and drawn.
-    screen->ensurePolished();
-    screen->layout()->activate();
-    QImage image(screen->size(), QImage::Format_ARGB32_Premultiplied);
-    screen->render(&image);
-  };
-  draw(std::unique_ptr<QWidget>(new TForm2(measurement_, nullptr)));
-  draw(std::unique_ptr<QWidget>(new TForm3(dental_, nullptr)));
+  draw_unseen<cohort::t_sokutei>(std::make_unique<TForm2>(measurement_, nullptr));
+  draw_unseen<cohort::t_sika>(std::make_unique<TForm3>(dental_, nullptr));
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
