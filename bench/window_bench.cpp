@@ -312,7 +312,11 @@ int probe_memory(int argc, char** argv, int fd, const char* folder) {
   settle();
   const std::string report = std::to_string(resident_kb()) + " " + open_ms + " " + cohort_ms;
   [[maybe_unused]] const auto written = write(fd, report.data(), report.size());
-  std::_Exit(session.is_loaded() ? 0 : 1);
+  const bool loaded = session.is_loaded();
+  // Closed, so that the cohort's lock goes and the next fresh program finds
+  // the folder as a user's first opening does.
+  delete opened.screen.data();
+  std::_Exit(loaded ? 0 : 1);
 }
 
 // Runs this program again as a probe; returns the milliseconds until the
@@ -351,13 +355,21 @@ void measure_in_fresh_programs() {
   double fastest = 1e9;
   for (int run = 0; run < 7; ++run) fastest = std::min(fastest, run_probe({"--probe-startup"}).first);
   bench::record_outside("start_to_menu_shown", fastest);
+  // The first openings likewise, in as many fresh programs; memory is the
+  // largest any of them held.
   for (const char* kind : {"measurement", "dental"}) {
-    const auto [ms, report] = run_probe({"--probe-memory", kind, reading_school->folder});
-    double kb = 0, open_ms = 0, cohort_ms = 0;
-    std::sscanf(report.c_str(), "%lf %lf %lf", &kb, &open_ms, &cohort_ms);
-    bench::record_outside(std::string("resident_memory_loaded/") + kind, kb / 1024.0);
-    bench::record_outside(std::string("first_open_screen/") + kind, open_ms);
-    bench::record_outside(std::string("first_choose_cohort/") + kind, cohort_ms);
+    double most_kb = 0, fastest_open = 1e9, fastest_cohort = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      const auto [ms, report] = run_probe({"--probe-memory", kind, reading_school->folder});
+      double kb = 0, open_ms = 0, cohort_ms = 0;
+      std::sscanf(report.c_str(), "%lf %lf %lf", &kb, &open_ms, &cohort_ms);
+      most_kb = std::max(most_kb, kb);
+      fastest_open = std::min(fastest_open, open_ms);
+      fastest_cohort = std::min(fastest_cohort, cohort_ms);
+    }
+    bench::record_outside(std::string("resident_memory_loaded/") + kind, most_kb / 1024.0);
+    bench::record_outside(std::string("first_open_screen/") + kind, fastest_open);
+    bench::record_outside(std::string("first_choose_cohort/") + kind, fastest_cohort);
   }
 }
 
