@@ -60,7 +60,7 @@ TEST(Menu, ShowsItsControlsAsDesigned) {
 // Cohort 21 of a working folder, loadable by both screens.
 void write_cohort_21(const scratch_folder& folder) {
   folder.write(QStringLiteral("class/入学21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,やまだたろう,男,2008/05/01\r\n"));
-  for (const QString prefix : {QStringLiteral("身体"), QStringLiteral("歯科")})
+  for (const QString& prefix : {QStringLiteral("身体"), QStringLiteral("歯科")})
     folder.write(prefix + QStringLiteral("21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,男,2008/05/01\r\n"));
 }
 
