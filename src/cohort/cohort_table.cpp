@@ -1,5 +1,8 @@
 #include "cohort/cohort_table.h"
 
+#include <bit>
+#include <cstring>
+
 namespace cohort {
 
 namespace {
@@ -19,6 +22,28 @@ void cut_data_line(std::string_view line, Take take) {
     const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
     take(index++, takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
   }
+}
+
+// Calls found(place) for each comma of `line` in order while it returns
+// true. A line is read eight bytes at a time: the fields of a data line are
+// a few bytes each, and looking at each byte on its own would take longer
+// than all else that reading a file does.
+template <class Found>
+void for_each_comma(std::string_view line, Found found) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + i, 8);
+      const std::uint64_t x = word ^ 0x2C2C2C2C2C2C2C2Cull;  // a comma byte becomes zero
+      // The high bit of each byte that is zero, and of no other.
+      for (std::uint64_t zero = ~(((x & low7) + low7) | x | low7); zero != 0; zero &= zero - 1)
+        if (!found(i + static_cast<std::size_t>(std::countr_zero(zero)) / 8)) return;
+    }
+  }
+  for (; i < line.size(); ++i)
+    if (line[i] == ',' && !found(i)) return;
 }
 
 }  // namespace
@@ -85,11 +110,10 @@ void t_nendo_tab<Record>::parse(int row, std::string_view line) {
   // kept as its fields format.
   stored_row& stored = rows_[row - 1];
   int commas = 0;
-  for (std::size_t i = 0; i < line.size() && commas < row_fields; ++i)
-    if (line[i] == ',') {
-      if (commas < row_fields - 1) stored.ends[commas] = static_cast<std::uint32_t>(i);
-      ++commas;
-    }
+  for_each_comma(line, [&](std::size_t at) {
+    if (commas < row_fields - 1) stored.ends[commas] = static_cast<std::uint32_t>(at);
+    return ++commas < row_fields;
+  });
   if (commas == row_fields - 1) {
     stored.ends[row_fields - 1] = static_cast<std::uint32_t>(line.size());
     stored.line.assign(line);
