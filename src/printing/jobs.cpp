@@ -17,6 +17,16 @@ auto cards_of(Read read, std::vector<std::string>& messages) {
 QString general_title() { return QStringLiteral("健康診断票（一般）"); }
 QString dental_title() { return QStringLiteral("健康診断票（歯・口腔）"); }
 
+// A document of one card, titled with the student's name.
+template <class Card>
+document one_card(const std::string& folder, const QString& title, Card card, std::vector<Card> document::*cards) {
+  document doc;
+  doc.school = cohort::read_school_details(folder);
+  doc.title = title + QString::fromStdString(card.header.name);
+  (doc.*cards).push_back(std::move(card));
+  return doc;
+}
+
 }  // namespace
 
 prepared_document prepare_document(const std::string& folder, const print_request& request) {
@@ -50,20 +60,14 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932) {
-  document doc;
-  doc.school = cohort::read_school_details(folder);
-  doc.general_cards.push_back(health::general_card_of(row, admission_year, kana_cp932));
-  doc.title = general_title() + QString::fromStdString(doc.general_cards.front().header.name);
-  return doc;
+  return one_card(folder, general_title(), health::general_card_of(row, admission_year, kana_cp932),
+                  &document::general_cards);
 }
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
                        int admission_year, std::string_view kana_cp932) {
-  document doc;
-  doc.school = cohort::read_school_details(folder);
-  doc.dental_cards.push_back(health::dental_card_of(row, admission_year, kana_cp932));
-  doc.title = dental_title() + QString::fromStdString(doc.dental_cards.front().header.name);
-  return doc;
+  return one_card(folder, dental_title(), health::dental_card_of(row, admission_year, kana_cp932),
+                  &document::dental_cards);
 }
 
 }  // namespace printing
