@@ -1,7 +1,8 @@
 // Builds the demo working folder (examples/sample-school): a school of four
 // homerooms a school year in academic year 2026, with the four cohorts it
-// holds then (令和05 to 令和08): class names, class lists, rosters, and the
-// measurement and dental files with every checkup held so far. Students,
+// holds then (令和05 to 令和08): class names, class lists, rosters, the
+// measurement and dental files with every checkup held so far, and the
+// school details the printed forms carry. Students,
 // bodies, eyes and teeth are drawn from a fixed seed, so every run writes
 // the same bytes. Every name and value is made up.
 //
@@ -39,6 +40,7 @@
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/records.h"
+#include "cohort/school_details.h"
 #include "cohort/tooth_counts.h"
 #include "health/body.h"
 
@@ -656,6 +658,13 @@ int main(int argc, char** argv) {
       for (int room = 1; room <= homerooms; ++room) class_txt.push_back(cp932(class_name(school_year, room)));
     }
     write_lines(folder + "/Class.TXT", class_txt);
+    cohort::school_details school;
+    school.school_name = "ノルヴァン市立みなと高等学校";
+    school.principal = "山本　和夫";
+    school.school_doctor = "佐々木　誠";
+    school.school_dentist = "中村　陽子";
+    school.sign_off = "保健室　養護教諭　小林　恵";
+    write_school_details(folder, school);
     for (int school_year = school_years; school_year >= 1; --school_year) {
       const cohort_plan plan = plan_of(school_year);
       std::vector<student> students = make_cohort(plan, names);
