@@ -104,6 +104,30 @@ int count_students(std::string_view bytes) {
   return students;
 }
 
+// The backups of a data file, newest first, by their names alone: rotating
+// must not read every backup it keeps.
+std::vector<backup_entry> find_backups(const std::string& work_folder, const std::string& data_file_name) {
+  std::vector<backup_entry> found;
+  const std::string stem = stem_of(data_file_name);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder), error)) {
+    const std::string name = entry.path().filename().string();
+    const auto parsed = parse_backup_name(name);
+    if (!parsed || parsed->stem != stem || !is_regular_file(entry.path().string())) continue;
+    backup_entry backup;
+    backup.path = entry.path().string();
+    backup.file_name = name;
+    backup.taken = parsed->taken;
+    backup.sequence = parsed->sequence;
+    found.push_back(std::move(backup));
+  }
+  std::sort(found.begin(), found.end(), [](const backup_entry& a, const backup_entry& b) {
+    if (a.taken != b.taken) return a.taken > b.taken;
+    return a.sequence > b.sequence;
+  });
+  return found;
+}
+
 // Writes a copy of the data file as a new backup; the answer is its path.
 std::string write_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
   const std::string data_name = base_name(data_path);
@@ -142,7 +166,7 @@ std::string write_backup(const std::string& work_folder, const std::string& data
 // Removes all but the newest backups_kept backups of the data file. A backup
 // that will not go stays; the new one is already safe.
 void rotate(const std::string& work_folder, const std::string& data_file_name, const std::string& keep) {
-  const auto backups = list_backups(work_folder, data_file_name);
+  const auto backups = find_backups(work_folder, data_file_name);
   for (std::size_t i = backups_kept; i < backups.size(); ++i) {
     if (backups[i].path == keep) continue;
     std::error_code ignored;
@@ -172,31 +196,16 @@ std::string back_up(const std::string& work_folder, const std::string& data_path
 }
 
 std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file_name) {
-  std::vector<backup_entry> found;
-  const std::string stem = stem_of(data_file_name);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder), error)) {
-    const std::string name = entry.path().filename().string();
-    const auto parsed = parse_backup_name(name);
-    if (!parsed || parsed->stem != stem || !is_regular_file(entry.path().string())) continue;
-    backup_entry backup;
-    backup.path = entry.path().string();
-    backup.file_name = name;
-    backup.taken = parsed->taken;
-    backup.sequence = parsed->sequence;
+  auto found = find_backups(work_folder, data_file_name);
+  for (backup_entry& backup : found) {
     std::error_code size_error;
-    backup.size = fs::file_size(entry.path(), size_error);
+    backup.size = fs::file_size(backup.path, size_error);
     // An unreadable backup still shows, with no students.
     try {
       backup.students = count_students(read_bytes(backup.path));
     } catch (const file_error&) {
     }
-    found.push_back(std::move(backup));
   }
-  std::sort(found.begin(), found.end(), [](const backup_entry& a, const backup_entry& b) {
-    if (a.taken != b.taken) return a.taken > b.taken;
-    return a.sequence > b.sequence;
-  });
   return found;
 }
 
