@@ -18,19 +18,13 @@
 #include "printing/school_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace printing {
 
 namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-QPushButton* push(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
 
 // The cohort first offered: the newest one whose measurement file is there.
 int cohort_with_data(const std::vector<std::string>& captions) {
@@ -119,11 +113,11 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
 
   PageCount = new QLabel(this);
   PageCount->setObjectName("PageCount");
-  auto* school = push(this, "SchoolButton", QStringLiteral("学校の設定…"));
-  auto* preview = push(this, "PreviewButton", QStringLiteral("プレビュー"));
-  auto* print = push(this, "PrintButton", QStringLiteral("印刷…"));
-  auto* pdf = push(this, "PdfButton", QStringLiteral("PDFに保存…"));
-  auto* close = push(this, "CloseButton", QStringLiteral("閉じる"));
+  auto* school = ui::button(this, QStringLiteral("SchoolButton"), QStringLiteral("学校の設定…"), {});
+  auto* preview = ui::button(this, QStringLiteral("PreviewButton"), QStringLiteral("プレビュー"), {});
+  auto* print = ui::button(this, QStringLiteral("PrintButton"), QStringLiteral("印刷…"), {});
+  auto* pdf = ui::button(this, QStringLiteral("PdfButton"), QStringLiteral("PDFに保存…"), {});
+  auto* close = ui::button(this, QStringLiteral("CloseButton"), QStringLiteral("閉じる"), {});
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(school);
   buttons->addStretch();
