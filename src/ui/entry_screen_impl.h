@@ -256,11 +256,7 @@ void entry_screen<Record>::EditSearchChange() {
   const QString typed = search_edit_->text();
   guarded(this, [this, &typed] {
     std::vector<std::string> classes;
-    for (int i = 0; i < class_picker_->count(); ++i) {
-      const QVariant bytes = class_picker_->itemData(i, item_bytes_role);
-      classes.push_back(bytes.isValid() ? bytes.toByteArray().toStdString()
-                                        : to_bytes(class_picker_->itemText(i)).value_or(std::string()));
-    }
+    for (int i = 0; i < class_picker_->count(); ++i) classes.push_back(item_bytes(class_picker_, i).value_or(std::string()));
     const cohort::student_finder finder(cohort::read_class_lists(session_.work_folder(), classes),
                                         session_.roster_lines());
     found_ = finder.find(typed.toStdString());
@@ -282,13 +278,11 @@ void entry_screen<Record>::ListSearchChoose(int row) {
   // The class picker and the student picker follow, and their own handlers
   // show the student: there is one way of showing a student.
   for (int i = 0; i < class_picker_->count(); ++i)
-    if (class_picker_->itemData(i, item_bytes_role).toByteArray().toStdString() == student.class_name)
-      class_picker_->setCurrentIndex(i);
+    if (item_bytes(class_picker_, i) == student.class_name) class_picker_->setCurrentIndex(i);
   show_bytes(class_picker_, student.class_name);
   ComboBox2Change();
   const int item = student.number - 1;
-  if (item < student_picker_->count() &&
-      student_picker_->itemData(item, item_bytes_role).toByteArray().toStdString() == student.line)
+  if (item < student_picker_->count() && item_bytes(student_picker_, item) == student.line)
     student_picker_->setCurrentIndex(item);
   show_bytes(student_picker_, student.line);
   ComboBox3Change();

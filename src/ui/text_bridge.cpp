@@ -56,10 +56,15 @@ std::optional<std::string> bytes_of(const QComboBox* picker) {
   const QString text = picker->currentText();
   if (picker->property(shown_text).toString() != text) {
     const int item = picker->findText(text, Qt::MatchExactly);
-    const QVariant bytes = item >= 0 ? picker->itemData(item, item_bytes_role) : QVariant();
-    if (bytes.isValid()) return bytes.toByteArray().toStdString();
+    if (item >= 0) return item_bytes(picker, item);
   }
   return remembered_or_encoded(picker, text);
+}
+
+std::optional<std::string> item_bytes(const QComboBox* picker, int item) {
+  const QVariant bytes = picker->itemData(item, item_bytes_role);
+  if (bytes.isValid()) return bytes.toByteArray().toStdString();
+  return to_bytes(picker->itemText(item));
 }
 
 std::optional<std::string> bytes_of(const QWidget* control) {

@@ -30,6 +30,9 @@ void show_bytes(QWidget* control, std::string_view cp932);
 std::optional<std::string> bytes_of(const QLineEdit* edit);
 std::optional<std::string> bytes_of(const QComboBox* picker);
 std::optional<std::string> bytes_of(const QWidget* control);
+// The bytes of a picker's item: as set_items stored them, else the CP932
+// form of its text.
+std::optional<std::string> item_bytes(const QComboBox* picker, int item);
 
 // The one date format of the program, whatever the locale: 2026/12/15.
 QString date_text(const QDate& date);
