@@ -47,7 +47,7 @@ std::string stamp_of(const clock_time& t) {
 }
 
 std::string backup_name(const std::string& stem, const clock_time& taken, int sequence) {
-  return stem + "." + stamp_of(taken) + (sequence > 1 ? "-" + std::to_string(sequence) : "") + std::string(csv);
+  return stem + "." + stamp_of(taken) + "." + std::to_string(sequence) + std::string(csv);
 }
 
 std::optional<int> number(std::string_view digits) {
@@ -63,23 +63,33 @@ std::optional<int> number(std::string_view digits) {
 struct parsed_name {
   std::string stem;
   clock_time taken;
-  int sequence = 1;
+  int sequence = 0;
+  int same_second = 1;
 };
 
-// STEM.yyyymmdd-hhmmss[-N].CSV
+// STEM.yyyymmdd-hhmmss.N.CSV, or STEM.yyyymmdd-hhmmss[-K].CSV as written
+// before backups carried their sequence number N.
 std::optional<parsed_name> parse_backup_name(std::string_view name) {
   if (!ends_with_csv(name)) return std::nullopt;
   name.remove_suffix(csv.size());
-  const auto dot = name.rfind('.');
+  auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string_view stamp = name.substr(dot + 1);
   parsed_name parsed;
-  parsed.stem = std::string(name.substr(0, dot));
-  if (stamp.size() > 15) {
-    if (stamp[15] != '-') return std::nullopt;
-    const auto sequence = number(stamp.substr(16));
-    if (!sequence || *sequence < 2) return std::nullopt;
+  if (name.size() - dot - 1 < 15) {
+    const auto sequence = number(name.substr(dot + 1));
+    if (!sequence || *sequence < 1) return std::nullopt;
     parsed.sequence = *sequence;
+    name = name.substr(0, dot);
+    dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  }
+  std::string_view stamp = name.substr(dot + 1);
+  parsed.stem = std::string(name.substr(0, dot));
+  if (parsed.sequence == 0 && stamp.size() > 15) {
+    if (stamp[15] != '-') return std::nullopt;
+    const auto same_second = number(stamp.substr(16));
+    if (!same_second || *same_second < 2) return std::nullopt;
+    parsed.same_second = *same_second;
     stamp = stamp.substr(0, 15);
   }
   if (stamp.size() != 15 || stamp[8] != '-') return std::nullopt;
@@ -97,6 +107,11 @@ bool is_regular_file(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool same_disk(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0 || first.st_dev == second.st_dev;
+}
+
 int count_students(std::string_view bytes) {
   int students = 0;
   for (const auto& line : split_lines(bytes))
@@ -104,28 +119,48 @@ int count_students(std::string_view bytes) {
   return students;
 }
 
-// The backups of a data file, newest first, by their names alone: rotating
-// must not read every backup it keeps.
-std::vector<backup_entry> find_backups(const std::string& work_folder, const std::string& data_file_name) {
+// Newest first: by the sequence number the program gave, never by the
+// clock, which may have been set back; names without one are older.
+bool newer(const backup_entry& a, const backup_entry& b) {
+  if (a.sequence != b.sequence) return a.sequence > b.sequence;
+  if (a.taken != b.taken) return a.taken > b.taken;
+  return a.same_second > b.same_second;
+}
+
+// Every name in the backup folder that is a backup of the data file,
+// whatever it is on disk.
+std::vector<backup_entry> backup_names(const std::string& work_folder, const std::string& data_file_name) {
   std::vector<backup_entry> found;
   const std::string stem = stem_of(data_file_name);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(backup_folder(work_folder), error)) {
     const std::string name = entry.path().filename().string();
     const auto parsed = parse_backup_name(name);
-    if (!parsed || parsed->stem != stem || !is_regular_file(entry.path().string())) continue;
+    if (!parsed || parsed->stem != stem) continue;
     backup_entry backup;
     backup.path = entry.path().string();
     backup.file_name = name;
     backup.taken = parsed->taken;
     backup.sequence = parsed->sequence;
+    backup.same_second = parsed->same_second;
     found.push_back(std::move(backup));
   }
-  std::sort(found.begin(), found.end(), [](const backup_entry& a, const backup_entry& b) {
-    if (a.taken != b.taken) return a.taken > b.taken;
-    return a.sequence > b.sequence;
-  });
   return found;
+}
+
+// The backups of a data file, newest first, by their names alone: rotating
+// must not read every backup it keeps.
+std::vector<backup_entry> find_backups(const std::string& work_folder, const std::string& data_file_name) {
+  auto found = backup_names(work_folder, data_file_name);
+  std::erase_if(found, [](const backup_entry& backup) { return !is_regular_file(backup.path); });
+  std::sort(found.begin(), found.end(), newer);
+  return found;
+}
+
+int next_sequence(const std::string& work_folder, const std::string& data_file_name) {
+  int last = 0;
+  for (const auto& backup : backup_names(work_folder, data_file_name)) last = std::max(last, backup.sequence);
+  return last + 1;
 }
 
 // Writes a copy of the data file as a new backup; the answer is its path.
@@ -133,11 +168,10 @@ std::string write_backup(const std::string& work_folder, const std::string& data
   const std::string data_name = base_name(data_path);
   const std::string stem = stem_of(data_name);
   const std::string folder = backup_folder(work_folder);
-  int sequence = 1;
   std::string path;
-  // Stop where the path is taken or the folder cannot be looked into; the
+  // Stop where the path is free or the folder cannot be looked into; the
   // write below then says why.
-  for (;; ++sequence) {
+  for (int sequence = next_sequence(work_folder, data_name);; ++sequence) {
     path = folder + "/" + backup_name(stem, now, sequence);
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) break;
@@ -195,6 +229,26 @@ std::string back_up(const std::string& work_folder, const std::string& data_path
   return path;
 }
 
+void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
+                            const clock_time& now, const std::function<void()>& write) {
+  std::error_code no_size;
+  const std::uintmax_t old_size = is_regular_file(data_path) ? fs::file_size(data_path, no_size) : 0;
+  const std::string folder = backup_folder(work_folder);
+  const bool backup_folder_exists = fs::exists(folder, no_size);
+  const bool one_disk = !backup_folder_exists || same_disk(data_path, folder);
+  check_writable(data_path, new_size + (one_disk ? old_size : 0));
+  if (old_size > 0 && backup_folder_exists) check_writable(folder + "/" + base_name(data_path), old_size);
+
+  const std::string kept = is_regular_file(data_path) ? write_backup(work_folder, data_path, now) : std::string();
+  try {
+    write();
+  } catch (...) {
+    if (!kept.empty()) fs::remove(kept, no_size);
+    throw;
+  }
+  if (!kept.empty()) rotate(work_folder, base_name(data_path), kept);
+}
+
 std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file_name) {
   auto found = find_backups(work_folder, data_file_name);
   for (backup_entry& backup : found) {
@@ -225,10 +279,7 @@ void restore_backup(const std::string& work_folder, const std::string& data_file
                     const clock_time& now) {
   const std::string data_path = resolve_path(work_folder, data_file_name);
   const std::string bytes = read_bytes(backup.path);
-  std::string kept;
-  if (is_regular_file(data_path)) kept = write_backup(work_folder, data_path, now);
-  write_file(data_path, bytes);
-  rotate(work_folder, base_name(data_path), kept);
+  replace_keeping_backup(work_folder, data_path, bytes.size(), now, [&] { write_file(data_path, bytes); });
 }
 
 }  // namespace cohort

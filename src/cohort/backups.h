@@ -1,9 +1,12 @@
 // Copies of data files kept before anything overwrites them, in the working
-// folder's backup/ folder: "身体07.20261215-093000.CSV" holds 身体07.CSV as it
-// was at that moment. The newest backups_kept of each data file are kept.
+// folder's backup/ folder: "身体07.20261215-093000.42.CSV" holds 身体07.CSV as
+// it was at that moment, the 42nd backup of it. The number, not the clock
+// (which may be set back), orders the backups; the newest backups_kept of
+// each data file are kept.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,11 +39,22 @@ std::string clock_text(const clock_time& time);
 // data file and the reason, and nothing else happened.
 std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now);
 
+// Replaces the data file at data_path by running `write`, which writes
+// new_size bytes there, keeping the file it replaces as a backup. Before
+// anything is written it checks that the data file, its folder and the
+// backup folder can be written and have room for the new file and the
+// backup; a failing `write` takes its backup away again, and older backups
+// are rotated out only after `write` succeeded, so a failed save leaves the
+// history as it was.
+void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
+                            const clock_time& now, const std::function<void()>& write);
+
 struct backup_entry {
   std::string path;       // UTF-8
-  std::string file_name;  // "身体07.20261215-093000.CSV"
+  std::string file_name;  // "身体07.20261215-093000.42.CSV"
   clock_time taken;
-  int sequence = 1;       // 2, 3, ... for further backups within the same second
+  int sequence = 0;       // the program's count of this file's backups; 0 for names without one
+  int same_second = 1;    // 2, 3, ... in names without a count: further backups within one second
   std::uintmax_t size = 0;
   int students = 0;       // lines whose first field is not empty
 };

@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -189,7 +193,55 @@ mode_t check_target(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+constexpr std::string_view temporary_prefix = ".norvane-";
+
+// When this process started: a temporary file older than that was left by
+// a write that never finished.
+const std::int64_t process_started_ns = [] {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}();
+
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(temporary_prefix) || name.size() != temporary_prefix.size() + 6) return false;
+  for (const char c : name.substr(temporary_prefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes the temporary files of killed writes from a folder: only this
+// program's names, only files older than this process.
+void remove_leftover_temporaries(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (!is_temporary_name(entry->d_name)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && modified_ns(info) < process_started_ns)
+      unlink(path.c_str());
+  }
+}
+
+// The file a write to `path` must change: a symbolic link's target.
+std::string written_path(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  std::error_code error;
+  const auto target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 }  // namespace
+
+void check_writable(const std::string& path, std::uintmax_t bytes) {
+  const std::string target = written_path(path);
+  check_target(target);
+  struct statvfs disk;
+  if (statvfs(folder_of(target).c_str(), &disk) != 0) throw file_error(path, reason_text(errno));
+  if (static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < bytes) throw file_error(path, reason_text(ENOSPC));
+}
 
 std::vector<std::string> read_lines(const std::string& path) { return split_lines(read_whole(path)); }
 
@@ -220,11 +272,15 @@ std::optional<file_stamp> current_stamp(const std::string& path) {
   }
 }
 
-file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string content;
+std::size_t written_size(const std::vector<std::string>& lines) {
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 2;
-  content.reserve(size);
+  return size;
+}
+
+file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string content;
+  content.reserve(written_size(lines));
   for (const auto& line : lines) {
     content += line;
     content += "\r\n";
@@ -244,9 +300,12 @@ void write_file(const std::string& path, std::string_view content) {
   replace_file(path, [&](int fd, const std::string&) { write_all(fd, content, path); });
 }
 
-void replace_file(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write) {
+void replace_file(const std::string& shown_path,
+                  const std::function<void(int fd, const std::string& temporary)>& write) {
+  const std::string path = written_path(shown_path);
   const mode_t mode = check_target(path);
-  std::string temporary = folder_of(path) + "/.norvane-XXXXXX";
+  remove_leftover_temporaries(folder_of(path));
+  std::string temporary = folder_of(path) + "/" + std::string(temporary_prefix) + "XXXXXX";
   file_descriptor fd(mkstemp(temporary.data()));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   try {

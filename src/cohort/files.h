@@ -70,10 +70,19 @@ stamped_lines read_stamped_lines(const std::string& path);
 // Never throws.
 std::optional<file_stamp> current_stamp(const std::string& path);
 
+// Throws the file_error the atomic write below would end with when the file
+// at `path` or its folder cannot be written, or the folder's disk has no
+// room for `bytes` more. Writes nothing.
+void check_writable(const std::string& path, std::uintmax_t bytes);
+
+// The size write_lines gives the lines: each followed by CR LF.
+std::size_t written_size(const std::vector<std::string>& lines);
+
 // Writes every line followed by CR LF, atomically: a temporary file in the
 // same folder is written, flushed and renamed over the target. On failure
 // the target is unchanged, the temporary file is gone, and file_error is
-// thrown. Gives the stamp of the file as written.
+// thrown. A symbolic link is written through: its target gets the bytes.
+// Gives the stamp of the file as written.
 file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines);
 
 // The same atomic write for bytes as they are.

@@ -162,8 +162,7 @@ messages cohort_session<Record>::create_data_file(const clock_time& now) {
     lines[row - 1] = table_->line(row);
   }
   const std::string path = data_path<Record>(work_folder_, nendo_);
-  back_up(work_folder_, path, now);
-  write_lines(path, lines);
+  replace_keeping_backup(work_folder_, path, written_size(lines), now, [&] { write_lines(path, lines); });
   return {Record::kind.new_file_done};
 }
 
@@ -185,8 +184,8 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
   // below says what became of it.
   if (const auto on_disk = current_stamp(path); on_disk && *on_disk != loaded_->file)
     return {text::changed_on_disk(base_name(path))};
-  back_up(work_folder_, path, now);
-  loaded_->file = write_lines(path, data_lines_);
+  replace_keeping_backup(work_folder_, path, written_size(data_lines_), now,
+                         [&] { loaded_->file = write_lines(path, data_lines_); });
   // The file now holds the lines in hand.
   lines_as_loaded_.clear();
   changed_rows_ = 0;

@@ -30,25 +30,57 @@ std::vector<std::string> names_of(const std::vector<backup_entry>& backups) {
   return names;
 }
 
-TEST(BackUp, KeepsTheOldBytesUnderTheMomentsNameAndTwiceInOneSecondKeepsBoth) {
+TEST(BackUp, KeepsTheOldBytesUnderTheMomentsNameAndNumber) {
   temp_folder folder;
   folder.write("身体07.CSV", odd_bytes);
   const std::string first = back_up(folder.path(), folder / "身体07.CSV", at(15, 9, 5, 7));
-  EXPECT_EQ(first, folder / "backup/身体07.20261215-090507.CSV");
-  EXPECT_EQ(folder.read("backup/身体07.20261215-090507.CSV"), odd_bytes);
+  EXPECT_EQ(first, folder / "backup/身体07.20261215-090507.1.CSV");
+  EXPECT_EQ(folder.read("backup/身体07.20261215-090507.1.CSV"), odd_bytes);
   EXPECT_EQ(folder.read("身体07.CSV"), odd_bytes);
 
   folder.write("身体07.CSV", "second");
-  EXPECT_EQ(back_up(folder.path(), folder / "身体07.CSV", at(15, 9, 5, 7)), folder / "backup/身体07.20261215-090507-2.CSV");
-  folder.write("身体07.CSV", "third");
-  back_up(folder.path(), folder / "身体07.CSV", at(15, 9, 5, 7));
-  EXPECT_EQ(folder.read("backup/身体07.20261215-090507.CSV"), odd_bytes);
-  EXPECT_EQ(folder.read("backup/身体07.20261215-090507-2.CSV"), "second");
-  EXPECT_EQ(folder.read("backup/身体07.20261215-090507-3.CSV"), "third");
-  EXPECT_EQ(names_of(list_backups(folder.path(), "身体07.CSV")),
-            (std::vector<std::string>{"身体07.20261215-090507-3.CSV", "身体07.20261215-090507-2.CSV",
-                                      "身体07.20261215-090507.CSV"}));
+  EXPECT_EQ(back_up(folder.path(), folder / "身体07.CSV", at(15, 9, 5, 7)), folder / "backup/身体07.20261215-090507.2.CSV");
+  EXPECT_EQ(folder.read("backup/身体07.20261215-090507.2.CSV"), "second");
   EXPECT_TRUE(temp_files(folder, "backup").empty());
+}
+
+// The order the program gave its backups holds, whatever the clock said.
+TEST(BackUp, KeepsTheNewestTwentyByItsOwnCountNotByTheClock) {
+  struct clock_case {
+    const char* name;
+    clock_time (*moment)(int save);
+  };
+  const clock_case cases[] = {
+      {"25 saves in one second", [](int) { return at(15, 9, 0, 0); }},
+      {"a clock set back one hour at each save", [](int save) { return at(15, 23 - save % 24, 0, 0); }},
+      {"over a day boundary", [](int save) { return save < 20 ? at(15, 23, 59, 40 + save) : at(16, 0, 0, save - 20); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    for (int save = 0; save < 25; ++save) {
+      folder.write("身体07.CSV", "save " + std::to_string(save));
+      const std::string made = back_up(folder.path(), folder / "身体07.CSV", c.moment(save));
+      EXPECT_EQ(folder.read(made.substr(folder.path().size() + 1)), "save " + std::to_string(save));
+    }
+    const auto backups = list_backups(folder.path(), "身体07.CSV");
+    ASSERT_EQ(backups.size(), static_cast<std::size_t>(backups_kept));
+    for (int i = 0; i < backups_kept; ++i)
+      EXPECT_EQ(folder.read("backup/" + backups[i].file_name), "save " + std::to_string(24 - i));
+    EXPECT_EQ(folder.entries("backup").size(), static_cast<std::size_t>(backups_kept));
+  }
+}
+
+TEST(BackUp, NamesWithoutANumberAreOlderThanEveryNumberedOne) {
+  temp_folder folder;
+  folder.write("backup/身体07.20301231-235959.CSV", "old, late clock");
+  folder.write("backup/身体07.20261215-090000-2.CSV", "old, second in its second");
+  folder.write("backup/身体07.20261215-090000.CSV", "old, first in its second");
+  folder.write("身体07.CSV", "new");
+  back_up(folder.path(), folder / "身体07.CSV", at(1, 8, 0, 0));
+  EXPECT_EQ(names_of(list_backups(folder.path(), "身体07.CSV")),
+            (std::vector<std::string>{"身体07.20261201-080000.1.CSV", "身体07.20301231-235959.CSV",
+                                      "身体07.20261215-090000-2.CSV", "身体07.20261215-090000.CSV"}));
 }
 
 TEST(BackUp, NothingToKeepWhenTheDataFileIsMissing) {
@@ -60,36 +92,45 @@ TEST(BackUp, NothingToKeepWhenTheDataFileIsMissing) {
   EXPECT_EQ(back_up(folder.path(), folder / "歯科07.CSV", at(15, 9, 0, 0)), "");
 }
 
-TEST(BackUp, KeepsTheNewestTwentyOfEachDataFileOnly) {
+TEST(BackUp, RotatesOnlyTheBackupsOfItsOwnDataFile) {
   temp_folder folder;
-  folder.write("backup/歯科07.20200101-000000.CSV", "other data file");
+  folder.write("backup/歯科07.20200101-000000.1.CSV", "other data file");
   folder.write("backup/身体07.memo.CSV", "not a backup");
-  folder.write("backup/身体07.20200101-000000.txt", "not a backup");
-  // 25 saves over a day boundary: 23:59:40 .. 00:00:04
+  folder.write("backup/身体07.20200101-000000.1.txt", "not a backup");
   for (int i = 0; i < 25; ++i) {
-    const int second = 40 + i;
-    const clock_time now = second < 60 ? at(15, 23, 59, second) : at(16, 0, 0, second - 60);
     folder.write("身体07.CSV", "save " + std::to_string(i));
-    back_up(folder.path(), folder / "身体07.CSV", now);
+    back_up(folder.path(), folder / "身体07.CSV", at(15, 10, 0, i));
   }
-  const auto backups = list_backups(folder.path(), "身体07.CSV");
-  ASSERT_EQ(backups.size(), static_cast<std::size_t>(backups_kept));
-  EXPECT_EQ(backups.front().file_name, "身体07.20261216-000004.CSV");
-  EXPECT_EQ(folder.read("backup/" + backups.front().file_name), "save 24");
-  EXPECT_EQ(backups.back().file_name, "身体07.20261215-235945.CSV");
-  EXPECT_EQ(folder.read("backup/" + backups.back().file_name), "save 5");
-  EXPECT_FALSE(folder.exists("backup/身体07.20261215-235944.CSV"));
-  EXPECT_TRUE(folder.exists("backup/歯科07.20200101-000000.CSV"));
+  EXPECT_EQ(list_backups(folder.path(), "身体07.CSV").size(), static_cast<std::size_t>(backups_kept));
+  EXPECT_TRUE(folder.exists("backup/歯科07.20200101-000000.1.CSV"));
   EXPECT_TRUE(folder.exists("backup/身体07.memo.CSV"));
-  EXPECT_TRUE(folder.exists("backup/身体07.20200101-000000.txt"));
+  EXPECT_TRUE(folder.exists("backup/身体07.20200101-000000.1.txt"));
   EXPECT_EQ(backed_up_files(folder.path()), (std::vector<std::string>{"歯科07.CSV", "身体07.CSV"}));
+}
 
-  // A clock set back never costs the backup just written.
-  folder.write("身体07.CSV", "clock set back");
-  const std::string kept = back_up(folder.path(), folder / "身体07.CSV", {2001, 1, 1, 0, 0, 0});
-  EXPECT_EQ(folder.read("backup/身体07.20010101-000000.CSV"), "clock set back");
-  EXPECT_EQ(list_backups(folder.path(), "身体07.CSV").size(), static_cast<std::size_t>(backups_kept) + 1);
-  EXPECT_EQ(list_backups(folder.path(), "身体07.CSV").back().path, kept);
+// A write that fails after its backup was made takes that backup back:
+// twenty failures in a row leave the history as it was.
+TEST(ReplaceKeepingBackup, AFailedWriteLeavesTheHistoryAsItWas) {
+  temp_folder folder;
+  for (int i = 0; i < backups_kept; ++i) {
+    folder.write("身体07.CSV", "version " + std::to_string(i));
+    back_up(folder.path(), folder / "身体07.CSV", at(15, 10, 0, i));
+  }
+  const auto history = names_of(list_backups(folder.path(), "身体07.CSV"));
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    EXPECT_THROW(replace_keeping_backup(folder.path(), folder / "身体07.CSV", 10, at(15, 11, 0, attempt),
+                                        [&] { throw file_error(folder / "身体07.CSV", reason_text(ENOSPC)); }),
+                 file_error);
+  }
+  EXPECT_EQ(names_of(list_backups(folder.path(), "身体07.CSV")), history);
+  EXPECT_EQ(folder.read("身体07.CSV"), "version 19");
+
+  replace_keeping_backup(folder.path(), folder / "身体07.CSV", 3, at(15, 12, 0, 0),
+                         [&] { write_file(folder / "身体07.CSV", "new"); });
+  const auto after = list_backups(folder.path(), "身体07.CSV");
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(backups_kept));
+  EXPECT_EQ(folder.read("backup/" + after.front().file_name), "version 19");
+  EXPECT_EQ(folder.read("身体07.CSV"), "new");
 }
 
 TEST(ListBackups, TellsMomentSizeAndStudents) {
@@ -115,10 +156,10 @@ TEST(RestoreBackup, KeepsTheCurrentFileFirstThenPutsTheBackupBackWhole) {
   // The oldest backup: the backup of the current file pushes it out of the
   // newest twenty, but only once its bytes are in place.
   const auto oldest = list_backups(folder.path(), "身体07.CSV").back();
-  ASSERT_EQ(oldest.file_name, "身体07.20261215-100000.CSV");
+  ASSERT_EQ(oldest.file_name, "身体07.20261215-100000.1.CSV");
   restore_backup(folder.path(), "身体07.CSV", oldest, at(15, 11, 0, 0));
   EXPECT_EQ(folder.read("身体07.CSV"), "version 0");
-  EXPECT_EQ(folder.read("backup/身体07.20261215-110000.CSV"), "current");
+  EXPECT_EQ(folder.read("backup/身体07.20261215-110000.21.CSV"), "current");
   EXPECT_EQ(list_backups(folder.path(), "身体07.CSV").size(), static_cast<std::size_t>(backups_kept));
   EXPECT_TRUE(temp_files(folder).empty());
 
@@ -157,7 +198,7 @@ TEST(BackUp, AFolderThatCannotBeWrittenStopsWithTheReasonAndLosesNothing) {
       EXPECT_EQ(error.path(), folder / "身体07.CSV");
       EXPECT_EQ(std::string(error.what()),
                 "ファイル「" + folder / "身体07.CSV" +
-                    "」を書き換える前のバックアップ（backup/身体07.20261215-090000.CSV）を作れないため、"
+                    "」を書き換える前のバックアップ（backup/身体07.20261215-090000.1.CSV）を作れないため、"
                     "書き込みを中止しました。ファイルは元のままです。\n理由: " + reason_text(c.reason));
     }
     EXPECT_EQ(folder.read("身体07.CSV"), odd_bytes);

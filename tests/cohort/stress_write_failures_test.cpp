@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cohort/backups.h"
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/session.h"
@@ -30,6 +32,11 @@ using testing::temp_folder;
 
 enum class cause { read_only_file, read_only_folder, folder_in_the_way, size_limit };
 enum class action { save, new_file };
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 const char* name_of(cause c) {
   switch (c) {
@@ -71,6 +78,12 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       ASSERT_TRUE(session.select_cohort(caption, "2026/04/10").empty());
       ASSERT_TRUE(session.is_loaded());
 
+      // A full history, which no failed action may shorten.
+      for (int i = 0; i < backups_kept; ++i)
+        folder.write("backup/" + std::string(Record::kind.data_file_prefix) + "21.20261201-0900" + (i < 10 ? "0" : "") +
+                         std::to_string(i) + ".CSV",
+                     "history " + std::to_string(i));
+      const auto history = sorted(folder.entries("backup"));
       const std::string target = folder / data_name;
       std::string watched = data_name;  // where the old bytes must still be
       auto run = [&] { return act == action::save ? session.save_data_file(caption) : session.create_data_file(); };
@@ -90,14 +103,17 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
         EXPECT_EQ(exit_of_write_past_size_limit([&] { run(); }, target), 0)
             << "10: no limit, 11: written anyway, 12: wrong reason or file, 13: other error";
       } else {
-        try {
-          run();
-          ADD_FAILURE() << "the write went through";
-        } catch (const file_error& error) {
-          EXPECT_EQ(error.path(), target);
-          EXPECT_NE(std::string(error.what()).find(target), std::string::npos) << error.what();
+        for (int attempt = 0; attempt < 20; ++attempt) {
+          try {
+            run();
+            ADD_FAILURE() << "the write went through";
+          } catch (const file_error& error) {
+            EXPECT_EQ(error.path(), target);
+            EXPECT_NE(std::string(error.what()).find(target), std::string::npos) << error.what();
+          }
         }
       }
+      EXPECT_EQ(sorted(folder.entries("backup")), history);
 
       // Nothing lost, nothing left over.
       chmod(folder.path().c_str(), 0755);

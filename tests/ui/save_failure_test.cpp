@@ -35,9 +35,9 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   screen->show();
   ui_testing::pick(screen->template findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
   ASSERT_TRUE(boxes.shown.empty());
-  // The screen's lock beside the file; the backup the save keeps first.
+  // The screen's lock beside the file, and no backup: the save stops before
+  // it keeps one.
   QStringList entries_before = folder.entries();
-  entries_before << QStringLiteral("backup");
   entries_before.sort();
   ASSERT_TRUE(QFile::setPermissions(folder.path(data_file), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
