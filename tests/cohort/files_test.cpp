@@ -108,6 +108,48 @@ TEST(WriteLines, EveryLineEndsWithCrLfAndTheFileIsReplacedWhole) {
   EXPECT_EQ(folder.read("new.CSV"), "");
 }
 
+// Killed writes leave their temporary files behind; the next write in the
+// same folder removes those, and nothing that is not one of them.
+TEST(WriteFile, RemovesTheTemporaryFilesOfKilledWritesOnly) {
+  temp_folder folder;
+  const std::vector<std::string> leftovers = {".norvane-a1B2c3", ".norvane-ZZZZZZ"};
+  const std::vector<std::string> kept = {".norvane-abc", ".norvane-abcdefg", "norvane-abcdef", ".norvane-ab.def",
+                                         "身体07.CSV", ".norvane-NEWER1"};
+  for (const auto& name : leftovers) folder.write(name, "killed");
+  for (const auto& name : kept) folder.write(name, "keep");
+  folder.write("sub/.norvane-SUB123", "another folder");
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  for (const auto& name : leftovers) utimensat(AT_FDCWD, (folder / name).c_str(), long_ago, 0);
+  for (const auto& name : kept) utimensat(AT_FDCWD, (folder / name).c_str(), long_ago, 0);
+  utimensat(AT_FDCWD, (folder / "sub/.norvane-SUB123").c_str(), long_ago, 0);
+  // One written after this process started: a write going on right now.
+  const timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  utimensat(AT_FDCWD, (folder / ".norvane-NEWER1").c_str(), later, 0);
+  folder.write(".norvane-dir000/x", "a folder of that name");
+  utimensat(AT_FDCWD, (folder / ".norvane-dir000").c_str(), long_ago, 0);
+
+  write_file(folder / "out.json", "{}");
+  for (const auto& name : leftovers) EXPECT_FALSE(folder.exists(name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(folder.exists(name)) << name;
+  EXPECT_TRUE(folder.exists("sub/.norvane-SUB123"));
+  EXPECT_TRUE(folder.exists(".norvane-dir000/x"));
+}
+
+// A data file kept elsewhere behind a symbolic link: the write changes the
+// file the link leads to, and the link stays.
+TEST(WriteFile, WritesThroughASymbolicLinkToItsTarget) {
+  temp_folder folder;
+  folder.write("elsewhere/身体07.CSV", "old");
+  ASSERT_EQ(symlink((folder / "elsewhere/身体07.CSV").c_str(), (folder / "身体07.CSV").c_str()), 0);
+  write_lines(folder / "身体07.CSV", {"new"});
+  struct stat info;
+  ASSERT_EQ(lstat((folder / "身体07.CSV").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(folder.read("elsewhere/身体07.CSV"), "new\r\n");
+  EXPECT_TRUE(temp_files(folder).empty());
+  EXPECT_TRUE(temp_files(folder, "elsewhere").empty());
+}
+
 TEST(FileStamp, Fnv1aOfKnownTexts) {
   const std::pair<std::string_view, std::uint64_t> cases[] = {
       {"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}};
