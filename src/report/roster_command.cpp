@@ -1,0 +1,173 @@
+// norvane-report roster: the students' files without the window: bringing
+// in the office's list, and the changes of a school year. Each change
+// prints what it would write with --check, else writes only when nothing
+// is wrong; every problem goes to standard error and nothing is written.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+#include "cohort/files.h"
+#include "report/commands.h"
+#include "roster/office_list.h"
+#include "roster/roster.h"
+#ifdef NORVANE_REPORT_FORMS
+#include "ui/roster_locks.h"
+#endif
+
+namespace report {
+
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void print(const std::string& text) { std::fprintf(stdout, "%s\n", text.c_str()); }
+
+struct options {
+  std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>> values;  // "--cohort" -> its values
+  bool check = false;
+
+  std::optional<std::string> value(const std::string& name) const {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second.back();
+  }
+  std::string folder() const { return value("--folder").value_or(cohort::current_folder()); }
+};
+
+struct subcommand {
+  std::string_view name;
+  std::set<std::string_view> value_options;
+  std::size_t positional;  // how many plain arguments it takes
+  int (*run)(const options&);
+};
+
+int wrong_usage(const std::string& text) {
+  say(text);
+  say("使い方: norvane-report roster --help");
+  return exit_usage;
+}
+
+std::variant<options, int> parse(const arguments& args, const subcommand& command) {
+  options parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string option(args[i]);
+    if (option == "--check") {
+      parsed.check = true;
+    } else if (command.value_options.contains(option)) {
+      if (i + 1 >= args.size()) return wrong_usage(option + " の後に値がありません。");
+      parsed.values[option].emplace_back(args[++i]);
+    } else if (option.starts_with("--")) {
+      return wrong_usage("「" + option + "」は使えないオプションです。");
+    } else {
+      parsed.positional.push_back(option);
+    }
+  }
+  if (parsed.positional.size() != command.positional)
+    return wrong_usage(command.positional == 1 ? "ファイルを一つ指定してください。" : "余分な引数があります。");
+  return parsed;
+}
+
+// The lock of the cohorts a change writes: as the screens take it when the
+// windows are built, else a lock file left by anyone refuses the change.
+std::unique_ptr<roster::lock_taker> locks() {
+#ifdef NORVANE_REPORT_FORMS
+  return std::make_unique<ui::roster_locks>();
+#else
+  class lock_file_present final : public roster::lock_taker {
+   public:
+    std::optional<std::string> take(const std::string& data_path) override {
+      const std::string lock = data_path + ".lock";
+      if (!cohort::file_readable(lock)) return std::nullopt;
+      const auto lines = cohort::read_lines(lock);
+      return lines.size() >= 3 && !lines[2].empty() ? lines[2] : std::string("ほかのコンピューター");
+    }
+  };
+  return std::make_unique<lock_file_present>();
+#endif
+}
+
+// Prints the outcome of a change; its exit code.
+int finish(const roster::change_result& result) {
+  for (const auto& problem : result.problems) say(problem);
+  if (!result.done) {
+    say("何も書き込みませんでした。");
+    return exit_failed;
+  }
+  for (const auto& path : result.written) print("書き込み: " + path);
+  for (const auto& path : result.backups) print("バックアップ: " + path);
+  for (const auto& note : result.notes) print(note);
+  return exit_done;
+}
+
+std::string row_text(const roster::preview_row& row) {
+  const auto& s = row.values;
+  std::string text = std::to_string(row.line) + "\t" + s.student_id + "\t" + s.name + "\t" + s.kana + "\t" + s.sex +
+                     "\t" + s.birth_date + "\t" + s.class_name + "\t" + (s.number > 0 ? std::to_string(s.number) : "");
+  for (const auto& problem : row.problems) text += "\t※" + problem;
+  return text;
+}
+
+int import_command(const options& opts) {
+  const auto caption = opts.value("--cohort");
+  if (!caption) return wrong_usage("--cohort で入学年度を指定してください。");
+  const roster::office_list list = roster::read_office_list(opts.positional[0]);
+  roster::column_match columns = roster::match_columns(list);
+  if (const auto given = opts.values.find("--column"); given != opts.values.end()) {
+    for (const auto& setting : given->second) {
+      const auto equals = setting.find('=');
+      if (equals == std::string::npos)
+        return wrong_usage("--column は「種類=見出し」で指定してください（例：ふりがな=カナ氏名）。");
+      if (columns.heading_row < 0) columns.heading_row = 0;
+      if (const auto problem = roster::set_column(columns, list, setting.substr(0, equals), setting.substr(equals + 1))) {
+        say(*problem);
+        return exit_usage;
+      }
+    }
+  }
+  const std::string folder = opts.folder();
+  const auto preview = roster::preview_import(folder, *caption, list, columns);
+  if (opts.check) {
+    print("読み込み: " + preview.source);
+    print("行\t学籍番号\t氏名\tふりがな\t性別\t生年月日\tクラス\t番号");
+    for (const auto& row : preview.rows) print(row_text(row));
+    for (const auto& problem : roster::problem_lines(preview)) say(problem);
+    return preview.writable() ? exit_done : exit_failed;
+  }
+  const auto lock = locks();
+  return finish(roster::write_import(folder, preview, *lock));
+}
+
+const subcommand subcommands[] = {
+    {"import", {"--cohort", "--folder", "--column"}, 1, import_command},
+};
+
+}  // namespace
+
+int roster_command(const arguments& args) {
+  auto help = [](std::FILE* out) { std::fprintf(out, "使い方:\n  %s\n", roster_usage); };
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    help(args.empty() ? stderr : stdout);
+    return args.empty() ? exit_usage : exit_done;
+  }
+  for (const auto& c : subcommands) {
+    if (c.name != args[0]) continue;
+    auto parsed = parse(arguments(args.begin() + 1, args.end()), c);
+    if (const int* code = std::get_if<int>(&parsed)) return *code;
+    try {
+      return c.run(std::get<options>(parsed));
+    } catch (const cohort::file_error& error) {
+      say(error.what());
+      say("何も書き込みませんでした。");
+      return exit_failed;
+    }
+  }
+  say("「" + std::string(args[0]) + "」という roster の操作はありません。");
+  help(stderr);
+  return exit_usage;
+}
+
+}  // namespace report

@@ -1,0 +1,130 @@
+#include "roster/folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "cohort/calendar.h"
+#include "cohort/codec.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "cohort/lines.h"
+#include "cohort/session.h"
+
+namespace roster::files {
+
+namespace {
+
+template <class Record>
+void plan_data_file_rows(plan& changes, std::string_view caption, const std::vector<numbered_line>& rows) {
+  const std::string path = cohort::data_path<Record>(changes.folder(), nendo_of_caption(caption));
+  auto lines = changes.lines(path);
+  if (!lines) return;
+  auto table = std::make_unique<cohort::t_nendo_tab<Record>>();
+  const std::string empty_row = table->line(1);
+  for (const auto& [row, line] : rows) {
+    if (row < 1 || row > cohort::max_students) continue;
+    while (lines->size() < static_cast<std::size_t>(row)) lines->push_back(empty_row);
+    table->parse(row, (*lines)[row - 1]);
+    table->set_roster(row, {line.student_id, line.status, line.classes[3], line.classes[2], line.classes[1],
+                            line.classes[0], line.name, line.sex, line.birth_date});
+    (*lines)[row - 1] = table->line(row);
+  }
+  changes.replace(path, std::move(*lines));
+}
+
+}  // namespace
+
+roster_line parse_roster_line(std::string_view text) {
+  cohort::field_cutter cut(text);
+  roster_line line;
+  line.student_id = cut.cut();
+  line.status = cut.cut();
+  for (int year = school_years; year >= 1; --year) line.classes[year - 1] = cut.cut();
+  line.name = cut.cut();
+  line.kana = cut.cut();
+  line.sex = cut.cut();
+  line.birth_date = std::string(cut.rest());
+  return line;
+}
+
+std::string format_roster_line(const roster_line& l) {
+  return l.student_id + "," + l.status + "," + l.classes[3] + "," + l.classes[2] + "," + l.classes[1] + "," +
+         l.classes[0] + "," + l.name + "," + l.kana + "," + l.sex + "," + l.birth_date;
+}
+
+std::string class_list_line(const roster_line& l) {
+  return l.student_id + "," + l.name + "," + l.kana + "," + l.sex + "," + l.birth_date + "," + l.classes[3] + "," +
+         l.classes[2] + "," + l.classes[1] + "," + l.classes[0];
+}
+
+std::string id_of_class_list_line(std::string_view line) { return cohort::field_cutter(line).cut_or_rest(); }
+
+std::string nendo_of_caption(std::string_view caption) { return cohort::nendo_of(cohort::cp932(caption)); }
+
+std::string roster_path(const std::string& folder, std::string_view caption) {
+  return cohort::roster_path(folder, nendo_of_caption(caption));
+}
+
+std::string class_list_path(const std::string& folder, std::string_view class_name) {
+  const auto bytes = cohort::to_cp932(class_name);
+  return bytes ? cohort::class_list_path(folder, *bytes) : std::string();
+}
+
+std::string class_txt_path(const std::string& folder) { return cohort::resolve_path(folder, "Class.TXT"); }
+
+std::vector<std::string> rostered_cohorts(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& caption : cohort::cohort_picker_captions())
+    if (cohort::file_readable(roster_path(folder, caption))) found.push_back(caption);
+  return found;
+}
+
+std::optional<std::string> class_name_problem(std::string_view name) {
+  if (name.empty()) return "組がありません";
+  const std::string shown = "クラス「" + std::string(name) + "」";
+  if (name[0] < '1' || name[0] > '4') return shown + "は先頭が学年（1～4）ではないため、画面で選べません";
+  if (name.find_first_of("/\\,.:*?\"<>|") != std::string_view::npos)
+    return shown + "には名前に使えない文字があります";
+  const auto bytes = cohort::to_cp932(name);
+  if (!bytes) return shown + "にはファイルに書けない文字があります";
+  if (bytes->size() > 3) return shown + "は長すぎます（画面のクラス欄は半角3文字まで）";
+  return std::nullopt;
+}
+
+bool has_left(std::string_view status) {
+  for (const char* left : {"退学", "転出"})
+    if (status.starts_with(cohort::cp932(left))) return true;
+  return false;
+}
+
+void plan_data_rows(plan& changes, std::string_view caption, const std::vector<numbered_line>& rows) {
+  plan_data_file_rows<cohort::t_sokutei>(changes, caption, rows);
+  plan_data_file_rows<cohort::t_sika>(changes, caption, rows);
+}
+
+void plan_class_list_line(plan& changes, std::string_view class_name, const roster_line& line, int number) {
+  const std::string path = class_list_path(changes.folder(), class_name);
+  auto lines = changes.lines(path).value_or(std::vector<std::string>{});
+  const std::string text = class_list_line(line);
+  const auto same = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return id_of_class_list_line(l) == line.student_id; });
+  if (same != lines.end()) *same = text;
+  else if (number >= 1 && static_cast<std::size_t>(number) <= lines.size()) lines.insert(lines.begin() + (number - 1), text);
+  else lines.push_back(text);
+  changes.replace(path, std::move(lines));
+}
+
+void plan_classes_listed(plan& changes, const std::vector<std::string>& class_names) {
+  const std::string path = class_txt_path(changes.folder());
+  auto lines = changes.lines(path).value_or(std::vector<std::string>{});
+  const auto before = lines.size();
+  for (const auto& name : class_names) {
+    const std::string bytes = cohort::cp932(name);
+    if (std::find(lines.begin(), lines.end(), bytes) == lines.end()) lines.push_back(bytes);
+  }
+  if (lines.size() != before || !changes.lines(path)) changes.replace(path, std::move(lines));
+}
+
+}  // namespace roster::files

@@ -1,0 +1,47 @@
+// A change to the working folder, gathered whole before anything is
+// written: the files it replaces (as lines), the files it moves, and the
+// cohorts whose lock it needs. Applying it checks the locks, keeps a backup
+// of every replaced file, then writes each file atomically; when a write
+// fails, the files already written get their old bytes back.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cohort/backups.h"
+#include "roster/roster.h"
+
+namespace roster {
+
+class plan {
+ public:
+  explicit plan(std::string folder) : folder_(std::move(folder)) {}
+
+  const std::string& folder() const { return folder_; }
+
+  // The file's lines (CP932) as the plan leaves them: planned ones, else
+  // those on disk, else nothing when there is no such file.
+  std::optional<std::vector<std::string>> lines(const std::string& path) const;
+  // The file will hold these lines, each ended by CR LF.
+  void replace(const std::string& path, std::vector<std::string> lines);
+  // The file moves to `to` (made with its folders); `to` must not exist.
+  void move(const std::string& from, const std::string& to);
+  // The cohort (nendo key, CP932) whose data files' locks the change needs.
+  void lock_cohort(const std::string& nendo);
+
+  bool empty() const { return replaced_.empty() && moves_.empty(); }
+
+  // Writes the plan, or nothing with the reason in problems.
+  change_result apply(lock_taker& locks, const cohort::clock_time& now) const;
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::vector<std::string>> replaced_;
+  std::vector<std::string> order_;  // replaced paths in the order first planned
+  std::vector<std::pair<std::string, std::string>> moves_;
+  std::vector<std::string> nendos_;
+};
+
+}  // namespace roster

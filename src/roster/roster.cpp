@@ -1,0 +1,252 @@
+#include "roster/roster.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+
+#include "cohort/calendar.h"
+#include "cohort/codec.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "roster/folder.h"
+#include "roster/normalise.h"
+#include "roster/plan.h"
+
+namespace roster {
+
+namespace {
+
+std::string shown(std::string_view cp932) { return cohort::from_cp932_lossy(cp932); }
+
+std::string cell(const std::vector<std::string>& row, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < row.size() ? row[index] : std::string();
+}
+
+bool blank_row(const std::vector<std::string>& row) {
+  return std::all_of(row.begin(), row.end(), [](const std::string& c) { return narrowed(c).empty(); });
+}
+
+// The number as a count from 1; 0 for an empty text, -1 for anything else.
+int number_of(std::string_view text) {
+  const std::string digits = narrowed(text);
+  if (digits.empty()) return 0;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value < 1) return -1;
+  return value;
+}
+
+student student_of(const std::vector<std::string>& row, const column_match& columns) {
+  student s;
+  s.student_id = narrowed(cell(row, columns[column::student_id]));
+  s.name = normalised_name(cell(row, columns[column::name]));
+  s.kana = normalised_kana(cell(row, columns[column::kana]));
+  const std::string sex = cell(row, columns[column::sex]);
+  s.sex = normalised_sex(sex).value_or(narrowed(sex));
+  const std::string birth = cell(row, columns[column::birth_date]);
+  s.birth_date = normalised_date(birth).value_or(narrowed(birth));
+  s.class_name = class_name_of(cell(row, columns[column::grade]), cell(row, columns[column::class_name]));
+  s.number = number_of(cell(row, columns[column::number]));
+  return s;
+}
+
+// Why a text cannot be written into the files.
+std::optional<std::string> unwritable(std::string_view label, std::string_view text) {
+  if (const auto character = first_non_cp932(text))
+    return std::string(label) + "の" + *character + "はファイルに書けません。ほかの字に直すか、この行を外して下さい";
+  if (text.find_first_of(",\r\n") != std::string_view::npos) return std::string(label) + "に「,」や改行は使えません";
+  return std::nullopt;
+}
+
+// The student IDs of every rostered cohort, with the cohort that has them.
+std::map<std::string, std::string> rostered_ids(const std::string& folder) {
+  std::map<std::string, std::string> ids;
+  for (const auto& caption : files::rostered_cohorts(folder))
+    for (const auto& line : cohort::read_lines(files::roster_path(folder, caption))) {
+      const std::string id = shown(files::parse_roster_line(line).student_id);
+      if (!id.empty()) ids.emplace(id, caption);
+    }
+  return ids;
+}
+
+std::vector<std::string> row_problems(const student& s, const std::string& caption,
+                                      const std::map<std::string, std::string>& ids) {
+  std::vector<std::string> problems;
+  auto add = [&](std::optional<std::string> problem) {
+    if (problem) problems.push_back(std::move(*problem));
+  };
+  if (s.student_id.empty()) problems.push_back("学籍番号がありません");
+  else if (const auto found = ids.find(s.student_id); found != ids.end())
+    problems.push_back("学籍番号「" + s.student_id + "」は" +
+                       (found->second == caption ? std::string("この年度") : found->second) + "の名簿にもうあります");
+  if (s.name.empty()) problems.push_back("氏名がありません");
+  add(unwritable("学籍番号", s.student_id));
+  add(unwritable("氏名", s.name));
+  add(unwritable("ふりがな", s.kana));
+  if (s.sex != "男" && s.sex != "女")
+    problems.push_back(s.sex.empty() ? "性別がありません" : "性別「" + s.sex + "」が分かりません（男か女）");
+  if (s.birth_date.empty()) problems.push_back("生年月日がありません");
+  else if (normalised_date(s.birth_date) != s.birth_date)
+    problems.push_back("生年月日「" + s.birth_date + "」は日付として読めません");
+  add(files::class_name_problem(s.class_name));
+  if (s.number < 0) problems.push_back("番号が数ではありません");
+  return problems;
+}
+
+// The school year a usable class name belongs to.
+int school_year_of(std::string_view class_name) { return class_name[0] - '0'; }
+
+files::roster_line roster_line_of(const student& s, std::string_view status) {
+  files::roster_line line;
+  line.student_id = cohort::cp932(s.student_id);
+  line.status = cohort::cp932(status);
+  line.classes[school_year_of(s.class_name) - 1] = cohort::cp932(s.class_name);
+  line.name = cohort::cp932(s.name);
+  line.kana = cohort::cp932(s.kana);
+  line.sex = cohort::cp932(s.sex);
+  line.birth_date = cohort::cp932(s.birth_date);
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> cohort_captions(const std::string& folder) { return files::rostered_cohorts(folder); }
+
+std::vector<roster_entry> read_roster(const std::string& folder, std::string_view caption) {
+  std::vector<roster_entry> entries;
+  const std::string path = files::roster_path(folder, caption);
+  if (!cohort::file_readable(path)) return entries;
+  int row = 0;
+  for (const auto& text : cohort::read_lines(path)) {
+    const auto line = files::parse_roster_line(text);
+    roster_entry entry{++row, shown(line.student_id), shown(line.status), shown(line.name), shown(line.kana),
+                       shown(line.sex), shown(line.birth_date), {}};
+    for (int year = 1; year <= school_years; ++year) entry.classes[year - 1] = shown(line.classes[year - 1]);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<std::string> class_names(const std::string& folder) {
+  const std::string path = files::class_txt_path(folder);
+  std::vector<std::string> names;
+  if (!cohort::file_readable(path)) return names;
+  for (const auto& line : cohort::read_lines(path))
+    if (!line.empty()) names.push_back(shown(line));
+  return names;
+}
+
+std::vector<std::string> class_list_ids(const std::string& folder, std::string_view class_name) {
+  const std::string path = files::class_list_path(folder, class_name);
+  std::vector<std::string> ids;
+  if (path.empty() || !cohort::file_readable(path)) return ids;
+  for (const auto& line : cohort::read_lines(path)) ids.push_back(shown(files::id_of_class_list_line(line)));
+  return ids;
+}
+
+bool import_preview::writable() const {
+  if (!problems.empty() || rows.empty()) return false;
+  return std::all_of(rows.begin(), rows.end(), [](const preview_row& r) { return r.problems.empty(); });
+}
+
+std::vector<std::string> problem_lines(const import_preview& preview) {
+  std::vector<std::string> lines = preview.problems;
+  for (const auto& row : preview.rows)
+    for (const auto& problem : row.problems) lines.push_back(std::to_string(row.line) + " 行目：" + problem);
+  if (preview.problems.empty() && preview.rows.empty()) lines.push_back("名簿に生徒の行がありません");
+  return lines;
+}
+
+void check_import(const std::string& folder, import_preview& preview) {
+  const auto ids = rostered_ids(folder);
+  std::map<std::string, int> first_line_of_id;
+  std::map<std::pair<std::string, int>, int> first_line_of_number;
+  const std::size_t roster_lines = cohort::file_readable(files::roster_path(folder, preview.caption))
+                                       ? cohort::read_lines(files::roster_path(folder, preview.caption)).size()
+                                       : 0;
+  std::erase_if(preview.problems, [](const std::string& p) { return p.starts_with("名簿の生徒が"); });
+  if (roster_lines + preview.rows.size() > static_cast<std::size_t>(cohort::max_students))
+    preview.problems.push_back("名簿の生徒が " + std::to_string(cohort::max_students) + " 人を超えます");
+  for (auto& row : preview.rows) {
+    const student& s = row.values;
+    row.problems = row_problems(s, preview.caption, ids);
+    if (!s.student_id.empty()) {
+      const auto [first, fresh] = first_line_of_id.emplace(s.student_id, row.line);
+      if (!fresh) row.problems.push_back("学籍番号「" + s.student_id + "」が " + std::to_string(first->second) + " 行目と重なっています");
+    }
+    if (s.number > 0) {
+      const auto [first, fresh] = first_line_of_number.emplace(std::pair{s.class_name, s.number}, row.line);
+      if (!fresh)
+        row.problems.push_back(s.class_name + " の番号 " + std::to_string(s.number) + " が " +
+                               std::to_string(first->second) + " 行目と重なっています");
+    }
+  }
+}
+
+import_preview preview_import(const std::string& folder, std::string_view caption, const office_list& list,
+                              const column_match& columns) {
+  import_preview preview;
+  preview.caption = std::string(caption);
+  preview.source = list.source;
+  preview.columns = columns;
+  if (!cohort::admission_year(caption))
+    preview.problems.push_back("「" + std::string(caption) + "」は入学年度ではありません（例：令和09年度）");
+  if (columns.heading_row < 0) {
+    preview.problems.push_back("見出しの行（学籍番号・氏名・性別など）が見つかりません");
+    return preview;
+  }
+  for (const column required : {column::student_id, column::name, column::sex, column::birth_date, column::class_name})
+    if (columns[required] < 0) preview.problems.push_back(std::string("「") + column_label(required) + "」の列がありません");
+  if (!preview.problems.empty()) return preview;
+  for (std::size_t r = columns.heading_row + 1; r < list.cells.size(); ++r) {
+    if (blank_row(list.cells[r])) continue;
+    preview.rows.push_back({static_cast<int>(r) + 1, student_of(list.cells[r], columns), {}});
+  }
+  check_import(folder, preview);
+  return preview;
+}
+
+void plan_new_students(plan& changes, std::string_view caption, const std::vector<student>& students,
+                       std::string_view status) {
+  const std::string path = files::roster_path(changes.folder(), caption);
+  auto roster_lines = changes.lines(path).value_or(std::vector<std::string>{});
+  std::vector<files::numbered_line> rows;
+  std::set<std::string> classes;
+  for (const auto& s : students) {
+    rows.push_back({static_cast<int>(roster_lines.size()) + 1, roster_line_of(s, status)});
+    roster_lines.push_back(files::format_roster_line(rows.back().line));
+    classes.insert(s.class_name);
+  }
+  changes.replace(path, std::move(roster_lines));
+  files::plan_data_rows(changes, caption, rows);
+  // Numbered students in number order first, so that each goes in at its number.
+  std::vector<std::size_t> order(students.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto key = [&](std::size_t i) { return std::pair{students[i].number == 0, students[i].number}; };
+    return key(a) < key(b);
+  });
+  for (const std::size_t i : order)
+    files::plan_class_list_line(changes, students[i].class_name, rows[i].line, students[i].number);
+  files::plan_classes_listed(changes, {classes.begin(), classes.end()});
+  changes.lock_cohort(files::nendo_of_caption(caption));
+}
+
+change_result write_import(const std::string& folder, const import_preview& preview, lock_taker& locks,
+                           const cohort::clock_time& now) {
+  import_preview checked = preview;
+  if (checked.problems.empty()) check_import(folder, checked);
+  change_result result;
+  if (!checked.writable()) {
+    result.problems = problem_lines(checked);
+    return result;
+  }
+  std::vector<student> students;
+  for (const auto& row : checked.rows) students.push_back(row.values);
+  plan changes(folder);
+  plan_new_students(changes, checked.caption, students, "在学");
+  return changes.apply(locks, now);
+}
+
+}  // namespace roster

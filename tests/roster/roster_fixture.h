@@ -1,0 +1,52 @@
+// Scratch working folders for the roster tests: office lists written in
+// the forms offices send, snapshots of every file, CP932 lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cohort/codec.h"
+#include "roster/roster.h"
+#include "temp_folder.h"
+
+namespace roster::testing {
+
+using cohort::testing::crlf;
+using cohort::testing::temp_folder;
+
+// Every file below the folder with its bytes, backup/ left out.
+inline std::map<std::string, std::string> snapshot(const temp_folder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = std::filesystem::relative(entry.path(), folder.path()).string();
+    if (relative.starts_with("backup/")) continue;
+    files[relative] = folder.read(relative);
+  }
+  return files;
+}
+
+// The files in backup/.
+inline std::vector<std::string> backups(const temp_folder& folder) {
+  if (!folder.exists("backup")) return {};
+  return folder.entries("backup");
+}
+
+// CP932 lines, each ended by CR LF, from UTF-8 lines.
+inline std::string cp932_file(const std::vector<std::string>& utf8_lines) {
+  std::vector<std::string> lines;
+  for (const auto& line : utf8_lines) lines.push_back(cohort::cp932(line));
+  return crlf(lines);
+}
+
+// A lock held by another computer.
+class held_elsewhere final : public lock_taker {
+ public:
+  std::optional<std::string> take(const std::string&) override { return "HOKENSHITSU-PC"; }
+};
+
+}  // namespace roster::testing
