@@ -1,94 +1,24 @@
 #include "roster/normalise.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
-#include <string_view>
 #include <vector>
+#include <string_view>
 
 #include "cohort/codec.h"
+#include "cohort/kana.h"
 
 namespace roster {
 
 namespace {
 
-// Code points of well-formed UTF-8; a malformed byte stands for itself.
-std::vector<char32_t> code_points(std::string_view text) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(c);
-    i += length;
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string utf8_of(const std::vector<char32_t>& points) {
-  std::string out;
-  for (const char32_t c : points) append_utf8(out, c);
-  return out;
-}
+using cohort::code_points;
+using cohort::utf8_of;
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t'; }
 
-// Half-width katakana U+FF66..U+FF9D as full-width katakana.
-constexpr std::array<char32_t, 0xFF9D - 0xFF66 + 1> half_katakana = {
-    U'ヲ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ャ', U'ュ', U'ョ', U'ッ', U'ー', U'ア', U'イ', U'ウ', U'エ', U'オ',
-    U'カ', U'キ', U'ク', U'ケ', U'コ', U'サ', U'シ', U'ス', U'セ', U'ソ', U'タ', U'チ', U'ツ', U'テ', U'ト', U'ナ',
-    U'ニ', U'ヌ', U'ネ', U'ノ', U'ハ', U'ヒ', U'フ', U'ヘ', U'ホ', U'マ', U'ミ', U'ム', U'メ', U'モ', U'ヤ', U'ユ',
-    U'ヨ', U'ラ', U'リ', U'ル', U'レ', U'ロ', U'ワ', U'ン'};
-
-// Full-width katakana from half-width, the sound marks joined to their kana.
-std::vector<char32_t> widened_katakana(const std::vector<char32_t>& in) {
-  std::vector<char32_t> out;
-  for (const char32_t c : in) {
-    if (c >= 0xFF66 && c <= 0xFF9D) {
-      out.push_back(half_katakana[c - 0xFF66]);
-    } else if ((c == 0xFF9E || c == 0xFF9F) && !out.empty()) {
-      char32_t& last = out.back();
-      const bool voiced = c == 0xFF9E;
-      constexpr std::u32string_view voiceable = U"カキクケコサシスセソタチツテトハヒフヘホ";
-      constexpr std::u32string_view half_voiceable = U"ハヒフヘホ";
-      if (voiced && last == U'ウ') last = U'ヴ';
-      else if (voiced && voiceable.find(last) != std::u32string_view::npos) last += 1;
-      else if (!voiced && half_voiceable.find(last) != std::u32string_view::npos) last += 2;
-      else out.push_back(voiced ? U'゛' : U'゜');
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
 // Parts separated by spaces of any width, joined by one wide space.
-std::string joined_parts(const std::vector<char32_t>& points) {
-  std::vector<char32_t> out;
+std::string joined_parts(const std::u32string& points) {
+  std::u32string out;
   bool gap = false;
   for (const char32_t c : points) {
     if (is_space(c)) {
@@ -172,7 +102,7 @@ bool all_digits(std::string_view text) {
 }  // namespace
 
 std::string narrowed(std::string_view text) {
-  std::vector<char32_t> points = code_points(text);
+  std::u32string points = code_points(text);
   for (char32_t& c : points) {
     if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
     else if (c == 0x3000) c = U' ';
@@ -181,7 +111,7 @@ std::string narrowed(std::string_view text) {
   std::size_t begin = 0, end = points.size();
   while (begin < end && is_space(points[begin])) ++begin;
   while (end > begin && is_space(points[end - 1])) --end;
-  return utf8_of({points.begin() + static_cast<long>(begin), points.begin() + static_cast<long>(end)});
+  return utf8_of(std::u32string_view(points).substr(begin, end - begin));
 }
 
 std::optional<std::string> normalised_date(std::string_view original) {
@@ -214,12 +144,7 @@ std::optional<std::string> normalised_date(std::string_view original) {
   return date_text(static_cast<int>(numbers[0] + offset), static_cast<int>(numbers[1]), static_cast<int>(numbers[2]));
 }
 
-std::string normalised_kana(std::string_view text) {
-  std::vector<char32_t> points = widened_katakana(code_points(text));
-  for (char32_t& c : points)
-    if (c >= U'ァ' && c <= U'ヶ') c -= 0x60;
-  return joined_parts(points);
-}
+std::string normalised_kana(std::string_view text) { return joined_parts(cohort::hiragana_of(code_points(text))); }
 
 std::string normalised_name(std::string_view text) { return joined_parts(code_points(text)); }
 
@@ -245,8 +170,7 @@ std::string class_name_of(std::string_view grade_text, std::string_view class_te
 
 std::optional<std::string> first_non_cp932(std::string_view text) {
   for (const char32_t c : code_points(text)) {
-    std::string one;
-    append_utf8(one, c);
+    const std::string one = utf8_of(std::u32string(1, c));
     if (cohort::to_cp932(one)) continue;
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
