@@ -52,4 +52,19 @@ std::string opened_elsewhere(std::string_view data_file_name, std::string_view h
   return std::string(data_file_name) + " は " + std::string(host) + " で開かれています。閲覧のみで開きます。";
 }
 
+std::string output_school_file(std::string_view path, std::string_view kind) {
+  return "「" + std::string(path) + "」は学校のデータ（" + std::string(kind) +
+         "）なので、書き出し先にできません。別のファイル名を指定して下さい。";
+}
+
+std::string output_not_a_file(std::string_view path) {
+  return "「" + std::string(path) + "」はふつうのファイルではないため、書き出し先にできません。";
+}
+
+std::string output_not_own_kind(std::string_view path) {
+  return "「" + std::string(path) +
+         "」は、このプログラムが書き出す種類（PDF・xlsx・CSV・JSON）のファイルではないため、上書きしません。"
+         "別のファイル名を指定して下さい。";
+}
+
 }  // namespace cohort::text

@@ -33,6 +33,11 @@ std::string restore_done(std::string_view data_file_name, std::string_view taken
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host);
 std::string changed_on_disk(std::string_view data_file_name);
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host);
+// An output path that would replace what it must not.
+inline constexpr const char* output_refused_reason = "書き出し先にできないファイルです";
+std::string output_school_file(std::string_view path, std::string_view kind);
+std::string output_not_a_file(std::string_view path);
+std::string output_not_own_kind(std::string_view path);
 std::string data_file_too_short_read(std::string_view file_name, int data_lines, int roster_lines);
 
 }  // namespace cohort::text

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cohort/files.h"
+#include "cohort/outputs.h"
 
 namespace health {
 
@@ -152,7 +153,7 @@ std::string statistics_json(const school_statistics& s) {
 }
 
 void write_workbook(const std::vector<table>& tables, const std::string& path) {
-  cohort::replace_file(path, [&](int, const std::string& temporary) {
+  cohort::replace_output(path, [&](int, const std::string& temporary) {
     std::unique_ptr<lxw_workbook, workbook_closer> workbook(workbook_new(temporary.c_str()));
     if (!workbook) throw cohort::file_error(path, cohort::reason_text(errno));
     lxw_format* header = workbook_add_format(workbook.get());
@@ -206,7 +207,7 @@ std::string tables_csv(const std::vector<table>& tables) {
 }
 
 void write_csv(const std::vector<table>& tables, const std::string& path) {
-  cohort::write_file(path, tables_csv(tables));
+  cohort::write_output(path, tables_csv(tables));
 }
 
 }  // namespace health

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "cohort/files.h"
+#include "cohort/outputs.h"
 #include "health/referrals.h"
 
 namespace printing {
@@ -501,7 +502,7 @@ void write_pdf(const document& doc, const std::string& path) {
     painted = paint_document(writer, doc);
   }
   if (!painted) throw cohort::file_error(path, "PDFを作成できません");
-  cohort::write_file(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  cohort::write_output(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace printing

@@ -10,6 +10,7 @@
 #include "cohort/calendar.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/outputs.h"
 #include "health/export.h"
 #include "health/statistics.h"
 #include "health/tables.h"
@@ -97,7 +98,7 @@ int stats_command(const arguments& args) {
           return exit_failed;
         }
       } else {
-        cohort::write_file(*options.json, json);
+        cohort::write_output(*options.json, json);
       }
     }
     if (options.xlsx || options.csv) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -219,6 +222,39 @@ TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   EXPECT_EQ(exit_of("stats --year 2026 --folder '" + folder.path() + "' --json '" + (folder / "no/t.json") + "'"), 1);
   const std::string usage = output_of("'" + report + "' stats --year 2026 --bogus x 2>&1");
   EXPECT_NE(usage.find("使い方"), std::string::npos);
+}
+
+// The command's outputs never replace the school's files, nor anything that
+// is not a plain file: it says so and ends with 1, the file as it was.
+TEST(Report, StatsOutputsNeverReplaceTheSchoolsFiles) {
+  temp_folder folder;
+  small_school(folder);
+  for (const char* name : {"class/入学08.CSV", "class/1-1.CSV", "Class.TXT", "norvane-school.ini", "身体08.CSV.lock",
+                           "backup/身体08.20261201-080000.1.CSV", "notes.txt"})
+    folder.write(name, std::string("school's ") + name);
+  mkfifo((folder / "fifo.json").c_str(), 0644);
+  std::filesystem::create_symlink(folder / "身体08.CSV", folder / "export.csv");
+  const std::string report = NORVANE_REPORT;
+  const struct {
+    const char* option;
+    const char* name;
+  } cases[] = {{"--json", "身体08.CSV"}, {"--csv", "歯科08.CSV"},       {"--xlsx", "class/入学08.CSV"},
+               {"--csv", "class/1-1.csv"}, {"--json", "CLASS.TXT"},    {"--csv", "norvane-school.ini"},
+               {"--json", "身体08.CSV.lock"}, {"--xlsx", "backup/身体08.20261201-080000.1.CSV"},
+               {"--json", "export.csv"},   {"--json", "fifo.json"},    {"--csv", "notes.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.name);
+    const bool regular = std::filesystem::is_regular_file(folder / c.name);
+    const std::string before = regular ? folder.read(c.name) : "";
+    const std::string command = "cd '" + folder.path() + "' && '" + report + "' stats --year 2026 " + c.option +
+                                " '" + c.name + "' 2>&1; echo \"exit $?\"";
+    const std::string said = output_of(command);
+    EXPECT_NE(said.find(std::string("「") + c.name + "」"), std::string::npos) << said;
+    EXPECT_NE(said.find("exit 1"), std::string::npos) << said;
+    if (regular) EXPECT_EQ(folder.read(c.name), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.json"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "export.csv"));
 }
 
 }  // namespace
