@@ -1,5 +1,6 @@
 #include "cohort/cohort_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -149,10 +150,19 @@ void parse_data_line(std::string_view line, roster_row& roster, std::array<Recor
   });
 }
 
+template <class Record>
+bool holds_recordings(std::string_view line) {
+  roster_row roster;
+  std::array<Record, school_years> years;
+  parse_data_line<Record>(line, roster, years);
+  return std::ranges::any_of(years, [](const Record& year) { return year.field != Record::defaults(); });
+}
+
 #define NORVANE_INSTANTIATE(Record)                                                              \
   template class t_nendo_tab<Record>;                                                            \
   template void parse_data_lines(t_nendo_tab<Record>&, const std::vector<std::string>&, int);    \
-  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&);
+  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&); \
+  template bool holds_recordings<Record>(std::string_view);
 
 NORVANE_INSTANTIATE(t_sokutei)
 NORVANE_INSTANTIATE(t_sika)

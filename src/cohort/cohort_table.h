@@ -81,6 +81,11 @@ void parse_data_lines(t_nendo_tab<Record>& table, const std::vector<std::string>
 template <class Record>
 void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years);
 
+// True when a yearly record of the data line differs from its defaults:
+// something was recorded for that student.
+template <class Record>
+bool holds_recordings(std::string_view line);
+
 // The row's line in the file layout, without line end.
 template <class Record>
 std::string format_data_line(const t_nendo_tab<Record>& table, int row) {

@@ -22,6 +22,8 @@ inline constexpr const char* view_only = "閲覧のみで開いているため�
 std::string roster_too_long(int roster_lines);
 std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines);
 std::string field_not_recordable(std::string_view label);
+// The new-file question when the file it replaces holds recordings.
+std::string new_file_replaces(std::string_view data_file_name, int students, std::string_view question);
 // For reports, which read what a file holds instead of refusing it.
 std::string data_file_missing(std::string_view cohort_caption, std::string_view file_name);
 // The backup of a data file could not be written, so nothing was written.

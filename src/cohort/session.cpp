@@ -1,6 +1,7 @@
 #include "cohort/session.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -91,6 +92,7 @@ void cohort_session<Record>::forget_loaded() {
 template <class Record>
 messages cohort_session<Record>::select_cohort(std::string_view cohort_caption, std::string_view date_text) {
   work_folder_ = current_folder();
+  caption_ = std::string(cohort_caption);
   nendo_ = nendo_of(cohort_caption);
   clear_cohort_table(*table_);
   // Until this selection succeeds nothing is loaded, and a row number of the
@@ -148,11 +150,24 @@ std::optional<std::string> cohort_session<Record>::new_file_refusal() const {
 }
 
 template <class Record>
+std::string cohort_session<Record>::new_file_question() const {
+  const std::string path = data_path<Record>(work_folder_, nendo_);
+  if (!file_readable(path)) return Record::kind.new_file_question;
+  const auto lines = read_lines(path);
+  const auto rows = lines | std::views::take(max_students);
+  const auto recorded = std::ranges::count_if(rows, [](const std::string& line) { return holds_recordings<Record>(line); });
+  if (recorded == 0) return Record::kind.new_file_question;
+  return text::new_file_replaces(base_name(path), static_cast<int>(recorded), Record::kind.new_file_question);
+}
+
+template <class Record>
 messages cohort_session<Record>::create_data_file(const clock_time& now) {
   if (auto refusal = new_file_refusal()) return {*refusal};
   clear_cohort_table(*table_);
-  // The table now holds the new file while the data lines hold the old one.
+  // Until the new file is written nothing is loaded; then it is, as after
+  // choosing the cohort again, with no student chosen.
   forget_loaded();
+  student_index_ = 0;
   roster_lines_ = read_lines(roster_path(work_folder_, nendo_));
   roster_count_ = roster_rows(roster_lines_.size());
 
@@ -162,7 +177,10 @@ messages cohort_session<Record>::create_data_file(const clock_time& now) {
     lines[row - 1] = table_->line(row);
   }
   const std::string path = data_path<Record>(work_folder_, nendo_);
-  replace_keeping_backup(work_folder_, path, written_size(lines), now, [&] { write_lines(path, lines); });
+  file_stamp written;
+  replace_keeping_backup(work_folder_, path, written_size(lines), now, [&] { written = write_lines(path, lines); });
+  data_lines_ = std::move(lines);
+  loaded_ = loaded_cohort{caption_, work_folder_, written};
   return {Record::kind.new_file_done};
 }
 

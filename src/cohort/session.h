@@ -98,9 +98,13 @@ class cohort_session {
 
   // The new-file button: the refusal to show instead of asking, if any.
   std::optional<std::string> new_file_refusal() const;
-  // After the user said Yes: keeps the file it replaces as a backup and writes
-  // the new 550-line file from the roster. The lines in hand stay the old
-  // file's, so nothing is loaded after it.
+  // The question it asks: when the cohort's file holds recordings, it names
+  // how many students have them, that they are replaced and where the
+  // backup keeps them.
+  std::string new_file_question() const;
+  // After the user said Yes: keeps the file it replaces as a backup, writes
+  // the new 550-line file from the roster and loads it, so that recording
+  // can start at once.
   messages create_data_file(const clock_time& now = local_now());
 
   // The save button: the refusal to show instead of asking, if any.
@@ -169,6 +173,7 @@ class cohort_session {
   std::vector<std::string> roster_lines_;
   std::vector<std::string> data_lines_;
   std::string work_folder_;
+  std::string caption_;  // as last chosen
   std::string nendo_;
   int roster_count_ = 0;
   std::string measure_date_;

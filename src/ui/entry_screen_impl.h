@@ -426,11 +426,13 @@ void entry_screen<Record>::BitBtn1Click() {
       dialogs().message(this, QString::fromStdString(*refusal));
       return;
     }
-    const answer given = dialogs().confirm(this, QString::fromUtf8(Record::kind.new_file_question));
+    // Recordings not yet saved are settled first: the question counts the file's.
+    if (!settle_unsaved()) return;
+    const answer given = dialogs().confirm(this, QString::fromStdString(session_.new_file_question()));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
     const auto shown = session_.create_data_file(now());
-    set_lines(roster_list_, session_.roster_lines());
+    show_lists();
     show_title();
     show_messages(shown);
   });

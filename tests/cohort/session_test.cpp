@@ -227,9 +227,10 @@ TYPED_TEST(Screen, SaveWritesOnlyTheCohortWhoseLinesAreLoaded) {
   EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->session.data_lines()));
   EXPECT_EQ(this->session.nendo(), "21");
 
-  // After a new file the lines in hand are the old file's: reload first.
+  // After a new file the new file is in hand, for this cohort only.
   ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
-  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));
+  EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::nullopt);
+  EXPECT_EQ(this->session.save_refusal(this->caption("22")), std::optional<std::string>(text::reload_cohort));
 }
 
 // The growth chart takes the shown student's row as recorded, and the year
@@ -286,7 +287,7 @@ TYPED_TEST(Screen, ANewFileFromAThreeStudentRoster) {
   ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
   ASSERT_EQ(this->session.new_file_refusal(), std::nullopt);
   EXPECT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
-  EXPECT_FALSE(this->session.is_loaded());
+  EXPECT_TRUE(this->session.is_loaded());
   EXPECT_EQ(this->session.roster_count(), 3);
 
   const std::string bytes = this->folder.read(this->data_name("21"));
@@ -323,10 +324,51 @@ TYPED_TEST(Screen, ANewFileFromAThreeStudentRoster) {
     EXPECT_EQ(lines[row - 1], columns + empty_row.substr(8)) << row;
   }
 
-  // Choosing the cohort again loads the new file.
-  EXPECT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
-  EXPECT_TRUE(this->session.is_loaded());
+  // The new file is loaded as choosing the cohort again would load it:
+  // its students can be shown and recorded at once.
   EXPECT_EQ(this->session.data_lines(), lines);
+  EXPECT_EQ(this->session.loaded_stamp(), current_stamp(this->folder / this->data_name("21")));
+  const auto table_as_created = this->session.table().line(3);
+  this->folder.write("class/4-1.CSV", crlf({this->class_line(roster_lines[2])}));
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  ASSERT_TRUE(this->session.show_student(this->class_line(roster_lines[2])).found);
+  EXPECT_EQ(this->session.record_student(this->entry_of_row(3, 4)).replaced_line, 3);
+  EXPECT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  EXPECT_EQ(this->session.data_lines(), lines);
+  EXPECT_EQ(this->session.table().line(3), table_as_created);
+}
+
+// The question before a new file says what it replaces: the students of the
+// file on disk with anything recorded in any school year.
+TYPED_TEST(Screen, TheNewFileQuestionCountsTheStudentsWithRecordings) {
+  const std::string plain = TypeParam::kind.new_file_question;
+  this->write_roster("21", this->roster(3, 2101));
+  ASSERT_EQ(this->session.select_cohort(this->caption("21"), this->date).size(), 1u);
+  EXPECT_EQ(this->session.new_file_question(), plain);  // no file yet
+
+  ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
+  EXPECT_EQ(this->session.new_file_question(), plain);  // defaults only
+
+  auto lines = read_lines(this->folder / this->data_name("21"));
+  auto table = std::make_unique<t_nendo_tab<TypeParam>>();
+  parse_data_lines(*table, lines, max_students);
+  auto recorded = [&](int row, int year, int field, const std::string& value) {
+    auto record = table->record(row, year);
+    record.field[field] = value;
+    table->set_record(row, year, record);
+    lines[row - 1] = table->line(row);
+  };
+  recorded(1, 4, 0, "2026/04/15");                       // a check date only
+  recorded(3, 1, TypeParam::field_count - 1, cp932("値"));  // the last field of year 1
+  recorded(3, 2, 1, "1");                                // the same student again
+  recorded(200, 2, 2, "2");                              // a row past the roster
+  lines.push_back(lines[0]);                             // line 551 is no row
+  this->folder.write(this->data_name("21"), crlf(lines));
+
+  const std::string question = this->session.new_file_question();
+  EXPECT_TRUE(question.ends_with("\n" + plain)) << question;
+  EXPECT_TRUE(mentions(question, this->data_name("21") + " には 3人の生徒の記録があります")) << question;
+  EXPECT_TRUE(mentions(question, "backup")) << question;
 }
 
 TYPED_TEST(Screen, ARosterOfMoreThan550StudentsIsCutTo550) {
@@ -538,10 +580,9 @@ TYPED_TEST(Screen, TheLoadedCohortIsStampedAsReadAndAsSaved) {
   this->folder.write(this->data_name("21"), crlf(this->session.data_lines()) + "x\r\n");
   EXPECT_NE(this->session.loaded_stamp(), current_stamp(path));
 
-  // Nothing is stamped after a new file, a reopening or a failed selection.
+  // A new file is stamped as written; nothing is after a reopening or a
+  // failed selection.
   ASSERT_EQ(this->session.create_data_file(), messages{TypeParam::kind.new_file_done});
-  EXPECT_EQ(this->session.loaded_stamp(), std::nullopt);
-  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
   EXPECT_EQ(this->session.loaded_stamp(), current_stamp(path));
   this->session.reopen();
   EXPECT_FALSE(this->session.loaded());
