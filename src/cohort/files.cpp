@@ -10,10 +10,13 @@
 #include <cerrno>
 #include <ctime>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
+
+#include "cohort/messages.h"
 
 namespace cohort {
 
@@ -47,9 +50,17 @@ std::string reason_text(int error_number) {
 }
 
 std::string current_folder() {
+  // The folder last seen, to name it once it has gone.
+  static std::string last_seen;
   std::string buffer(PATH_MAX, '\0');
-  if (!getcwd(buffer.data(), buffer.size())) throw file_error(".", reason_text(errno));
+  if (!getcwd(buffer.data(), buffer.size())) {
+    const int error = errno;
+    const char* shell_folder = std::getenv("PWD");
+    const std::string folder = !last_seen.empty() ? last_seen : shell_folder ? shell_folder : ".";
+    throw file_error(folder, reason_text(error), text::working_folder_gone(folder));
+  }
   buffer.resize(std::strlen(buffer.c_str()));
+  last_seen = buffer;
   return buffer;
 }
 

@@ -59,6 +59,11 @@ std::string opened_elsewhere(std::string_view data_file_name, std::string_view h
   return std::string(data_file_name) + " は " + std::string(host) + " で開かれています。閲覧のみで開きます。";
 }
 
+std::string working_folder_gone(std::string_view folder) {
+  return "作業フォルダー「" + std::string(folder) +
+         "」が見つかりません。削除されたか、名前が変わった可能性があります。フォルダーを確かめてから、もう一度開いて下さい。";
+}
+
 std::string output_school_file(std::string_view path, std::string_view kind) {
   return "「" + std::string(path) + "」は学校のデータ（" + std::string(kind) +
          "）なので、書き出し先にできません。別のファイル名を指定して下さい。";

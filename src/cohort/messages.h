@@ -35,6 +35,8 @@ std::string restore_done(std::string_view data_file_name, std::string_view taken
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host);
 std::string changed_on_disk(std::string_view data_file_name);
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host);
+// The working folder was removed or renamed while the program ran in it.
+std::string working_folder_gone(std::string_view folder);
 // An output path that would replace what it must not.
 inline constexpr const char* output_refused_reason = "書き出し先にできないファイルです";
 std::string output_school_file(std::string_view path, std::string_view kind);

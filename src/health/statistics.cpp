@@ -1,8 +1,10 @@
 #include "health/statistics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <span>
@@ -10,6 +12,8 @@
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
+#include "cohort/files.h"
+#include "cohort/messages.h"
 #include "cohort/reader.h"
 #include "cohort/records.h"
 #include "cohort/tooth_counts.h"
@@ -531,7 +535,13 @@ std::optional<double> percent(int count, int of) {
 
 school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders) {
   counter count(academic_year, folders.size());
-  for (const auto& folder : folders) count.add_folder(folder);
+  for (const auto& folder : folders) {
+    // A folder gone is no school without students.
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+      throw cohort::file_error(folder, cohort::reason_text(ENOENT), cohort::text::working_folder_gone(folder));
+    count.add_folder(folder);
+  }
   return std::move(count).result(folders);
 }
 

@@ -214,7 +214,9 @@ void print_window::PrintButtonClick() {
 void print_window::PdfButtonClick() {
   const auto doc = prepare();
   if (!doc) return;
-  const QString suggested = QDir(QString::fromStdString(cohort::current_folder())).filePath(doc->title + ".pdf");
+  QString suggested;
+  ui::guarded(this, [&] { suggested = QDir(QString::fromStdString(cohort::current_folder())).filePath(doc->title + ".pdf"); });
+  if (suggested.isEmpty()) return;
   const QString path = choose_pdf_path(suggested);
   if (path.isEmpty()) return;
   ui::guarded(this, [&] {

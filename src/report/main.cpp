@@ -1,6 +1,7 @@
 // norvane-report: figures and printed pages from a working folder, for
 // batches. `norvane-report COMMAND ...`; each command is one entry below.
 #include <cstdio>
+#include <exception>
 #include <string_view>
 
 #include "report/commands.h"
@@ -34,8 +35,24 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage(stderr);
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h") return usage(stdout);
-  for (const auto& c : commands)
-    if (c.name == name) return c.run(report::arguments(argv + 2, argv + argc));
+  for (const auto& c : commands) {
+    if (c.name != name) continue;
+    // A failure no command caught, such as the working folder gone, ends
+    // the command with its message instead of an abort.
+    int code = report::exit_failed;
+    try {
+      code = c.run(report::arguments(argv + 2, argv + argc));
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "%s\n", failure.what());
+    }
+    // What went to standard output must have arrived: a full disk or a
+    // closed pipe is a failure, not a short answer.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fputs("標準出力に書き込めませんでした。\n", stderr);
+      return report::exit_failed;
+    }
+    return code;
+  }
   std::fprintf(stderr, "「%s」というコマンドはありません。\n", argv[1]);
   return usage(stderr);
 }

@@ -1,5 +1,6 @@
 // norvane-report stats: the figures of an academic year as JSON, a workbook
 // or CSV, from the working folder or from several folders together.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +71,27 @@ std::variant<stats_options, int> parse(const arguments& args) {
   return options;
 }
 
+// "-" is standard output, which the command checks once it is done.
+void write_to(const std::string& path, const std::string& bytes) {
+  if (path == "-") std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  else cohort::write_output(path, bytes);
+}
+
+// The folders, each once: two spellings of one folder (a link, another
+// case, a trailing slash) would count every student twice.
+std::vector<std::string> distinct_folders(const std::vector<std::string>& folders) {
+  std::vector<std::string> distinct;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const std::string& kept) {
+      return std::filesystem::equivalent(kept, folder, error);
+    });
+    if (same == distinct.end()) distinct.push_back(folder);
+    else say("フォルダー「" + folder + "」は「" + *same + "」と同じフォルダーなので、一度だけ数えます。");
+  }
+  return distinct;
+}
+
 }  // namespace
 
 int stats_command(const arguments& args) {
@@ -85,26 +107,16 @@ int stats_command(const arguments& args) {
     }
   }
   try {
-    const health::school_statistics statistics = health::compute_statistics(options.year, options.folders);
+    const health::school_statistics statistics =
+        health::compute_statistics(options.year, distinct_folders(options.folders));
     for (const auto& message : statistics.messages) say(message);
     if (!statistics.problems.empty())
       say("データの問題が" + std::to_string(statistics.problems.size()) + "件あります。");
-    if (options.json) {
-      const std::string json = health::statistics_json(statistics);
-      if (*options.json == "-") {
-        std::fwrite(json.data(), 1, json.size(), stdout);
-        if (std::fflush(stdout) != 0) {
-          say("標準出力に書き込めませんでした。");
-          return exit_failed;
-        }
-      } else {
-        cohort::write_output(*options.json, json);
-      }
-    }
+    if (options.json) write_to(*options.json, health::statistics_json(statistics));
     if (options.xlsx || options.csv) {
       const auto tables = health::statistics_tables(statistics);
       if (options.xlsx) health::write_workbook(tables, *options.xlsx);
-      if (options.csv) health::write_csv(tables, *options.csv);
+      if (options.csv) write_to(*options.csv, health::tables_csv(tables));
     }
   } catch (const cohort::file_error& error) {
     say(error.what());

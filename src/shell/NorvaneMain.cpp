@@ -197,10 +197,17 @@ void TForm1::Button3Click() {
   open_screen(Form3.data(), dental_);
 }
 
+std::optional<std::string> TForm1::working_folder() {
+  std::optional<std::string> folder;
+  ui::guarded(this, [&] { folder = cohort::current_folder(); });
+  return folder;
+}
+
 void TForm1::BitBtnStatisticsClick() {
+  const auto folder = working_folder();
+  if (!folder) return;
   const QDate date = DateTimePicker1->date();
-  statistics::StatisticsWindow window(cohort::academic_year_of(date.year(), date.month()), {cohort::current_folder()},
-                                      this);
+  statistics::StatisticsWindow window(cohort::academic_year_of(date.year(), date.month()), {*folder}, this);
   window.exec();
 }
 
@@ -211,9 +218,12 @@ void TForm1::ButtonAboutClick() {
   box->exec();
 }
 
-void TForm1::Button4Click() { (new backup::BackupWindow(this))->exec(); }
+void TForm1::Button4Click() {
+  if (working_folder()) (new backup::BackupWindow(this))->exec();
+}
 
 void TForm1::PrintButtonClick() {
+  if (!working_folder()) return;
   printing::print_window window(DateTimePicker1->date(), this);
   window.exec();
 }

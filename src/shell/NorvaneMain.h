@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
@@ -41,6 +43,8 @@ class TForm1 : public QWidget {
  private:
   template <class Screen, class Session>
   void open_screen(Screen* screen, Session& session);
+  // The working folder, or nothing after the error box said it has gone.
+  std::optional<std::string> working_folder();
 
   measurement_session measurement_;
   dental_session dental_;

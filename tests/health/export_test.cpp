@@ -257,5 +257,52 @@ TEST(Report, StatsOutputsNeverReplaceTheSchoolsFiles) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "export.csv"));
 }
 
+// Every command run in a working folder that has gone says which folder it
+// was and ends with 1, never with an abort.
+TEST(Report, EveryCommandInAFolderThatHasGoneNamesIt) {
+  temp_folder folder;
+  folder.write("list.csv", "ID,氏名\r\n1,山田\r\n");
+  const std::string report = NORVANE_REPORT;
+  const std::string help = output_of("'" + report + "' --help");
+  const std::string commands[] = {"stats --year 2026", "cards --cohort 令和07年度 --kind general --pdf /dev/null/x.pdf",
+                                  "notices --year 2026 --pdf /dev/null/x.pdf",
+                                  "roster import '" + (folder / "list.csv") + "' --cohort 令和07年度"};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command);
+    if (help.find(command.substr(0, command.find(' '))) == std::string::npos) continue;  // a build without it
+    const std::string said = output_of("mkdir '" + (folder / "gone") + "' && cd '" + (folder / "gone") +
+                                       "' && rmdir '" + (folder / "gone") + "' && '" + report + "' " + command +
+                                       " 2>&1; echo \"exit $?\"");
+    EXPECT_NE(said.find("作業フォルダー「" + (folder / "gone") + "」"), std::string::npos) << said;
+    EXPECT_NE(said.find("exit 1"), std::string::npos) << said;
+  }
+}
+
+TEST(Report, StatsToStandardOutputChecksWhatItWroteAndCountsAFolderOnce) {
+  temp_folder folder;
+  small_school(folder);
+  const std::string report = NORVANE_REPORT;
+  const std::string stats = "'" + report + "' stats --year 2026 --folder '" + folder.path() + "'";
+
+  // A full disk under standard output, for the figures as JSON and as CSV.
+  for (const char* output : {"--json -", "--csv -"}) {
+    SCOPED_TRACE(output);
+    const std::string said = output_of(stats + " " + output + " 2>&1 >/dev/full; echo \"exit $?\"");
+    EXPECT_NE(said.find("標準出力に書き込めませんでした"), std::string::npos) << said;
+    EXPECT_NE(said.find("exit 1"), std::string::npos) << said;
+  }
+  const std::string csv = output_of(stats + " --csv - 2>/dev/null");
+  EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(csv.find("\r\n"), std::string::npos);
+
+  // The same folder by another spelling and through a link counts once.
+  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
+  const std::string twice = stats + " --folder '" + folder.path() + "/' --folder '" + (folder / "link") + "' --json -";
+  const json once = json::parse(output_of(twice + " 2>/dev/null"));
+  EXPECT_EQ(once["rows"][2]["enrolled"], 3);
+  const std::string said = output_of(twice + " 2>&1 >/dev/null");
+  EXPECT_NE(said.find("一度だけ数えます"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace health

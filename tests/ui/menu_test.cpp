@@ -1,10 +1,13 @@
 // The main menu: what it shows, and what it hands to a screen it opens.
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
 
 #include "cohort/codec.h"
+#include "cohort/files.h"
 #include "shell/NorvaneMain.h"
 #include "ui_support.h"
 
@@ -127,6 +130,52 @@ TEST(Menu, WithoutClassListShowsTheErrorAndOpensNothing) {
 
 // Drawing the screens ahead leaves no window behind and the loaded cohorts
 // of both sessions as they were.
+// The working folder removed while the program runs: every window that
+// would open says which folder has gone, and nothing ends the program.
+TEST(Menu, AWorkingFolderThatHasGoneIsNamedByEveryButtonAndEveryWindow) {
+  scratch_folder folder;
+  folder.write(QStringLiteral("work/Class.TXT"), "1-1\r\n");
+  folder.write(QStringLiteral("work/class/入学21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,やまだたろう,男,2008/05/01\r\n"));
+  QDir::setCurrent(folder.path(QStringLiteral("work")));
+  const QString work = QString::fromStdString(cohort::current_folder());
+  TForm1 menu;
+  recorded_dialogs boxes;
+  const auto remove_work = [&] { ASSERT_TRUE(QDir(folder.path(QStringLiteral("work"))).removeRecursively()); };
+  const auto expect_named = [&] {
+    ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"error"});
+    EXPECT_TRUE(boxes.shown[0].text.contains(work)) << boxes.shown[0].text.toStdString();
+    boxes.shown.clear();
+  };
+
+  // Inside windows opened before the folder went.
+  while_open([&] { menu.findChild<QPushButton*>("Button1")->click(); },
+             [&](QWidget* screen) {
+               ASSERT_NE(screen, nullptr);
+               remove_work();
+               auto* cohorts = screen->findChild<QComboBox*>("ComboBox1");
+               ui_testing::pick(cohorts, cohorts->itemText(1));
+               expect_named();
+             });
+  folder.write(QStringLiteral("work/Class.TXT"), "1-1\r\n");
+  QDir::setCurrent(folder.path(QStringLiteral("work")));
+  while_open([&] { menu.findChild<QPushButton*>("BitBtnStatistics")->click(); },
+             [&](QWidget* window) {
+               ASSERT_NE(window, nullptr);
+               remove_work();
+               auto* year = window->findChild<QComboBox*>("YearPicker");
+               ui_testing::pick(year, year->itemText(0));
+               EXPECT_TRUE(window->isVisible());
+               expect_named();
+             });
+
+  for (const char* name : {"Button1", "Button3", "BitBtnStatistics", "PrintButton", "Button4"}) {
+    SCOPED_TRACE(name);
+    while_open([&] { menu.findChild<QPushButton*>(name)->click(); },
+               [](QWidget* window) { EXPECT_EQ(window, nullptr); });
+    expect_named();
+  }
+}
+
 TEST(Menu, PreparingTheScreensLeavesNoWindowAndKeepsTheLoadedCohorts) {
   scratch_folder folder;
   write_cohort_21(folder);
