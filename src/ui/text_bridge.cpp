@@ -41,6 +41,9 @@ void show_bytes(QLineEdit* edit, std::string_view cp932) {
 
 void show_bytes(QComboBox* picker, std::string_view cp932) {
   const QString text = from_bytes(cp932);
+  // The list's position follows the text: ↓ steps on from the value shown,
+  // and leaving the picker does not choose the item it pointed at before.
+  picker->setCurrentIndex(picker->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
   picker->setEditText(text);
   remember(picker, cp932, picker->currentText());
 }

@@ -21,6 +21,7 @@ QString from_bytes(std::string_view cp932);
 std::optional<std::string> to_bytes(const QString& text);
 
 void show_bytes(QLineEdit* edit, std::string_view cp932);
+// A picker also points its list at the item with that text, or at none.
 void show_bytes(QComboBox* picker, std::string_view cp932);
 // For a QLineEdit or an editable QComboBox.
 void show_bytes(QWidget* control, std::string_view cp932);

@@ -1,0 +1,138 @@
+// Gestures as a window system delivers them: mouse clicks that move the
+// keyboard focus, list choices from the opened popup, and the real message
+// boxes answered by clicking their buttons. Run it on the offscreen platform
+// (as ctest does) and under Xvfb (QT_QPA_PLATFORM=xcb xvfb-run ui_tests).
+#include <QAbstractItemView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "cohort/codec.h"
+#include "measurement/SokuteiImp.h"
+#include "ui_support.h"
+
+namespace {
+
+using ui_testing::scratch_folder;
+using texts = std::vector<std::string>;
+
+// Answers the real message boxes as they appear, each with the next of the
+// given gestures: a button's caption to click, or "Esc" to press Escape.
+// Records the text of every box it answered.
+class box_clicker {
+ public:
+  box_clicker() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start(20);
+  }
+  // The boxes answered since the last call, after waiting for late ones.
+  texts answered() {
+    QTest::qWait(200);
+    EXPECT_TRUE(gestures_.empty()) << gestures_.size() << " answers not used";
+    return std::exchange(seen_, {});
+  }
+  void answer_with(std::deque<QString> gestures) { gestures_ = std::move(gestures); }
+
+ private:
+  void answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen_.push_back(box->text().toStdString());
+    const QString given = gestures_.empty() ? QString() : gestures_.front();
+    if (!gestures_.empty()) gestures_.pop_front();
+    if (given == QStringLiteral("Esc")) return QTest::keyClick(box, Qt::Key_Escape);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == given) return QTest::mouseClick(button, Qt::LeftButton);
+    ADD_FAILURE() << "a box without an answer: " << box->text().toStdString();
+    box->done(QMessageBox::Cancel);
+  }
+  std::deque<QString> gestures_;
+  texts seen_;
+  QTimer timer_;
+};
+
+// Opens the picker's list and clicks the item, as a user does.
+void choose_from_list(QComboBox* picker, const QString& text) {
+  const int item = picker->findText(text);
+  ASSERT_GE(item, 0) << text.toStdString();
+  QTest::mouseClick(picker->lineEdit(), Qt::LeftButton);
+  picker->showPopup();
+  QAbstractItemView* view = picker->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+  // The list ignores a release that comes too soon after it opened.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  const QModelIndex index = view->model()->index(item, picker->modelColumn());
+  view->scrollTo(index);
+  const QRect rect = view->visualRect(index);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  // A window system gives the window back its activation, and the picker
+  // its focus, when the list closes; the offscreen platform does not.
+  picker->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
+  if (QWidget* modal = QApplication::activeModalWidget(); !modal || modal == picker->window())
+    EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << picker->objectName().toStdString();
+}
+
+void click(QWidget* window, const char* name) {
+  auto* button = window->findChild<QPushButton*>(name);
+  ASSERT_NE(button, nullptr) << name;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A cohort change given up at the unsaved-work question (by Escape or by
+// キャンセル) leaves the screen as it was: the student is recorded again and
+// 保存 saves and returns to the menu.
+class CancelledCohortChange : public testing::TestWithParam<const char*> {};
+
+TEST_P(CancelledCohortChange, LeavesTheScreenAsItWas) {
+  scratch_folder folder;
+  folder.write(QStringLiteral("class/1-1.CSV"), cohort::cp932("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1\r\n"));
+  folder.write(QStringLiteral("class/入学22.CSV"), cohort::cp932("2201,在学,,,,1-1,山田太郎,やまだたろう,男,2009/05/01\r\n"));
+  folder.write(QStringLiteral("class/入学23.CSV"), cohort::cp932("3301,在学,,,,1-1,佐藤花子,さとうはなこ,女,2010/09/12\r\n"));
+  folder.write(QStringLiteral("身体22.CSV"), cohort::cp932("2201,在学\r\n"));
+  folder.write(QStringLiteral("身体23.CSV"), cohort::cp932("3301,在学\r\n"));
+
+  box_clicker boxes;
+  measurement_session session;
+  QPointer<TForm2> screen = new TForm2(session, nullptr);
+  screen->class_picker()->addItem(QStringLiteral("1-1"));
+  screen->show();
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  auto* cohorts = screen->findChild<QComboBox*>("ComboBox1");
+  choose_from_list(cohorts, QStringLiteral("平成22年度"));
+  choose_from_list(screen->class_picker(), QStringLiteral("1-1"));
+  choose_from_list(screen->findChild<QComboBox*>("ComboBox3"),
+                   QStringLiteral("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1"));
+  auto* height = screen->findChild<QLineEdit*>("Edit10");
+  QTest::mouseClick(height, Qt::LeftButton);
+  QTest::keyClicks(height, QStringLiteral("150.5"));
+  click(screen, "BitBtn4");
+  ASSERT_EQ(boxes.answered(), texts{});
+  ASSERT_EQ(screen->windowTitle(), QStringLiteral("測定値入力画面（未保存）"));
+
+  boxes.answer_with({QString::fromUtf8(GetParam())});
+  choose_from_list(cohorts, QStringLiteral("平成23年度"));
+  EXPECT_EQ(boxes.answered(), texts{"保存されていない記入があります。保存しますか？"});
+  EXPECT_EQ(cohorts->currentText(), QStringLiteral("平成22年度"));
+
+  QTest::mouseClick(height, Qt::LeftButton);
+  height->selectAll();
+  QTest::keyClicks(height, QStringLiteral("151.0"));
+  click(screen, "BitBtn4");
+  EXPECT_EQ(boxes.answered(), texts{});
+  EXPECT_EQ(session.table().record(1, 1).field[1], "151.0");
+
+  boxes.answer_with({QStringLiteral("はい(&Y)"), QStringLiteral("OK")});
+  click(screen, "BitBtn5");
+  EXPECT_EQ(boxes.answered(), (texts{"変更を保存しますか", "年度の身体測定ファイルを保存しました！"}));
+  // Closed and released, as after 終了.
+  EXPECT_TRUE(screen.isNull());
+  EXPECT_NE(folder.read(QStringLiteral("身体22.CSV")).find(",151.0,"), std::string::npos);
+  delete screen.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealGestures, CancelledCohortChange, testing::Values("Esc", "キャンセル"));
+
+}  // namespace
