@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -227,6 +228,11 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   auto* count_teeth = ui::button(panel, "BitBtn7", QStringLiteral("歯数計算"), QStringLiteral("歯式から歯数を数えます！"));
   grid->addWidget(count_teeth, 3, 3, 1, 2);
   connect(count_teeth, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+  // From every control of the screen, a whole record needs no mouse: a
+  // shortcut comes before the focused field, which would type the letter.
+  auto* count_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_K), this);
+  count_key->setContext(Qt::WindowShortcut);
+  connect(count_key, &QShortcut::activated, this, [this] { BitBtn7Click(); });
   auto* card = ui::button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
                           QStringLiteral("この生徒の健康診断票（歯・口腔）を表示して印刷します！"));
   grid->addWidget(card, 3, 6, 1, 2);
@@ -310,16 +316,6 @@ bool TForm3::chart_key(int field, QKeyEvent* key) {
   focus_field(field + 1);
   mark_counts();
   return true;
-}
-
-// Alt+K presses "歯数計算" from anywhere on the screen: a whole record needs
-// no mouse.
-void TForm3::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_K && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
-    BitBtn7Click();
-    return;
-  }
-  entry_screen::keyPressEvent(event);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

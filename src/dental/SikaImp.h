@@ -33,7 +33,6 @@ class TForm3 : public ui::entry_screen<cohort::t_sika> {
 
   void record_shown() override { mark_counts(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The screen opened last.
