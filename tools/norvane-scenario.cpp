@@ -586,6 +586,17 @@ QWidget* runner::ready_control(const command& c, const std::string& name, const 
   return target;
 }
 
+namespace {
+
+// Focus moves as a window system moves it, out of the control that had it.
+void give_focus(QWidget* control, Qt::FocusReason reason) {
+  if (control->focusPolicy() == Qt::NoFocus) return;
+  control->activateWindow();
+  control->setFocus(reason);
+}
+
+}  // namespace
+
 // The user opens the list and chooses: the index changes and the picker
 // reports the activation, also for the item already chosen.
 void runner::pick(const command& c, int index, const argument* item) {
@@ -602,6 +613,10 @@ void runner::pick(const command& c, int index, const argument* item) {
     return fail(c.line, "an item " + std::to_string(index) + " in " + c.args[0].raw,
                 std::to_string(picker->count()) + " items");
   }
+  // The click that opens the list puts the keyboard focus into the picker,
+  // and it stays there once the list is closed: leaving the picker later is
+  // what a window system reports as its editing finished.
+  give_focus(picker, Qt::MouseFocusReason);
   picker->setCurrentIndex(index);
   emit picker->activated(index);
   emit picker->textActivated(picker->itemText(index));
@@ -741,6 +756,7 @@ void runner::on_type(const command& c) {
   if (!edit->isEnabled() || !edit->isVisible() || edit->isReadOnly())
     return fail(c.line, c.args[0].raw + " ready for typing", "a hidden, disabled or read-only control");
   const QString text = QString::fromStdString(c.args[1].typed);
+  give_focus(edit, Qt::MouseFocusReason);  // the click into the field
   int edits = 0;
   auto counter = QObject::connect(edit, &QLineEdit::textEdited, edit, [&edits] { ++edits; });
   edit->selectAll();
@@ -770,10 +786,11 @@ void runner::on_key(const command& c) {
   }
   for (const QKeyCombination key : keys) {
     // The text a keyboard gives with the key: a printable character unless
-    // Ctrl, Alt or Meta is held, the control characters of Return, Tab, ...
+    // Ctrl or Meta is held (with Alt too, as an X11 keyboard gives it), the
+    // control characters of Return, Tab, ...
     const auto modifiers = key.keyboardModifiers();
     QString text;
-    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
       if (const char ascii = QTest::keyToAscii(key.key())) text = QString(QLatin1Char(ascii));
       if (modifiers & Qt::ShiftModifier) text = text.toUpper();
     }
@@ -789,7 +806,8 @@ void runner::on_click(const command& c) {
   if (!button) return;
   if (!button->isEnabled() || !button->isVisible())
     return fail(c.line, c.args[0].raw + " ready to be clicked", "a hidden or disabled button");
-  button->click();
+  // A mouse click: the press takes the focus from the control that had it.
+  QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void runner::on_check(const command& c) {
