@@ -314,18 +314,20 @@ std::span<const command_kind> runner::commands() {
       {"pick", "CONTROL \"ITEM\"", 2, 2, false, window, true, action, &runner::on_pick,
        "open the picker's list and choose the item whose text is ITEM (fails when there is none); the change "
        "handler runs even when that item was already chosen, as when a user chooses the same cohort again to "
-       "reload it"},
+       "reload it. The picker keeps the keyboard focus, as after a click"},
       {"pick-index", "CONTROL N", 2, 2, false, window, true, action, &runner::on_pick_index,
        "choose item N (from 0) of the picker's list"},
       {"type", "CONTROL \"TEXT\"", 2, 2, false, window, true, action, &runner::on_type,
-       "replace the control's whole text with TEXT in one edit (select all, paste); a picker's change handler "
-       "runs once. TEXT is any text a user can paste, characters with no CP932 form (an emoji) included"},
+       "click into the control and replace its whole text with TEXT in one edit (select all, paste); a picker's "
+       "change handler runs once. TEXT is any text a user can paste, characters with no CP932 form (an emoji) "
+       "included"},
       {"key", "CONTROL \"KEYS\"", 2, 2, false, window, true, action, &runner::on_key,
        "give CONTROL the keyboard focus and press KEYS, one key or combination after another, separated by "
        "spaces, in Qt's names: \"Return\" (the main Enter key), \"Enter\" (the keypad's), \"Tab\", "
        "\"Shift+Tab\", \"Ctrl+Return\", \"Right\", \"Delete\", \"Backspace\", \"Space\", \"c\". Each key after "
        "the first goes where the focus is then. CONTROL `-` presses them on the control that has the focus now"},
-      {"click", "CONTROL", 1, 1, false, window, true, action, &runner::on_click, "click the button"},
+      {"click", "CONTROL", 1, 1, false, window, true, action, &runner::on_click,
+       "click the button with the mouse: it takes the keyboard focus from the control that had it"},
       {"check", "CONTROL yes|no", 2, 2, false, window, true, action, &runner::on_check,
        "click the check box unless it already shows that state (yes: ticked)"},
       {"answer", "yes|no|cancel", 1, 1, false, nothing, false, action, &runner::on_answer,
