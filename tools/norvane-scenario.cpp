@@ -163,6 +163,7 @@ class scripted_dialogs final : public ui::Dialogs {
   void message(QWidget*, const QString& text) override;
   ui::answer confirm(QWidget*, const QString& text) override;
   void error(QWidget*, const QString& text) override;
+  QString open_file(QWidget*, const QString& title, const QString&) override;
 
  private:
   runner& owner_;
@@ -187,6 +188,15 @@ class runner {
     }
     const auto given = answers_.front().first;
     answers_.pop_front();
+    return given;
+  }
+  QString next_file(const QString& title) {
+    if (files_.empty()) {
+      fail(current_line_, "a file queued for the dialog " + value_of(title).shown(), "none");
+      return {};
+    }
+    const QString given = files_.front();
+    files_.pop_front();
     return given;
   }
 
@@ -236,6 +246,7 @@ class runner {
   void on_click(const command& c);
   void on_check(const command& c);
   void on_answer(const command& c);
+  void on_answer_file(const command& c);
   void on_close(const command& c);
   void on_screenshot(const command& c);
   void on_message(const command& c);
@@ -268,6 +279,7 @@ class runner {
   std::unique_ptr<TForm1> menu_;
   std::deque<box> boxes_;
   std::deque<std::pair<ui::answer, int>> answers_;  // answer, its line
+  std::deque<QString> files_;                        // answers of the open-file dialog
   std::map<std::string, std::optional<std::string>> snapshots_;
   std::vector<fs::path> made_readonly_;
   std::optional<failure> failure_;
@@ -332,6 +344,8 @@ std::span<const command_kind> runner::commands() {
        "click the check box unless it already shows that state (yes: ticked)"},
       {"answer", "yes|no|cancel", 1, 1, false, nothing, false, action, &runner::on_answer,
        "the answer the user gives to the next confirmation box (はい / いいえ / キャンセル)"},
+      {"answer-file", "PATH", 1, 1, false, nothing, false, action, &runner::on_answer_file,
+       "the file the user chooses in the next open-file dialog (PATH relative to the working folder)"},
       {"close", "", 0, 0, false, window, true, action, &runner::on_close,
        "close the window on top with its close box (the main menu too: the program ends)"},
       {"screenshot", "PATH.png", 1, 1, false, window, false, action, &runner::on_screenshot,
@@ -387,6 +401,7 @@ ui::answer scripted_dialogs::confirm(QWidget*, const QString& text) {
   return owner_.next_answer(text);
 }
 void scripted_dialogs::error(QWidget*, const QString& text) { owner_.box_shown(box_kind::error, text); }
+QString scripted_dialogs::open_file(QWidget*, const QString& title, const QString&) { return owner_.next_file(title); }
 
 }  // namespace
 
@@ -435,6 +450,8 @@ void runner::step() {
            std::string(kind_name(oldest.kind)) + " " + value_of(oldest.text).shown());
     } else if (!answers_.empty()) {
       fail(answers_.front().second, "the answer to be used by an action", "the end of the scenario");
+    } else if (!files_.empty()) {
+      fail(script_.commands.back().line, "the queued file to be chosen", "the end of the scenario");
     }
     return finish();
   }
@@ -828,6 +845,10 @@ void runner::on_answer(const command& c) {
   else if (given == "no") answers_.emplace_back(ui::answer::no, c.line);
   else if (given == "cancel") answers_.emplace_back(ui::answer::cancel, c.line);
   else fail(c.line, "yes, no or cancel", in_quotes(given));
+}
+
+void runner::on_answer_file(const command& c) {
+  files_.push_back(QString::fromStdString((fs::current_path() / c.args[0].raw).string()));
 }
 
 void runner::on_close(const command&) {

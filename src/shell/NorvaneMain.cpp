@@ -19,6 +19,9 @@
 #include "cohort/calendar.h"
 #include "cohort/files.h"
 #include "shell/about_box.h"
+#include "shell/school_offer.h"
+#include "shell/school_start.h"
+#include "students/students_window.h"
 #include "printing/print_window.h"
 #include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
@@ -110,6 +113,8 @@ TForm1::TForm1(QWidget* parent)
                                    QStringLiteral("データファイルのバックアップを見て、復元します！"));
   backup_button->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
   backup_button->setMinimumSize(150, 36);
+  auto* students_button = menu_button(this, "ButtonStudents", "名　簿", "生徒名簿の取り込み・進級・転入・退学を行います！",
+                                      QColor(64, 64, 0), rounded);
   auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
   version->setToolTip(window_hint);
   auto* about_button = ui::button(this, "ButtonAbout", QStringLiteral("バージョン情報"),
@@ -123,6 +128,8 @@ TForm1::TForm1(QWidget* parent)
   left->addSpacing(12);
   left->addWidget(DateTimePicker1);
   left->addStretch();
+  left->addWidget(students_button);
+  left->addSpacing(12);
   auto* small_buttons = new QHBoxLayout;
   small_buttons->addWidget(backup_button);
   small_buttons->addWidget(about_button);
@@ -152,6 +159,7 @@ TForm1::TForm1(QWidget* parent)
   connect(exit_button, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
+  connect(students_button, &QPushButton::clicked, this, [this] { ButtonStudentsClick(); });
 }
 
 void TForm1::prepare_screens() {
@@ -172,6 +180,12 @@ void TForm1::paintEvent(QPaintEvent* event) {
 
 template <class Screen, class Session>
 void TForm1::open_screen(Screen* screen, Session& session) {
+  // Without Class.TXT no screen can start: the offer says what else is missing.
+  const auto folder = working_folder();
+  if (!folder || (!cohort::file_readable(cohort::resolve_path(*folder, "Class.TXT")) && !school_files_ready())) {
+    delete screen;
+    return;
+  }
   screen->date_edit()->setText(ui::date_text(DateTimePicker1->date()));
   bool classes_loaded = false;
   ui::guarded(this, [&] {
@@ -226,4 +240,21 @@ void TForm1::PrintButtonClick() {
   if (!working_folder()) return;
   printing::print_window window(DateTimePicker1->date(), this);
   window.exec();
+}
+
+void TForm1::ButtonStudentsClick() {
+  (new students::students_window(DateTimePicker1->date(), this))->exec();
+}
+
+bool TForm1::school_files_ready() {
+  const auto folder = working_folder();
+  if (!folder) return false;
+  const auto missing = shell::missing_school_files(*folder);
+  if (missing.empty()) return true;
+  const ui::answer given = ui::dialogs().choose(this, QString::fromStdString(shell::school_start_offer(missing)),
+                                                QStringLiteral("名簿を開く"), QStringLiteral("見本の学校"),
+                                                QStringLiteral("閉じる"));
+  if (given == ui::answer::yes) ButtonStudentsClick();
+  if (given == ui::answer::no) shell::open_sample_copy(this, shell::ask_for_folder);
+  return false;
 }

@@ -24,6 +24,12 @@ class TForm1 : public QWidget {
   void ButtonAboutClick();  // バージョン情報
   void Button4Click();  // バックアップ
   void PrintButtonClick();  // 帳票印刷
+  void ButtonStudentsClick();  // 名簿
+
+  // When the working folder lacks what the entry screens need: says what,
+  // and offers the students window or a copy of the sample school. True
+  // when nothing is missing.
+  bool school_files_ready();
 
   // Builds and draws each entry screen once, unseen: the first opening then
   // finds the fonts loaded, the glyphs drawn and the style's caches filled,

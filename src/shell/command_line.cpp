@@ -11,6 +11,7 @@ command_line read_command_line(const std::vector<std::string>& arguments) {
     else if (argument == "--help" || argument == "-h") result.help = true;
     else if (argument == "--last-folder") result.folder = folder_choice::last;
     else if (argument == "--choose-folder") result.folder = folder_choice::ask;
+    else if (argument == "--sample-school") result.folder = folder_choice::sample;
     else if (result.unknown.empty()) result.unknown = argument;
   }
   return result;
@@ -25,6 +26,7 @@ std::string usage_text() {
          "\n"
          "  --last-folder    前回選んだ作業フォルダーで起動します（初回はフォルダーを尋ねます）\n"
          "  --choose-folder  作業フォルダーを選んでから起動します\n"
+         "  --sample-school  見本の学校をコピーして、そのコピーで起動します\n"
          "  --version        バージョンを表示して終了します\n"
          "  --help           この説明を表示して終了します\n";
 }

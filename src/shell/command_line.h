@@ -11,6 +11,7 @@ enum class folder_choice {
   current,  // the current directory, as started
   last,     // the folder chosen last; asked for when there is none
   ask,      // always asked for, starting at the one chosen last
+  sample,   // a copy of the sample school, made where the user confirms
 };
 
 struct command_line {

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "shell/NorvaneMain.h"
 #include "shell/command_line.h"
+#include "shell/school_offer.h"
 #include "shell/start_folder.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
   ui::install_font_substitutes();
 
-  if (options.folder != shell::folder_choice::current) {
+  if (options.folder == shell::folder_choice::sample) {
+    if (!shell::open_sample_copy(nullptr, shell::ask_for_folder)) return 0;  // the user made no copy
+  } else if (options.folder != shell::folder_choice::current) {
     QSettings memory(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("norvane"),
                      QStringLiteral("norvane"));
     const QString folder = shell::start_folder(options.folder, memory, shell::ask_for_folder);
@@ -71,5 +75,7 @@ int main(int argc, char** argv) {
   menu.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, menu.size(),
                                        app.primaryScreen()->availableGeometry()));
   menu.show();
+  // A folder without the school's files: the menu says so at once.
+  QTimer::singleShot(0, &menu, [&menu] { menu.school_files_ready(); });
   return app.exec();
 }

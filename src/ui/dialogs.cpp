@@ -1,7 +1,9 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <exception>
 #include <new>
 
@@ -41,12 +43,28 @@ class QtDialogs final : public Dialogs {
   void error(QWidget* parent, const QString& text) override {
     ask(parent, QMessageBox::Critical, text, QMessageBox::Ok);
   }
+  answer choose(QWidget* parent, const QString& text, const QString& yes, const QString& no,
+                const QString& cancel) override {
+    QMessageBox box(QMessageBox::Question, box_title, text, QMessageBox::NoButton, parent);
+    QAbstractButton* yes_button = box.addButton(yes, QMessageBox::YesRole);
+    QAbstractButton* no_button = box.addButton(no, QMessageBox::NoRole);
+    box.setEscapeButton(box.addButton(cancel, QMessageBox::RejectRole));
+    box.setDefaultButton(static_cast<QPushButton*>(yes_button));
+    box.exec();
+    if (box.clickedButton() == yes_button) return answer::yes;
+    if (box.clickedButton() == no_button) return answer::no;
+    return answer::cancel;
+  }
 };
 
 QtDialogs qt_dialogs;
 Dialogs* current = &qt_dialogs;
 
 }  // namespace
+
+QString Dialogs::open_file(QWidget* parent, const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
 
 Dialogs& dialogs() { return *current; }
 

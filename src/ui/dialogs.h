@@ -21,6 +21,15 @@ class Dialogs {
   virtual answer confirm(QWidget* parent, const QString& text) = 0;
   // The error box: something failed and the action ended.
   virtual void error(QWidget* parent, const QString& text) = 0;
+  // A question whose three answers have captions of their own, given in the
+  // order yes, no, cancel; a replacement answers it as a confirmation.
+  virtual answer choose(QWidget* parent, const QString& text, const QString& /*yes*/, const QString& /*no*/,
+                        const QString& /*cancel*/) {
+    return confirm(parent, text);
+  }
+  // The open-file dialog: the chosen file's path, empty when the user
+  // cancels. `filter` is the dialog's list of file kinds.
+  virtual QString open_file(QWidget* parent, const QString& title, const QString& filter);
 };
 
 // The boxes in use: the real Qt boxes unless another Dialogs was installed.

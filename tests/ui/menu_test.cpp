@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
@@ -112,20 +113,59 @@ TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(Menu, WithoutClassListShowsTheErrorAndOpensNothing) {
+TEST(Menu, WithoutClassListOffersTheStudentsWindowOrTheSampleSchool) {
   scratch_folder folder;
   write_cohort_21(folder);
   recorded_dialogs boxes;
   TForm1 menu;
   load_both(menu);
+  // Closed, the offer opens nothing and leaves the loaded cohorts alone.
+  boxes.answers = {ui::answer::cancel, ui::answer::cancel};
   for (const auto& click : {std::function<void()>([&] { menu.Button1Click(); }),
                             std::function<void()>([&] { menu.Button3Click(); })}) {
     while_open(click, [](QWidget* screen) { EXPECT_EQ(screen, nullptr); });
   }
-  EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"error", "error"}));
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "confirm"}));
+  // It names what is missing, and only that: the cohort has its roster.
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Class.TXT")));
+  EXPECT_FALSE(boxes.shown[0].text.contains(QStringLiteral("入学NN")));
   EXPECT_TRUE(menu.measurement().is_loaded());
   EXPECT_TRUE(menu.dental().is_loaded());
   EXPECT_TRUE(menu.isEnabled());
+
+  // Its first answer opens the students window instead of the screen.
+  boxes.answers = {ui::answer::yes};
+  while_open([&] { menu.Button1Click(); }, [](QWidget* window) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("FormStudents"));
+  });
+}
+
+// A user without files of their own tries the program on a copy of the
+// sample school, made in a new folder of the home folder.
+TEST(Menu, TheSampleSchoolIsCopiedIntoANewFolderAndWorkedIn) {
+  scratch_folder folder;
+  QTemporaryDir home;
+  const QByteArray old_home = qgetenv("HOME");
+  qputenv("HOME", home.path().toUtf8());
+  recorded_dialogs boxes;
+  TForm1 menu;
+  boxes.answers = {ui::answer::no, ui::answer::yes};  // 見本の学校, then ここにコピー
+  menu.Button3Click();
+  const QString copy = home.filePath(QStringLiteral("ノルヴァン見本校"));
+  EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "confirm", "message"}));
+  EXPECT_TRUE(boxes.shown[1].text.contains(copy));
+  EXPECT_EQ(QDir::currentPath(), copy);
+  QFile copied(copy + QStringLiteral("/Class.TXT")), original(QStringLiteral(NORVANE_SAMPLE_SCHOOL "/Class.TXT"));
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), original.readAll());
+  EXPECT_TRUE(folder.entries().isEmpty());  // the folder it started in is left as it was
+
+  // The screens now open in the copy, without a question.
+  boxes.shown.clear();
+  while_open([&] { menu.Button3Click(); }, [](QWidget* screen) { EXPECT_NE(screen, nullptr); });
+  EXPECT_TRUE(boxes.shown.empty());
+  qputenv("HOME", old_home);
 }
 
 // Drawing the screens ahead leaves no window behind and the loaded cohorts

@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "shell/command_line.h"
+#include "shell/school_start.h"
 #include "shell/start_folder.h"
+#include "cohort/codec.h"
+#include "cohort/files.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ TEST(CommandLine, ReadsTheOptions) {
       {{"--last-folder"}, false, false, folder_choice::last, ""},
       {{"--choose-folder"}, false, false, folder_choice::ask, ""},
       {{"--last-folder", "--choose-folder"}, false, false, folder_choice::ask, ""},
+      {{"--sample-school"}, false, false, folder_choice::sample, ""},
       {{"--folder", "/tmp", "--version"}, true, false, folder_choice::current, "--folder"},
       {{"身体21.CSV"}, false, false, folder_choice::current, "身体21.CSV"},
   };
@@ -96,6 +102,61 @@ TEST_F(StartFolder, AFolderThatIsGoneIsAskedForAgain) {
   EXPECT_EQ(start(folder_choice::last, school_.path()), school_.path());
   EXPECT_EQ(asked_from, QDir::homePath());
   EXPECT_EQ(remembered(), school_.path());
+}
+
+// What a folder lacks before the entry screens can start.
+TEST(SchoolStart, NamesWhatTheFolderLacks) {
+  const std::string class_txt = "クラスの一覧（Class.TXT）", no_classes = "クラスの一覧（Class.TXT）に書かれたクラス",
+                    rosters = "入学年度ごとの名簿（class/入学NN.CSV）";
+  struct example {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // path, UTF-8 text
+    std::vector<std::string> missing;
+  };
+  const example examples[] = {
+      {"an empty folder", {}, {class_txt, rosters}},
+      {"an empty Class.TXT", {{"Class.TXT", ""}}, {no_classes, rosters}},
+      {"classes without a roster", {{"Class.TXT", "1-1\r\n"}}, {rosters}},
+      {"a roster without classes", {{"class/入学08.CSV", "1,在学,,,,1-1,山田,やまだ,男,2014/04/02\r\n"}}, {class_txt}},
+      {"both", {{"class.txt", "1-1\r\n"}, {"class/入学08.CSV", "1,在学\r\n"}}, {}},
+      {"a folder named Class.TXT", {{"Class.TXT/x", ""}, {"class/入学08.CSV", "1\r\n"}}, {class_txt}},
+  };
+  for (const auto& e : examples) {
+    SCOPED_TRACE(e.what);
+    QTemporaryDir school;
+    for (const auto& [path, text] : e.files) {
+      const std::filesystem::path file = std::filesystem::path(school.path().toStdString()) / path;
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << cohort::cp932(text);
+    }
+    EXPECT_EQ(shell::missing_school_files(school.path().toStdString()), e.missing);
+  }
+}
+
+TEST(SchoolStart, TheSampleIsCopiedWholeIntoAnEmptyFolderOnly) {
+  namespace fs = std::filesystem;
+  QTemporaryDir sample, home;
+  const fs::path from = sample.path().toStdString();
+  fs::create_directories(from / "class");
+  std::ofstream(from / "Class.TXT", std::ios::binary) << "1-1\r\n";
+  std::ofstream(from / "class/入学08.CSV", std::ios::binary) << "1,\x8D\xDD\x8Aw\r\n";
+  // An installed sample is read-only; its copy must not be.
+  fs::permissions(from / "class/入学08.CSV", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  const std::string first = shell::sample_copy_folder(home.path().toStdString());
+  EXPECT_EQ(first, home.path().toStdString() + "/ノルヴァン見本校");
+  shell::copy_sample_school(from.string(), first);
+  EXPECT_EQ(cohort::read_bytes(first + "/class/入学08.CSV"), "1,\x8D\xDD\x8Aw\r\n");
+  EXPECT_EQ(cohort::read_bytes(first + "/Class.TXT"), "1-1\r\n");
+  EXPECT_NE(fs::status(first + "/class/入学08.CSV").permissions() & fs::perms::owner_write, fs::perms::none);
+
+  // The next copy goes into a folder of its own; a folder holding anything
+  // is refused and left as it was.
+  EXPECT_EQ(shell::sample_copy_folder(home.path().toStdString()), home.path().toStdString() + "/ノルヴァン見本校2");
+  std::ofstream(first + "/Class.TXT", std::ios::binary) << "mine";
+  EXPECT_THROW(shell::copy_sample_school(from.string(), first), cohort::file_error);
+  EXPECT_EQ(cohort::read_bytes(first + "/Class.TXT"), "mine");
+  EXPECT_THROW(shell::copy_sample_school((from / "none").string(), home.path().toStdString() + "/x"), cohort::file_error);
 }
 
 }  // namespace

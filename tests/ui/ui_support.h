@@ -20,7 +20,7 @@
 namespace ui_testing {
 
 struct shown_box {
-  std::string kind;  // "message", "confirm" or "error"
+  std::string kind;  // "message", "confirm", "error" or "file"
   QString text;
 };
 
@@ -46,6 +46,14 @@ class recorded_dialogs final : public ui::Dialogs {
     return given;
   }
 
+  QString open_file(QWidget*, const QString& title, const QString&) override {
+    shown.push_back({"file", title});
+    if (files.empty()) return {};
+    const QString given = files.front();
+    files.pop_front();
+    return given;
+  }
+
   std::vector<std::string> kinds() const {
     std::vector<std::string> result;
     for (const auto& box : shown) result.push_back(box.kind);
@@ -54,6 +62,7 @@ class recorded_dialogs final : public ui::Dialogs {
 
   std::vector<shown_box> shown;
   std::deque<ui::answer> answers;
+  std::deque<QString> files;  // chosen in the open-file dialogs
 };
 
 // A fresh working folder, made the current directory for the test's lifetime.

@@ -1,0 +1,43 @@
+// The students window 「名簿」: the cohorts of the working folder with their
+// classes and students as the files hold them, and the changes to them
+// (bringing in the office's list, moving up, transfers in, leavers,
+// corrections, graduated cohorts), each made by the roster core.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "roster/roster.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace students {
+
+class students_window : public QDialog {
+ public:
+  // `today` gives the school year the classes are shown for.
+  students_window(const QDate& today, QWidget* parent = nullptr);
+
+  void ListCohortsChange();  // a cohort chosen
+  void ButtonImportClick();  // 名簿を取り込む
+
+  // The chosen cohort's caption, empty when none.
+  std::string chosen_cohort() const;
+
+ private:
+  void show_cohorts(const std::string& keep_chosen);
+  void show_students();
+
+  QDate today_;
+  std::string work_folder_;
+  QListWidget* cohort_list_;
+  QLabel* cohort_title_;
+  QTableWidget* student_table_;
+};
+
+}  // namespace students

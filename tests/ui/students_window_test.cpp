@@ -1,0 +1,115 @@
+// The students window: the cohorts and students as the files hold them, and
+// the office's list brought in through the preview.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <memory>
+
+#include "cohort/codec.h"
+#include "students/students_window.h"
+#include "ui_support.h"
+
+namespace {
+
+using ui_testing::recorded_dialogs;
+using ui_testing::scratch_folder;
+using ui_testing::while_open;
+
+const QDate in_june_2027(2027, 6, 1);
+
+QStringList row_of(const QTableWidget* table, int row) {
+  QStringList texts;
+  for (int column = 0; column < table->columnCount(); ++column)
+    texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+  return texts;
+}
+
+TEST(StudentsWindow, ShowsTheCohortsAndTheirStudentsAsTheFilesHoldThem) {
+  scratch_folder folder;
+  folder.write("Class.TXT", cohort::cp932("1-1\r\n"));
+  // Number order is the class list's order, not the roster's.
+  folder.write("class/1-1.CSV", cohort::cp932("27002,佐藤花子,さとうはなこ,女,2009/05/06,,,,1-1\r\n"
+                                              "27001,山田太郎,やまだたろう,男,2009/04/05,,,,1-1\r\n"));
+  folder.write("class/入学09.CSV", cohort::cp932("27001,在学,,,,1-1,山田太郎,やまだたろう,男,2009/04/05\r\n"
+                                                 "27002,退学 2027/05/10,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06\r\n"));
+  folder.write("class/入学05.CSV", cohort::cp932("23001,在学,4-1,3-1,2-1,1-1,古川一,ふるかわはじめ,男,2006/04/02\r\n"));
+  recorded_dialogs boxes;
+  std::unique_ptr<students::students_window> window(new students::students_window(in_june_2027));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+
+  auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
+  ASSERT_EQ(cohorts->count(), 2);
+  EXPECT_EQ(cohorts->item(0)->text(), QStringLiteral("令和09年度（1年生）"));
+  EXPECT_EQ(cohorts->item(1)->text(), QStringLiteral("令和05年度（卒業）"));
+  auto* table = window->findChild<QTableWidget*>("TableStudents");
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(row_of(table, 0), (QStringList{"1-1", "2", "27001", "山田太郎", "やまだたろう", "男", "2009/04/05", "在学"}));
+  EXPECT_EQ(row_of(table, 1),
+            (QStringList{"1-1", "1", "27002", "佐藤花子", "さとうはなこ", "女", "2009/05/06", "退学 2027/05/10"}));
+
+  // A graduated cohort shows the class of its last year.
+  cohorts->setCurrentRow(1);
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(row_of(table, 0).first(), QStringLiteral("4-1"));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(StudentsWindow, TheOfficesListIsWrittenOnlyWhenNoRowHasAProblem) {
+  scratch_folder folder;
+  folder.write("office.csv", "\xEF\xBB\xBF"
+                             "学籍番号,氏名,フリガナ,性別,生年月日,学年,組,出席番号\r\n"
+                             "27001,山田 太郎,ﾔﾏﾀﾞ ﾀﾛｳ,男,H21.4.5,1,1,2\r\n"
+                             "27002,佐藤　花子,サトウ　ハナコ,？,2009-05-06,1,1,1\r\n");
+  recorded_dialogs boxes;
+  std::unique_ptr<students::students_window> window(new students::students_window(in_june_2027));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  EXPECT_EQ(window->findChild<QListWidget*>("ListCohorts")->count(), 0);
+
+  // Cancelled, the file question reads nothing.
+  window->ButtonImportClick();
+  EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"file"}));
+
+  boxes.files = {folder.path("office.csv")};
+  while_open([&] { window->ButtonImportClick(); }, [&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QComboBox*>("ComboCohort")->currentText(), QStringLiteral("令和09年度"));
+    EXPECT_EQ(dialog->findChild<QLabel*>("LabelSource")->text(), QStringLiteral(" 読み込んだ形式: CSV（UTF-8、BOM付き） "));
+    auto* table = dialog->findChild<QTableWidget*>("TableImport");
+    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(row_of(table, 0).mid(0, 8),
+              (QStringList{"2", "27001", "山田　太郎", "やまだ　たろう", "男", "2009/04/05", "1-1", "2"}));
+    EXPECT_TRUE(row_of(table, 0).last().isEmpty());
+    EXPECT_TRUE(row_of(table, 1).last().contains(QStringLiteral("性別")));
+    EXPECT_FALSE(write->isEnabled());
+
+    // A column matched wrongly is put right in its picker.
+    auto* kana = dialog->findChild<QComboBox*>("ComboColumn2");
+    kana->setCurrentIndex(0);
+    emit kana->activated(0);
+    EXPECT_EQ(row_of(table, 0)[3], QString());
+    kana->setCurrentIndex(3);
+    emit kana->activated(3);
+    EXPECT_EQ(row_of(table, 0)[3], QStringLiteral("やまだ　たろう"));
+
+    // The row put right in the table: nothing stands in the way any more.
+    table->item(1, 4)->setText(QStringLiteral("女"));
+    EXPECT_TRUE(row_of(table, 1).last().isEmpty());
+    ASSERT_TRUE(write->isEnabled());
+    write->click();
+  });
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"file", "file", "message"}));
+  EXPECT_TRUE(boxes.shown[2].text.startsWith(QStringLiteral("令和09年度の名簿に2人を書き込みました！")));
+  EXPECT_EQ(folder.read("class/入学09.CSV"),
+            cohort::cp932("27001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2009/04/05\r\n"
+                          "27002,在学,,,,1-1,佐藤　花子,さとう　はなこ,女,2009/05/06\r\n"));
+  // The window shows the new cohort at once.
+  auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
+  ASSERT_EQ(cohorts->count(), 1);
+  EXPECT_EQ(window->chosen_cohort(), "令和09年度");
+  EXPECT_EQ(window->findChild<QTableWidget*>("TableStudents")->rowCount(), 2);
+}
+
+}  // namespace
