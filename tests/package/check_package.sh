@@ -29,10 +29,14 @@ expected+=(
   "usr/share/icons/hicolor/scalable/apps/norvane.svg 644"
   "usr/share/doc/norvane/copyright 644"
   "usr/share/doc/norvane/changelog.gz 644"
+  "usr/share/lintian/overrides/norvane 644"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/norvane.png 644")
 done
+while IFS= read -r file; do
+  expected+=("usr/share/norvane/sample-school/${file#"$source/examples/sample-school/"} 644")
+done < <(find "$source/examples/sample-school" -type f ! -name .gitattributes | sort)
 if [ -d "$source/docs/guide" ]; then
   while IFS= read -r file; do
     expected+=("usr/share/doc/norvane/guide/${file#"$source/docs/guide/"} 644")
@@ -124,6 +128,10 @@ done
 kill "$started" 2>/dev/null
 wait "$started" 2>/dev/null || true
 
+# The sample school the desktop action copies is installed as it is made.
+diff -r -x .gitattributes "$source/examples/sample-school" "$root/usr/share/norvane/sample-school" >/dev/null ||
+  fail "the installed sample school differs from examples/sample-school"
+
 entry=$root/usr/share/applications/norvane.desktop
 if command -v desktop-file-validate >/dev/null; then
   # Hints are not faults: the entry is in two main categories on purpose.
@@ -136,6 +144,7 @@ while IFS= read -r exec_line; do
   [ -x "$root/usr/bin/$command" ] || fail "the desktop entry runs $command, which is not installed"
 done < <(grep '^Exec=' "$entry")
 grep -qx 'Icon=norvane' "$entry" || fail "the desktop entry names another icon"
+grep -qx 'Exec=norvane --sample-school' "$entry" || fail "the desktop entry offers no copy of the sample school"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "ok: $(basename "$deb"), ${#expected[@]} files in place"
