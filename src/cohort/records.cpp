@@ -14,7 +14,9 @@ std::array<std::string, N> cp932_defaults(std::span<const field_description, N> 
 }
 
 
-constexpr const char* statuses[] = {"在学", "退学", "転入"};
+// 転出 beside 退学: a student who moved to another school has left too.
+constexpr const char* statuses[] = {"在学", "退学", "転入", "転出"};
+constexpr const char* left_statuses[] = {"退学", "転出"};
 
 }  // namespace
 
@@ -47,5 +49,11 @@ const std::array<std::string, t_sika::field_count>& t_sika::defaults() {
 }
 
 item_list status_items() { return statuses; }
+
+bool has_left(std::string_view status) {
+  for (const char* left : left_statuses)
+    if (status.starts_with(cp932(left))) return true;
+  return false;
+}
 
 }  // namespace cohort

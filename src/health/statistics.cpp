@@ -56,7 +56,6 @@ const layout& fields() {
 }
 
 struct cp932_texts {
-  std::string withdrawn = cohort::cp932("退学");
   std::string co = cohort::cp932("CO");
   std::array<std::string, vision_band_count> bands = {"A", "B", "C", "D"};
   std::array<std::string, hearing_value_count> hearing;
@@ -200,7 +199,7 @@ measure_summary summarize(const std::vector<double>& values, double bin_width) {
 }
 
 bool is_enrolled(const cohort::roster_row& roster) {
-  return !roster[cohort::student_id].empty() && roster[cohort::status] != texts().withdrawn;
+  return !roster[cohort::student_id].empty() && !cohort::has_left(roster[cohort::status]);
 }
 
 class counter {

@@ -15,7 +15,16 @@ inline constexpr const char* stats_usage =
     "norvane-report stats --year 年度 [--folder フォルダー]... [--json ファイル|-] [--xlsx ファイル] [--csv ファイル|-]";
 int roster_command(const arguments& args);
 inline constexpr const char* roster_usage =
-    "norvane-report roster import ファイル --cohort 令和09年度 [--folder フォルダー] [--check] [--column 種類=見出し]...";
+    "norvane-report roster import ファイル --cohort 令和09年度 [--folder フォルダー] [--check] [--column 種類=見出し]...\n"
+    "  norvane-report roster promote ファイル --year 2027 [--folder フォルダー] [--check] [--column 種類=見出し]...\n"
+    "  norvane-report roster add --cohort 令和09年度 --id 学籍番号 --name 氏名 --kana ふりがな --sex 男|女 "
+    "--birth 生年月日 --class 1-2 [--number 番号] [--folder フォルダー] [--check]\n"
+    "  norvane-report roster leave --cohort 令和09年度 --id 学籍番号 --date yyyy/mm/dd [--kind 退学|転出] "
+    "[--folder フォルダー]\n"
+    "  norvane-report roster correct --cohort 令和09年度 --id 学籍番号 [--name 氏名] [--kana ふりがな] [--sex 男|女] "
+    "[--birth 生年月日] [--folder フォルダー]\n"
+    "  norvane-report roster archive --cohort 令和05年度 [--folder フォルダー]\n"
+    "  norvane-report roster archived [--folder フォルダー]";
 #ifdef NORVANE_REPORT_FORMS
 int cards_command(const arguments& args);
 inline constexpr const char* cards_usage =

@@ -2,6 +2,7 @@
 // in the office's list, and the changes of a school year. Each change
 // prints what it would write with --check, else writes only when nothing
 // is wrong; every problem goes to standard error and nothing is written.
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "cohort/files.h"
 #include "report/commands.h"
+#include "cohort/calendar.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
 #ifdef NORVANE_REPORT_FORMS
@@ -111,25 +113,33 @@ std::string row_text(const roster::preview_row& row) {
   return text;
 }
 
+// The list's columns as found, changed by the --column options; the exit
+// code of a wrong usage instead.
+std::variant<roster::column_match, int> columns_of(const options& opts, const roster::office_list& list) {
+  roster::column_match columns = roster::match_columns(list);
+  const auto given = opts.values.find("--column");
+  if (given == opts.values.end()) return columns;
+  for (const auto& setting : given->second) {
+    const auto equals = setting.find('=');
+    if (equals == std::string::npos)
+      return wrong_usage("--column は「種類=見出し」で指定してください（例：ふりがな=カナ氏名）。");
+    if (columns.heading_row < 0) columns.heading_row = 0;
+    if (const auto problem = roster::set_column(columns, list, setting.substr(0, equals), setting.substr(equals + 1))) {
+      say(*problem);
+      return exit_usage;
+    }
+  }
+  return columns;
+}
+
 int import_command(const options& opts) {
   const auto caption = opts.value("--cohort");
   if (!caption) return wrong_usage("--cohort で入学年度を指定してください。");
   const roster::office_list list = roster::read_office_list(opts.positional[0]);
-  roster::column_match columns = roster::match_columns(list);
-  if (const auto given = opts.values.find("--column"); given != opts.values.end()) {
-    for (const auto& setting : given->second) {
-      const auto equals = setting.find('=');
-      if (equals == std::string::npos)
-        return wrong_usage("--column は「種類=見出し」で指定してください（例：ふりがな=カナ氏名）。");
-      if (columns.heading_row < 0) columns.heading_row = 0;
-      if (const auto problem = roster::set_column(columns, list, setting.substr(0, equals), setting.substr(equals + 1))) {
-        say(*problem);
-        return exit_usage;
-      }
-    }
-  }
+  auto columns = columns_of(opts, list);
+  if (const int* code = std::get_if<int>(&columns)) return *code;
   const std::string folder = opts.folder();
-  const auto preview = roster::preview_import(folder, *caption, list, columns);
+  const auto preview = roster::preview_import(folder, *caption, list, std::get<roster::column_match>(columns));
   if (opts.check) {
     print("読み込み: " + preview.source);
     print("行\t学籍番号\t氏名\tふりがな\t性別\t生年月日\tクラス\t番号");
@@ -141,8 +151,114 @@ int import_command(const options& opts) {
   return finish(roster::write_import(folder, preview, *lock));
 }
 
+std::optional<int> year_of(const options& opts) {
+  const auto text = opts.value("--year");
+  if (!text) return std::nullopt;
+  int number = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+  if (error != std::errc() || end != text->data() + text->size() || number < cohort::first_admission_year || number > cohort::last_admission_year + 4) return std::nullopt;
+  return number;
+}
+
+int promote_command(const options& opts) {
+  const auto year = year_of(opts);
+  if (!year) return wrong_usage("--year で新しい年度を西暦で指定してください（例：--year 2027）。");
+  const roster::office_list list = roster::read_office_list(opts.positional[0]);
+  auto columns = columns_of(opts, list);
+  if (const int* code = std::get_if<int>(&columns)) return *code;
+  const std::string folder = opts.folder();
+  const auto preview = roster::preview_promotion(folder, *year, list, std::get<roster::column_match>(columns));
+  if (opts.check) {
+    print("読み込み: " + preview.source);
+    print("行\t学籍番号\tクラス\t番号\t入学年度");
+    for (const auto& row : preview.rows) {
+      std::string text = std::to_string(row.line) + "\t" + row.student_id + "\t" + row.class_name + "\t" +
+                         (row.number > 0 ? std::to_string(row.number) : "") + "\t" + row.caption;
+      for (const auto& problem : row.problems) text += "\t※" + problem;
+      print(text);
+    }
+    for (const auto& student : preview.unplaced)
+      print("クラスなし\t" + student.entry.student_id + "\t" + student.entry.name + "\t" + student.caption);
+    for (const auto& problem : roster::problem_lines(preview)) say(problem);
+    return preview.writable() ? exit_done : exit_failed;
+  }
+  const auto lock = locks();
+  return finish(roster::write_promotion(folder, preview, *lock));
+}
+
+std::optional<std::string> required(const options& opts, const std::string& name, int& code) {
+  auto value = opts.value(name);
+  if (!value) code = wrong_usage(name + " を指定してください。");
+  return value;
+}
+
+int add_command(const options& opts) {
+  int code = exit_done;
+  const auto caption = required(opts, "--cohort", code);
+  const auto id = required(opts, "--id", code);
+  const auto klass = required(opts, "--class", code);
+  if (code != exit_done) return code;
+  const roster::student s = roster::normalised({*id, opts.value("--name").value_or(""), opts.value("--kana").value_or(""),
+                                                 opts.value("--sex").value_or(""), opts.value("--birth").value_or(""), "",
+                                                 *klass, opts.value("--number").value_or("")});
+  const std::string folder = opts.folder();
+  if (opts.check) {
+    const auto problems = roster::new_student_problems(folder, *caption, s);
+    for (const auto& problem : problems) say(problem);
+    return problems.empty() ? exit_done : exit_failed;
+  }
+  const auto lock = locks();
+  return finish(roster::add_student(folder, *caption, s, *lock));
+}
+
+int leave_command(const options& opts) {
+  int code = exit_done;
+  const auto caption = required(opts, "--cohort", code);
+  const auto id = required(opts, "--id", code);
+  const auto date = required(opts, "--date", code);
+  if (code != exit_done) return code;
+  const std::string kind = opts.value("--kind").value_or("退学");
+  if (kind != "退学" && kind != "転出") return wrong_usage("--kind は 退学 か 転出 です。");
+  const auto lock = locks();
+  return finish(roster::leave_student(opts.folder(), *caption, *id,
+                                      kind == "退学" ? roster::leaving::withdrawn : roster::leaving::transferred_out,
+                                      *date, *lock));
+}
+
+int correct_command(const options& opts) {
+  int code = exit_done;
+  const auto caption = required(opts, "--cohort", code);
+  const auto id = required(opts, "--id", code);
+  if (code != exit_done) return code;
+  const roster::correction fix{opts.value("--name"), opts.value("--kana"), opts.value("--sex"), opts.value("--birth")};
+  if (!fix.name && !fix.kana && !fix.sex && !fix.birth_date)
+    return wrong_usage("直す項目（--name、--kana、--sex、--birth）を指定してください。");
+  const auto lock = locks();
+  return finish(roster::correct_student(opts.folder(), *caption, *id, fix, *lock));
+}
+
+int archive_command(const options& opts) {
+  int code = exit_done;
+  const auto caption = required(opts, "--cohort", code);
+  if (code != exit_done) return code;
+  const auto lock = locks();
+  return finish(roster::archive_cohort(opts.folder(), *caption, *lock));
+}
+
+int archived_command(const options& opts) {
+  for (const auto& cohort : roster::archived_cohorts(opts.folder()))
+    print(cohort.caption + "\t卒業 " + cohort.graduated + "\t保存期限 " + cohort.keep_until + "\t" + cohort.folder);
+  return exit_done;
+}
+
 const subcommand subcommands[] = {
     {"import", {"--cohort", "--folder", "--column"}, 1, import_command},
+    {"promote", {"--year", "--folder", "--column"}, 1, promote_command},
+    {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--folder"}, 0, add_command},
+    {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, leave_command},
+    {"correct", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--folder"}, 0, correct_command},
+    {"archive", {"--cohort", "--folder"}, 0, archive_command},
+    {"archived", {"--folder"}, 0, archived_command},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "roster/folder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/session.h"
+#include "roster/normalise.h"
 
 namespace roster::files {
 
@@ -23,18 +25,48 @@ void plan_data_file_rows(plan& changes, std::string_view caption, const std::vec
   if (!lines) return;
   auto table = std::make_unique<cohort::t_nendo_tab<Record>>();
   const std::string empty_row = table->line(1);
-  for (const auto& [row, line] : rows) {
+  for (const auto& [row, line, set] : rows) {
     if (row < 1 || row > cohort::max_students) continue;
     while (lines->size() < static_cast<std::size_t>(row)) lines->push_back(empty_row);
     table->parse(row, (*lines)[row - 1]);
-    table->set_roster(row, {line.student_id, line.status, line.classes[3], line.classes[2], line.classes[1],
-                            line.classes[0], line.name, line.sex, line.birth_date});
+    const cohort::roster_row given = {line.student_id, line.status,   line.classes[3], line.classes[2], line.classes[1],
+                                      line.classes[0], line.name,     line.sex,        line.birth_date};
+    cohort::roster_row columns = table->roster(row);
+    for (int c = 0; c < cohort::roster_column_count; ++c)
+      if (set.empty() || std::find(set.begin(), set.end(), c) != set.end()) columns[c] = given[c];
+    table->set_roster(row, columns);
     (*lines)[row - 1] = table->line(row);
   }
   changes.replace(path, std::move(*lines));
 }
 
 }  // namespace
+
+std::string shown(std::string_view cp932) { return cohort::from_cp932_lossy(cp932); }
+
+std::optional<std::size_t> line_of_student(const std::vector<std::string>& roster_lines, std::string_view student_id) {
+  const std::string id = cohort::to_cp932(student_id).value_or(std::string());
+  for (std::size_t i = 0; i < roster_lines.size(); ++i)
+    if (!id.empty() && cohort::field_cutter(roster_lines[i]).cut() == id) return i;
+  return std::nullopt;
+}
+
+bool blank_row(const std::vector<std::string>& row) {
+  return std::all_of(row.begin(), row.end(), [](const std::string& c) { return narrowed(c).empty(); });
+}
+
+std::string cell(const std::vector<std::string>& row, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < row.size() ? row[index] : std::string();
+}
+
+int number_of(std::string_view text) {
+  const std::string digits = narrowed(text);
+  if (digits.empty()) return 0;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value < 1) return -1;
+  return value;
+}
 
 roster_line parse_roster_line(std::string_view text) {
   cohort::field_cutter cut(text);
@@ -93,15 +125,48 @@ std::optional<std::string> class_name_problem(std::string_view name) {
   return std::nullopt;
 }
 
-bool has_left(std::string_view status) {
-  for (const char* left : {"退学", "転出"})
-    if (status.starts_with(cohort::cp932(left))) return true;
-  return false;
-}
-
 void plan_data_rows(plan& changes, std::string_view caption, const std::vector<numbered_line>& rows) {
   plan_data_file_rows<cohort::t_sokutei>(changes, caption, rows);
   plan_data_file_rows<cohort::t_sika>(changes, caption, rows);
+}
+
+std::optional<numbered_line> find_student(const plan& changes, std::string_view caption, std::string_view student_id,
+                                          std::vector<std::string>& problems) {
+  const auto lines = changes.lines(roster_path(changes.folder(), caption));
+  if (!lines) {
+    problems.push_back(std::string(caption) + "の名簿がありません");
+    return std::nullopt;
+  }
+  const auto index = line_of_student(*lines, student_id);
+  if (!index) {
+    problems.push_back("学籍番号「" + std::string(student_id) + "」は" + std::string(caption) + "の名簿にありません");
+    return std::nullopt;
+  }
+  return numbered_line{static_cast<int>(*index) + 1, parse_roster_line((*lines)[*index]), {}};
+}
+
+void plan_roster_line(plan& changes, std::string_view caption, const numbered_line& student,
+                      std::vector<int> data_columns) {
+  const std::string path = roster_path(changes.folder(), caption);
+  auto lines = *changes.lines(path);
+  lines[student.row - 1] = format_roster_line(student.line);
+  changes.replace(path, std::move(lines));
+  plan_data_rows(changes, caption, {{student.row, student.line, std::move(data_columns)}});
+  changes.lock_cohort(nendo_of_caption(caption));
+}
+
+void plan_class_list_correction(plan& changes, std::string_view class_name, const roster_line& line) {
+  const std::string path = class_list_path(changes.folder(), class_name);
+  if (path.empty()) return;
+  auto lines = changes.lines(path);
+  if (!lines) return;
+  bool changed = false;
+  for (auto& text : *lines) {
+    if (id_of_class_list_line(text) != line.student_id) continue;
+    text = class_list_line(line);
+    changed = true;
+  }
+  if (changed) changes.replace(path, std::move(*lines));
 }
 
 void plan_class_list_line(plan& changes, std::string_view class_name, const roster_line& line, int number) {

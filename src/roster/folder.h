@@ -27,6 +27,22 @@ std::string class_list_line(const roster_line& line);
 // The student ID of a class-list line.
 std::string id_of_class_list_line(std::string_view line);
 
+// CP932 bytes shown as UTF-8; bytes that are no CP932 as U+FFFD.
+std::string shown(std::string_view cp932);
+
+// The index of the roster line with the student ID (UTF-8); nothing when
+// none has it.
+std::optional<std::size_t> line_of_student(const std::vector<std::string>& roster_lines, std::string_view student_id);
+
+// True when every cell of the row is empty or spaces.
+bool blank_row(const std::vector<std::string>& row);
+
+// A cell of a list's row; empty past its end.
+std::string cell(const std::vector<std::string>& row, int index);
+
+// A number counted from 1; 0 for an empty text, -1 for anything else.
+int number_of(std::string_view text);
+
 // The cohort key ("09", CP932) of a caption ("令和09年度", UTF-8).
 std::string nendo_of_caption(std::string_view caption);
 std::string roster_path(const std::string& folder, std::string_view caption);
@@ -41,18 +57,31 @@ std::vector<std::string> rostered_cohorts(const std::string& folder);
 // when it can.
 std::optional<std::string> class_name_problem(std::string_view class_name);
 
-// The status a status text means for the counts: false for 退学 and 転出,
-// with or without a date after them.
-bool has_left(std::string_view status_cp932);
-
 // Plans the roster columns of rows of both data files (when they exist) as
 // the roster lines give them; a row past the file's end is added, with
 // default records, after empty rows up to it. Other rows stay as they are.
 struct numbered_line {
   int row = 0;  // from 1
   roster_line line;
+  // The roster columns (cohort::roster_column) to set; none: all of them.
+  // The screens record personal fields into the data files, so a change
+  // sets only what it changes.
+  std::vector<int> columns = {};
 };
 void plan_data_rows(plan& changes, std::string_view caption, const std::vector<numbered_line>& rows);
+
+// The student's roster line in the cohort, as the plan has it; nothing,
+// with the reason added to problems, when there is none.
+std::optional<numbered_line> find_student(const plan& changes, std::string_view caption, std::string_view student_id,
+                                          std::vector<std::string>& problems);
+
+// Plans the student's changed roster line and the data-file columns given.
+void plan_roster_line(plan& changes, std::string_view caption, const numbered_line& student,
+                      std::vector<int> data_columns);
+
+// Plans every line of the class list with the student's ID to be their
+// class-list line as the roster line gives it.
+void plan_class_list_correction(plan& changes, std::string_view class_name, const roster_line& line);
 
 // Plans the class-list line of the student into the class's list: in place
 // of the line with the same ID, else at position `number` (1 = first; 0 or

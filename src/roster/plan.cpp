@@ -87,14 +87,7 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
   try {
     for (const auto& path : order_)
       if (const auto backup = cohort::back_up(folder_, path, now); !backup.empty()) result.backups.push_back(backup);
-    for (const auto& path : order_) {
-      undo step{path, std::nullopt, {}};
-      if (cohort::file_readable(path)) step.bytes = cohort::read_bytes(path);
-      else make_folders_for(path);
-      cohort::write_lines(path, replaced_.at(path));
-      done.push_back(std::move(step));
-      result.written.push_back(path);
-    }
+    // Moves first: a class list moved away may be written anew in its place.
     for (const auto& [from, to] : moves_) {
       make_folders_for(to);
       std::error_code error;
@@ -102,6 +95,14 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
       if (error) throw cohort::file_error(from, cohort::reason_text(error.value()));
       done.push_back({to, std::nullopt, from});
       result.written.push_back(to);
+    }
+    for (const auto& path : order_) {
+      undo step{path, std::nullopt, {}};
+      if (cohort::file_readable(path)) step.bytes = cohort::read_bytes(path);
+      else make_folders_for(path);
+      cohort::write_lines(path, replaced_.at(path));
+      done.push_back(std::move(step));
+      result.written.push_back(path);
     }
   } catch (const cohort::file_error& error) {
     roll_back(done);

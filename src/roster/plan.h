@@ -1,8 +1,8 @@
 // A change to the working folder, gathered whole before anything is
 // written: the files it replaces (as lines), the files it moves, and the
 // cohorts whose lock it needs. Applying it checks the locks, keeps a backup
-// of every replaced file, then writes each file atomically; when a write
-// fails, the files already written get their old bytes back.
+// of every file it replaces, moves, then writes each file atomically; when
+// a step fails, the steps already done are undone.
 #pragma once
 
 #include <map>
@@ -26,7 +26,8 @@ class plan {
   std::optional<std::vector<std::string>> lines(const std::string& path) const;
   // The file will hold these lines, each ended by CR LF.
   void replace(const std::string& path, std::vector<std::string> lines);
-  // The file moves to `to` (made with its folders); `to` must not exist.
+  // The file moves to `to` (made with its folders) before any file is
+  // written; `to` must not exist.
   void move(const std::string& from, const std::string& to);
   // The cohort (nendo key, CP932) whose data files' locks the change needs.
   void lock_cohort(const std::string& nendo);

@@ -17,38 +17,15 @@ namespace roster {
 
 namespace {
 
-std::string shown(std::string_view cp932) { return cohort::from_cp932_lossy(cp932); }
-
-std::string cell(const std::vector<std::string>& row, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < row.size() ? row[index] : std::string();
-}
-
-bool blank_row(const std::vector<std::string>& row) {
-  return std::all_of(row.begin(), row.end(), [](const std::string& c) { return narrowed(c).empty(); });
-}
-
-// The number as a count from 1; 0 for an empty text, -1 for anything else.
-int number_of(std::string_view text) {
-  const std::string digits = narrowed(text);
-  if (digits.empty()) return 0;
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || value < 1) return -1;
-  return value;
-}
+using files::blank_row;
+using files::cell;
+using files::number_of;
+using files::shown;
 
 student student_of(const std::vector<std::string>& row, const column_match& columns) {
-  student s;
-  s.student_id = narrowed(cell(row, columns[column::student_id]));
-  s.name = normalised_name(cell(row, columns[column::name]));
-  s.kana = normalised_kana(cell(row, columns[column::kana]));
-  const std::string sex = cell(row, columns[column::sex]);
-  s.sex = normalised_sex(sex).value_or(narrowed(sex));
-  const std::string birth = cell(row, columns[column::birth_date]);
-  s.birth_date = normalised_date(birth).value_or(narrowed(birth));
-  s.class_name = class_name_of(cell(row, columns[column::grade]), cell(row, columns[column::class_name]));
-  s.number = number_of(cell(row, columns[column::number]));
-  return s;
+  auto at = [&](column c) { return cell(row, columns[c]); };
+  return normalised({at(column::student_id), at(column::name), at(column::kana), at(column::sex), at(column::birth_date),
+                     at(column::grade), at(column::class_name), at(column::number)});
 }
 
 // Why a text cannot be written into the files.
@@ -70,16 +47,12 @@ std::map<std::string, std::string> rostered_ids(const std::string& folder) {
   return ids;
 }
 
-std::vector<std::string> row_problems(const student& s, const std::string& caption,
-                                      const std::map<std::string, std::string>& ids) {
+// The problems of the personal fields, which the files keep as they are.
+std::vector<std::string> personal_problems(const student& s) {
   std::vector<std::string> problems;
   auto add = [&](std::optional<std::string> problem) {
     if (problem) problems.push_back(std::move(*problem));
   };
-  if (s.student_id.empty()) problems.push_back("学籍番号がありません");
-  else if (const auto found = ids.find(s.student_id); found != ids.end())
-    problems.push_back("学籍番号「" + s.student_id + "」は" +
-                       (found->second == caption ? std::string("この年度") : found->second) + "の名簿にもうあります");
   if (s.name.empty()) problems.push_back("氏名がありません");
   add(unwritable("学籍番号", s.student_id));
   add(unwritable("氏名", s.name));
@@ -89,7 +62,18 @@ std::vector<std::string> row_problems(const student& s, const std::string& capti
   if (s.birth_date.empty()) problems.push_back("生年月日がありません");
   else if (normalised_date(s.birth_date) != s.birth_date)
     problems.push_back("生年月日「" + s.birth_date + "」は日付として読めません");
-  add(files::class_name_problem(s.class_name));
+  return problems;
+}
+
+std::vector<std::string> row_problems(const student& s, const std::string& caption,
+                                      const std::map<std::string, std::string>& ids) {
+  std::vector<std::string> problems;
+  if (s.student_id.empty()) problems.push_back("学籍番号がありません");
+  else if (const auto found = ids.find(s.student_id); found != ids.end())
+    problems.push_back("学籍番号「" + s.student_id + "」は" +
+                       (found->second == caption ? std::string("この年度") : found->second) + "の名簿にもうあります");
+  for (auto& problem : personal_problems(s)) problems.push_back(std::move(problem));
+  if (const auto problem = files::class_name_problem(s.class_name)) problems.push_back(*problem);
   if (s.number < 0) problems.push_back("番号が数ではありません");
   return problems;
 }
@@ -110,6 +94,18 @@ files::roster_line roster_line_of(const student& s, std::string_view status) {
 }
 
 }  // namespace
+
+student normalised(const typed_student& typed) {
+  student s;
+  s.student_id = narrowed(typed.student_id);
+  s.name = normalised_name(typed.name);
+  s.kana = normalised_kana(typed.kana);
+  s.sex = normalised_sex(typed.sex).value_or(narrowed(typed.sex));
+  s.birth_date = normalised_date(typed.birth_date).value_or(narrowed(typed.birth_date));
+  s.class_name = class_name_of(typed.grade, typed.class_name);
+  s.number = number_of(typed.number);
+  return s;
+}
 
 std::vector<std::string> cohort_captions(const std::string& folder) { return files::rostered_cohorts(folder); }
 
@@ -246,6 +242,45 @@ change_result write_import(const std::string& folder, const import_preview& prev
   for (const auto& row : checked.rows) students.push_back(row.values);
   plan changes(folder);
   plan_new_students(changes, checked.caption, students, "在学");
+  return changes.apply(locks, now);
+}
+
+std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s) {
+  return row_problems(s, std::string(caption), rostered_ids(folder));
+}
+
+change_result add_student(const std::string& folder, std::string_view caption, const student& s, lock_taker& locks,
+                          const cohort::clock_time& now) {
+  change_result result;
+  result.problems = new_student_problems(folder, caption, s);
+  if (!cohort::file_readable(files::roster_path(folder, caption)))
+    result.problems.push_back(std::string(caption) + "の名簿がありません");
+  if (!result.problems.empty()) return result;
+  plan changes(folder);
+  plan_new_students(changes, caption, {s}, "転入");
+  return changes.apply(locks, now);
+}
+
+change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                              const correction& fix, lock_taker& locks, const cohort::clock_time& now) {
+  change_result result;
+  plan changes(folder);
+  auto found = files::find_student(changes, caption, student_id, result.problems);
+  if (!found) return result;
+  auto& line = found->line;
+  student s{std::string(student_id), shown(line.name), shown(line.kana), shown(line.sex), shown(line.birth_date), {}, 0};
+  if (fix.name) s.name = normalised_name(*fix.name);
+  if (fix.kana) s.kana = normalised_kana(*fix.kana);
+  if (fix.sex) s.sex = normalised_sex(*fix.sex).value_or(narrowed(*fix.sex));
+  if (fix.birth_date) s.birth_date = normalised_date(*fix.birth_date).value_or(narrowed(*fix.birth_date));
+  result.problems = personal_problems(s);
+  if (!result.problems.empty()) return result;
+  line.name = cohort::cp932(s.name);
+  line.kana = cohort::cp932(s.kana);
+  line.sex = cohort::cp932(s.sex);
+  line.birth_date = cohort::cp932(s.birth_date);
+  files::plan_roster_line(changes, caption, *found, {cohort::name, cohort::sex, cohort::birth_date});
+  for (const auto& class_name : class_names(folder)) files::plan_class_list_correction(changes, class_name, line);
   return changes.apply(locks, now);
 }
 

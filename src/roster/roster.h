@@ -88,6 +88,16 @@ struct student {
   int number = 0;          // 出席番号; 0 when the list gives none
 };
 
+// A student's texts as listed or typed, before normalising.
+struct typed_student {
+  std::string student_id, name, kana, sex, birth_date, grade, class_name, number;
+};
+
+// The student as the files keep them: name and reading in their forms, sex
+// as 男 or 女, the birth date as yyyy/MM/dd, the class from grade and class.
+// A text that cannot be normalised is kept as typed, for the check to name.
+student normalised(const typed_student& typed);
+
 struct preview_row {
   int line = 0;  // row number in the list, from 1, headings included
   student values;
@@ -121,5 +131,100 @@ std::vector<std::string> problem_lines(const import_preview& preview);
 // everything again first; the lock of both data files is taken.
 change_result write_import(const std::string& folder, const import_preview& preview, lock_taker& locks,
                            const cohort::clock_time& now = cohort::local_now());
+
+// ---- April: moving up a year ---------------------------------------------
+
+// A student's class and number in the new school year.
+struct placement {
+  int line = 0;  // row number in the list, from 1; 0 when typed in the window
+  std::string student_id;
+  std::string class_name;  // "2-1"
+  int number = 0;          // 0 when not given: after the numbered ones
+  std::string caption;     // the student's cohort, found by the check
+  std::vector<std::string> problems;
+};
+
+// A student in school in the new year whom the list does not place: to be
+// decided (leaving, repeating a year) before or after moving up.
+struct unplaced_student {
+  std::string caption;
+  roster_entry entry;
+};
+
+struct promotion_preview {
+  int academic_year = 0;  // the new school year, 2027
+  std::string source;
+  std::vector<std::string> problems;  // about the whole list
+  std::vector<placement> rows;
+  std::vector<unplaced_student> unplaced;
+  bool writable() const;
+};
+
+// From the office's list of the new year's classes (学籍番号, 組 or 学年 and
+// 組, 番号).
+promotion_preview preview_promotion(const std::string& folder, int academic_year, const office_list& list,
+                                    const column_match& columns);
+// From placements typed in the window.
+promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows);
+void check_promotion(const std::string& folder, promotion_preview& preview);
+std::vector<std::string> problem_lines(const promotion_preview& preview);
+
+// Moves the school up: the class lists of the year before go to
+// class/<year before>/, each placed student's class of the new school year
+// goes into the roster and both data files, the new class lists are written
+// in number order and Class.TXT lists the new year's classes. No row moves.
+change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
+                              const cohort::clock_time& now = cohort::local_now());
+
+// ---- During the year: transfer in, leave, correct -------------------------
+
+// The problems of a student who is to join the cohort; empty when none.
+std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s);
+
+// A student who transfers in: a roster line after the last, a row after the
+// last of both data files (status 転入, default records), a class-list line
+// at their number.
+change_result add_student(const std::string& folder, std::string_view caption, const student& s, lock_taker& locks,
+                          const cohort::clock_time& now = cohort::local_now());
+
+enum class leaving { withdrawn, transferred_out };  // 退学, 転出
+
+// The student's status becomes 退学 or 転出 followed by the date
+// ("退学 2027/05/10") in the roster and both data files; records stay.
+change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                            leaving kind, std::string_view date, lock_taker& locks,
+                            const cohort::clock_time& now = cohort::local_now());
+
+// The personal fields to correct; those left empty stay as they are.
+struct correction {
+  std::optional<std::string> name, kana, sex, birth_date;
+};
+
+// Corrects the student in the roster, both data files and every class list
+// that has them.
+change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                              const correction& fix, lock_taker& locks,
+                              const cohort::clock_time& now = cohort::local_now());
+
+// ---- Graduated cohorts ----------------------------------------------------
+
+inline constexpr const char* graduates_folder = "卒業";
+inline constexpr int years_kept_after_graduation = 5;
+
+struct archived_cohort {
+  std::string caption;     // "令和05年度"
+  std::string folder;      // its folder, a working folder of its own for reading and printing
+  std::string graduated;   // "2027/03/31"
+  std::string keep_until;  // "2032/03/31"
+};
+
+// The cohorts put away under 卒業/, oldest first.
+std::vector<archived_cohort> archived_cohorts(const std::string& folder);
+
+// Moves a cohort that has finished its fourth school year (by the date
+// `now`) to 卒業/<cohort>/: its roster, measurement and dental files. Its
+// files leave the pickers; nothing is deleted.
+change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
+                             const cohort::clock_time& now = cohort::local_now());
 
 }  // namespace roster

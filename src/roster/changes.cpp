@@ -1,0 +1,282 @@
+// The changes of a school year after the office's list is in: April's move
+// up, leavers, and graduated cohorts put away.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "cohort/calendar.h"
+#include "cohort/codec.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "cohort/records.h"
+#include "cohort/session.h"
+#include "roster/folder.h"
+#include "roster/normalise.h"
+#include "roster/plan.h"
+#include "roster/roster.h"
+
+namespace roster {
+
+namespace {
+
+// The cohorts in school years 1..4 of the academic year, with a roster.
+std::vector<std::pair<std::string, int>> cohorts_in_school(const std::string& folder, int academic_year) {
+  std::vector<std::pair<std::string, int>> found;
+  for (int year = 1; year <= school_years; ++year) {
+    const auto caption = cohort::cohort_in_school_year(academic_year, year);
+    if (caption && cohort::file_readable(files::roster_path(folder, *caption))) found.emplace_back(*caption, year);
+  }
+  return found;
+}
+
+std::string two_digits(int value) { return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)}; }
+
+std::string date_text(int year, int month, int day) {
+  return std::to_string(year) + "/" + two_digits(month) + "/" + two_digits(day);
+}
+
+bool has_left(const roster_entry& entry) { return cohort::has_left(cohort::to_cp932(entry.status).value_or("")); }
+
+}  // namespace
+
+// ---- April: moving up a year ---------------------------------------------
+
+bool promotion_preview::writable() const {
+  if (!problems.empty() || rows.empty()) return false;
+  return std::all_of(rows.begin(), rows.end(), [](const placement& p) { return p.problems.empty(); });
+}
+
+std::vector<std::string> problem_lines(const promotion_preview& preview) {
+  std::vector<std::string> lines = preview.problems;
+  for (const auto& row : preview.rows)
+    for (const auto& problem : row.problems)
+      lines.push_back((row.line > 0 ? std::to_string(row.line) + " 行目：" : row.student_id + "：") + problem);
+  if (preview.problems.empty() && preview.rows.empty()) lines.push_back("名簿に生徒の行がありません");
+  return lines;
+}
+
+void check_promotion(const std::string& folder, promotion_preview& preview) {
+  // Every student in school in the new year, by ID: cohort and roster line.
+  struct in_school {
+    std::string caption;
+    int school_year = 0;
+    roster_entry entry;
+  };
+  std::map<std::string, in_school> students;
+  for (const auto& [caption, year] : cohorts_in_school(folder, preview.academic_year))
+    for (auto& entry : read_roster(folder, caption)) {
+      std::string id = entry.student_id;
+      if (!id.empty()) students.emplace(std::move(id), in_school{caption, year, std::move(entry)});
+    }
+
+  std::map<std::string, int> first_line_of_id;
+  std::map<std::pair<std::string, int>, int> first_line_of_number;
+  for (auto& row : preview.rows) {
+    row.problems.clear();
+    row.caption.clear();
+    const std::string at = row.line > 0 ? std::to_string(row.line) + " 行目" : "前の行";
+    if (row.student_id.empty()) row.problems.push_back("学籍番号がありません");
+    else if (const auto [first, fresh] = first_line_of_id.emplace(row.student_id, row.line); !fresh)
+      row.problems.push_back("学籍番号「" + row.student_id + "」が " + std::to_string(first->second) + " 行目と重なっています");
+    if (const auto problem = files::class_name_problem(row.class_name)) row.problems.push_back(*problem);
+    if (row.number < 0) row.problems.push_back("番号が数ではありません");
+    else if (row.number > 0)
+      if (const auto [first, fresh] = first_line_of_number.emplace(std::pair{row.class_name, row.number}, row.line); !fresh)
+        row.problems.push_back(row.class_name + " の番号 " + std::to_string(row.number) + " が " +
+                               std::to_string(first->second) + " 行目と重なっています");
+    if (row.student_id.empty()) continue;
+    const auto found = students.find(row.student_id);
+    if (found == students.end()) {
+      row.problems.push_back("学籍番号「" + row.student_id + "」は" + std::to_string(preview.academic_year) +
+                             "年度に在学する年度の名簿にありません（新入生は先に取り込んで下さい）");
+      continue;
+    }
+    row.caption = found->second.caption;
+    if (has_left(found->second.entry))
+      row.problems.push_back("学籍番号「" + row.student_id + "」は「" + found->second.entry.status + "」です");
+    if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != found->second.school_year)
+      row.problems.push_back(row.caption + "の生徒は" + std::to_string(preview.academic_year) + "年度に" +
+                             std::to_string(found->second.school_year) + "年生です（クラス「" + row.class_name + "」）");
+  }
+  preview.unplaced.clear();
+  for (const auto& [id, student] : students)
+    if (!first_line_of_id.contains(id) && !has_left(student.entry))
+      preview.unplaced.push_back({student.caption, student.entry});
+  std::sort(preview.unplaced.begin(), preview.unplaced.end(), [](const auto& a, const auto& b) {
+    return std::pair{a.caption, a.entry.row} < std::pair{b.caption, b.entry.row};
+  });
+}
+
+promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows) {
+  promotion_preview preview;
+  preview.academic_year = academic_year;
+  preview.rows = std::move(rows);
+  check_promotion(folder, preview);
+  return preview;
+}
+
+promotion_preview preview_promotion(const std::string& folder, int academic_year, const office_list& list,
+                                    const column_match& columns) {
+  std::vector<placement> rows;
+  std::vector<std::string> problems;
+  if (columns.heading_row < 0) problems.push_back("見出しの行（学籍番号・組など）が見つかりません");
+  else
+    for (const column required : {column::student_id, column::class_name})
+      if (columns[required] < 0) problems.push_back(std::string("「") + column_label(required) + "」の列がありません");
+  if (problems.empty())
+    for (std::size_t r = columns.heading_row + 1; r < list.cells.size(); ++r) {
+      const auto& cells = list.cells[r];
+      if (files::blank_row(cells)) continue;
+      rows.push_back({static_cast<int>(r) + 1, narrowed(files::cell(cells, columns[column::student_id])),
+                      class_name_of(files::cell(cells, columns[column::grade]), files::cell(cells, columns[column::class_name])),
+                      files::number_of(files::cell(cells, columns[column::number])), {}, {}});
+    }
+  auto preview = preview_promotion(folder, academic_year, std::move(rows));
+  preview.source = list.source;
+  preview.problems = std::move(problems);
+  return preview;
+}
+
+change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
+                              const cohort::clock_time& now) {
+  promotion_preview checked = preview;
+  check_promotion(folder, checked);
+  change_result result;
+  if (!checked.writable()) {
+    result.problems = problem_lines(checked);
+    return result;
+  }
+  plan changes(folder);
+  // The year before's class lists, kept under its academic year.
+  const std::string kept_folder =
+      cohort::resolve_path(folder, "class") + "/" + std::to_string(checked.academic_year - 1) + "/";
+  std::set<std::string> old_classes;
+  for (const auto& name : class_names(folder)) old_classes.insert(name);
+  for (const auto& row : checked.rows) old_classes.insert(row.class_name);
+  for (const auto& name : old_classes) {
+    const std::string path = files::class_list_path(folder, name);
+    if (path.empty() || !cohort::file_readable(path)) continue;
+    changes.move(path, kept_folder + path.substr(path.rfind('/') + 1));
+  }
+
+  // Each moved student's class of the new school year, cohort by cohort.
+  std::map<std::string, std::vector<files::numbered_line>> moved;
+  for (const auto& row : checked.rows) {
+    std::vector<std::string> unused;
+    auto student = files::find_student(changes, row.caption, row.student_id, unused);
+    const int year = row.class_name[0] - '0';
+    student->line.classes[year - 1] = cohort::cp932(row.class_name);
+    student->columns = {cohort::class_y1 - (year - 1)};
+    moved[row.caption].push_back(*student);
+  }
+  for (const auto& [caption, students] : moved) {
+    const std::string path = files::roster_path(folder, caption);
+    auto lines = *changes.lines(path);
+    for (const auto& s : students) lines[s.row - 1] = files::format_roster_line(s.line);
+    changes.replace(path, std::move(lines));
+    files::plan_data_rows(changes, caption, students);
+    changes.lock_cohort(files::nendo_of_caption(caption));
+  }
+
+  // The new class lists in number order; unnumbered students after, in list order.
+  std::map<std::string, std::vector<std::pair<int, std::string>>> lists;
+  for (const auto& row : checked.rows) {
+    std::vector<std::string> unused;
+    const auto student = files::find_student(changes, row.caption, row.student_id, unused);
+    lists[row.class_name].emplace_back(row.number > 0 ? row.number : cohort::max_students + 1,
+                                       files::class_list_line(student->line));
+  }
+  std::vector<std::string> class_txt;
+  for (auto& [name, entries] : lists) {
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    for (auto& [number, line] : entries) lines.push_back(std::move(line));
+    changes.replace(files::class_list_path(folder, name), std::move(lines));
+    class_txt.push_back(cohort::cp932(name));
+  }
+  changes.replace(files::class_txt_path(folder), std::move(class_txt));
+  result = changes.apply(locks, now);
+  if (result.done)
+    for (const auto& student : checked.unplaced)
+      result.notes.push_back(student.caption + " " + student.entry.student_id + " " + student.entry.name +
+                             "：新しい年度のクラスがありません（退学・転出・原級留置などを決めて下さい）");
+  return result;
+}
+
+// ---- Leaving ---------------------------------------------------------------
+
+change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                            leaving kind, std::string_view date, lock_taker& locks, const cohort::clock_time& now) {
+  change_result result;
+  const auto day = normalised_date(date);
+  if (!day) {
+    result.problems.push_back("日付「" + std::string(date) + "」は日付として読めません");
+    return result;
+  }
+  plan changes(folder);
+  auto student = files::find_student(changes, caption, student_id, result.problems);
+  if (!student) return result;
+  const char* status = kind == leaving::withdrawn ? "退学" : "転出";
+  student->line.status = cohort::cp932(std::string(status) + " " + *day);
+  files::plan_roster_line(changes, caption, *student, {cohort::status});
+  return changes.apply(locks, now);
+}
+
+// ---- Graduated cohorts ----------------------------------------------------
+
+std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
+  std::vector<archived_cohort> found;
+  const std::string graduates = cohort::resolve_path(folder, graduates_folder);
+  for (const auto& caption : cohort::cohort_picker_captions()) {
+    const std::string path = graduates + "/" + caption;
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) continue;
+    const int admitted = *cohort::admission_year(caption);
+    const int graduated = admitted + school_years;
+    found.push_back({caption, path, date_text(graduated, 3, 31),
+                     date_text(graduated + years_kept_after_graduation, 3, 31)});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return *cohort::admission_year(a.caption) < *cohort::admission_year(b.caption);
+  });
+  return found;
+}
+
+change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
+                             const cohort::clock_time& now) {
+  change_result result;
+  const auto admitted = cohort::admission_year(caption);
+  if (!admitted) {
+    result.problems.push_back("「" + std::string(caption) + "」は入学年度ではありません（例：令和05年度）");
+    return result;
+  }
+  const int this_year = cohort::academic_year_of(now.year, now.month);
+  if (*admitted + school_years - 1 >= this_year) {
+    result.problems.push_back(std::string(caption) + "はまだ卒業していません（" +
+                              std::to_string(*admitted + school_years) + "年3月に卒業）");
+    return result;
+  }
+  const std::string nendo = files::nendo_of_caption(caption);
+  const std::string target = cohort::resolve_path(folder, graduates_folder) + "/" + std::string(caption);
+  plan changes(folder);
+  for (const auto& path : {files::roster_path(folder, caption), cohort::data_path<cohort::t_sokutei>(folder, nendo),
+                           cohort::data_path<cohort::t_sika>(folder, nendo)}) {
+    if (!cohort::file_readable(path)) continue;
+    const std::string relative = path.substr(folder.size() + 1);
+    changes.move(path, target + "/" + relative);
+  }
+  if (changes.empty()) {
+    result.problems.push_back(std::string(caption) + "のファイルがありません");
+    return result;
+  }
+  changes.lock_cohort(nendo);
+  result = changes.apply(locks, now);
+  if (result.done) result.notes.push_back(std::string(caption) + "を " + std::string(graduates_folder) + "/" +
+                                          std::string(caption) + " に移しました。記録は " +
+                                          date_text(*admitted + school_years + years_kept_after_graduation, 3, 31) +
+                                          " まで保存して下さい。");
+  return result;
+}
+
+}  // namespace roster
