@@ -1,0 +1,284 @@
+// A small school of four cohorts in academic year 2026 (令和05 in its fourth
+// school year to 令和08 in its first), moved up, joined, left, corrected and
+// graduated.
+#include <gtest/gtest.h>
+
+#include "cohort/files.h"
+#include "cohort/session.h"
+#include "health/statistics.h"
+#include "roster/office_list.h"
+#include "roster/roster.h"
+#include "roster_fixture.h"
+
+namespace roster {
+namespace {
+
+using cohort::cp932;
+using testing::backups;
+using testing::cp932_file;
+using testing::snapshot;
+using testing::temp_folder;
+
+const cohort::clock_time april_2027{2027, 4, 5, 9, 0, 0};
+
+// Two students in each cohort, in classes <year>-1 and <year>-2 of 2026.
+struct school {
+  temp_folder folder;
+
+  school() {
+    std::vector<std::string> class_txt;
+    std::map<std::string, std::vector<std::string>> lists;
+    for (int year = 1; year <= 4; ++year) {
+      const std::string nendo = "0" + std::to_string(9 - year);
+      std::vector<std::string> roster;
+      for (int k = 1; k <= 2; ++k) {
+        const std::string klass = std::to_string(year) + "-" + std::to_string(k);
+        std::array<std::string, 4> classes;  // school years 4..1
+        for (int y = 1; y <= year; ++y) classes[4 - y] = std::to_string(y) + "-" + std::to_string(k);
+        const std::string id = nendo + "00" + std::to_string(k);
+        const std::string name = k == 1 ? "山田　太郎" : "佐藤　花子";
+        const std::string kana = k == 1 ? "やまだ　たろう" : "さとう　はなこ";
+        const std::string sex = k == 1 ? "男" : "女";
+        const std::string birth = std::to_string(2011 - year) + "/05/0" + std::to_string(k);
+        roster.push_back(id + ",在学," + classes[0] + "," + classes[1] + "," + classes[2] + "," + classes[3] + "," +
+                         name + "," + kana + "," + sex + "," + birth);
+        lists[klass].push_back(id + "," + name + "," + kana + "," + sex + "," + birth + "," + classes[0] + "," +
+                               classes[1] + "," + classes[2] + "," + classes[3]);
+        if (k == 1) class_txt.push_back(klass), class_txt.push_back(std::to_string(year) + "-2");
+      }
+      folder.write("class/入学" + nendo + ".CSV", cp932_file(roster));
+    }
+    for (const auto& [klass, lines] : lists) folder.write("class/" + klass + ".CSV", cp932_file(lines));
+    folder.write("Class.TXT", cp932_file(class_txt));
+    cohort::testing::current_directory here(folder.path());
+    for (int year = 1; year <= 4; ++year) {
+      const std::string caption = cp932("令和0" + std::to_string(9 - year) + "年度");
+      cohort::cohort_session<cohort::t_sokutei> health;
+      health.select_cohort(caption, "2026/04/10");
+      health.create_data_file();
+      cohort::cohort_session<cohort::t_sika> dental;
+      dental.select_cohort(caption, "2026/04/10");
+      dental.create_data_file();
+    }
+    // Backups of the making are not the test's.
+    std::filesystem::remove_all(folder / "backup");
+  }
+
+  std::vector<std::string> lines(std::string_view relative) const { return cohort::read_lines(folder / relative); }
+  std::string line(std::string_view relative, int row) const { return lines(relative).at(row - 1); }
+};
+
+// The data-file line after its nine roster columns.
+std::string records_of(const std::string& line) {
+  std::size_t at = 0;
+  for (int comma = 0; comma < 9; ++comma) at = line.find(',', at) + 1;
+  return line.substr(at);
+}
+
+office_list csv(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const auto& row : rows) text += row + "\r\n";
+  return office_list_of_csv(text, "list.csv");
+}
+
+promotion_preview promotion_of(const school& s, const std::vector<std::string>& rows) {
+  const auto list = csv(rows);
+  return preview_promotion(s.folder.path(), 2027, list, match_columns(list));
+}
+
+// The new year's classes: class k of year y goes on to class k of year y + 1,
+// but both of 令和08 join 2-1; 令和05 has graduated.
+const std::vector<std::string> new_year = {
+    "学籍番号,学年,組,番号", "06001,4,1,1", "06002,4,2,1", "07001,3,1,1", "07002,3,2,1", "08001,2,1,1", "08002,2,1,2",
+};
+
+TEST(Promotion, AWholeSchoolMovesUpAndEveryRowStaysInPlace) {
+  school s;
+  const auto records_before = records_of(s.line("身体08.CSV", 2));
+  const auto old_list = s.folder.read("class/1-1.CSV");
+  const auto preview = promotion_of(s, new_year);
+  ASSERT_TRUE(preview.writable()) << problem_lines(preview).front();
+  EXPECT_TRUE(preview.unplaced.empty());
+  no_locks locks;
+  const auto result = write_promotion(s.folder.path(), preview, locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+
+  // The class of the new school year in the roster and both data files.
+  EXPECT_EQ(s.line("class/入学08.CSV", 2), cp932("08002,在学,,,2-1,1-2,佐藤　花子,さとう　はなこ,女,2010/05/02"));
+  for (const char* file : {"身体08.CSV", "歯科08.CSV"})
+    EXPECT_TRUE(s.line(file, 2).starts_with(cp932("08002,在学,,,2-1,1-2,佐藤　花子,女,2010/05/02,"))) << file;
+  EXPECT_EQ(records_of(s.line("身体08.CSV", 2)), records_before);
+  EXPECT_EQ(s.lines("身体08.CSV").size(), 550u);
+  EXPECT_EQ(s.line("class/入学06.CSV", 1), cp932("06001,在学,4-1,3-1,2-1,1-1,山田　太郎,やまだ　たろう,男,2008/05/01"));
+
+  // The new lists in number order, the old ones kept as they were.
+  EXPECT_EQ(s.folder.read("class/2-1.CSV"),
+            cp932_file({"08001,山田　太郎,やまだ　たろう,男,2010/05/01,,,2-1,1-1",
+                        "08002,佐藤　花子,さとう　はなこ,女,2010/05/02,,,2-1,1-2"}));
+  EXPECT_EQ(s.folder.read("class/2026/1-1.CSV"), old_list);
+  for (const char* gone : {"class/1-1.CSV", "class/1-2.CSV", "class/2-2.CSV"}) EXPECT_FALSE(s.folder.exists(gone)) << gone;
+  EXPECT_EQ(s.folder.read("Class.TXT"), cp932_file({"2-1", "3-1", "3-2", "4-1", "4-2"}));
+  // Three rosters, six data files, five lists and Class.TXT replaced; the
+  // lists of classes gone this year are kept under class/2026/ only.
+  EXPECT_EQ(backups(s.folder).size(), 3u + 6u + 5u + 1u);
+
+  // A second move into the same year finds last year's lists kept already.
+  const auto before = snapshot(s.folder);
+  const auto again = write_promotion(s.folder.path(), promotion_of(s, new_year), locks, april_2027);
+  EXPECT_FALSE(again.done);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+TEST(Promotion, StudentsLeftOutAreShownForADecision) {
+  school s;
+  auto rows = new_year;
+  rows.pop_back();  // 08002
+  const auto preview = promotion_of(s, rows);
+  ASSERT_EQ(preview.unplaced.size(), 1u);
+  EXPECT_EQ(preview.unplaced[0].caption, "令和08年度");
+  EXPECT_EQ(preview.unplaced[0].entry.student_id, "08002");
+  EXPECT_EQ(preview.unplaced[0].entry.row, 2);
+  no_locks locks;
+  const auto result = write_promotion(s.folder.path(), preview, locks, april_2027);
+  ASSERT_TRUE(result.done);
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_NE(result.notes[0].find("08002"), std::string::npos);
+  // Their row keeps last year's classes only.
+  EXPECT_EQ(s.line("class/入学08.CSV", 2), cp932("08002,在学,,,,1-2,佐藤　花子,さとう　はなこ,女,2010/05/02"));
+}
+
+TEST(Promotion, AnyProblemOrAHeldLockChangesNoFile) {
+  school s;
+  // Each replaces the last row, 08002 into 2-1 as number 2.
+  const std::vector<std::pair<std::string, const char*>> wrong_rows = {
+      {"09001,2,1,2", "名簿にありません"},        // nobody's
+      {"08002,3,1,2", "2年生です"},               // a school year too far
+      {"06001,4,1,5", "2 行目と重なっています"},  // twice
+      {"08002,2,1,1", "の番号 1 が"},             // a number taken
+  };
+  no_locks locks;
+  for (const auto& [row, problem] : wrong_rows) {
+    auto rows = new_year;
+    rows.back() = row;
+    const auto before = snapshot(s.folder);
+    const auto result = write_promotion(s.folder.path(), promotion_of(s, rows), locks, april_2027);
+    EXPECT_FALSE(result.done) << row;
+    const auto named = std::find_if(result.problems.begin(), result.problems.end(),
+                                    [&](const std::string& p) { return p.find(problem) != std::string::npos; });
+    EXPECT_NE(named, result.problems.end()) << row;
+    EXPECT_EQ(snapshot(s.folder), before) << row;
+    EXPECT_TRUE(backups(s.folder).empty());
+  }
+  const auto before = snapshot(s.folder);
+  testing::held_elsewhere held;
+  const auto result = write_promotion(s.folder.path(), promotion_of(s, new_year), held, april_2027);
+  EXPECT_FALSE(result.done);
+  EXPECT_NE(result.problems.at(0).find("HOKENSHITSU-PC"), std::string::npos);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
+  school s;
+  const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
+  EXPECT_TRUE(new_student_problems(s.folder.path(), "令和08年度", newcomer).empty());
+  no_locks locks;
+  const auto result = add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("08003,転入,,,,1-1,鈴木　一郎,すずき　いちろう,男,2010/06/07"));
+  for (const char* file : {"身体08.CSV", "歯科08.CSV"}) {
+    EXPECT_TRUE(s.line(file, 3).starts_with(cp932("08003,転入,,,,1-1,鈴木　一郎,男,2010/06/07,"))) << file;
+    EXPECT_EQ(s.lines(file).size(), 550u);
+  }
+  // At number 1, before the student who had it.
+  EXPECT_EQ(s.line("class/1-1.CSV", 1), cp932("08003,鈴木　一郎,すずき　いちろう,男,2010/06/07,,,,1-1"));
+  EXPECT_EQ(s.lines("class/1-1.CSV").size(), 2u);
+  EXPECT_EQ(backups(s.folder).size(), 4u);  // roster, both data files, the list
+
+  cohort::testing::current_directory here(s.folder.path());
+  cohort::cohort_session<cohort::t_sokutei> screen;
+  screen.select_cohort(cp932("令和08年度"), "2026/05/01");
+  const auto students = screen.select_class("1-1").students;
+  ASSERT_TRUE(students);
+  ASSERT_TRUE(screen.show_student(students->front()).found);
+  EXPECT_EQ(screen.student_index(), 3);
+  EXPECT_TRUE(screen.student_recordable());
+
+  // The same ID again is refused and changes nothing.
+  const auto before = snapshot(s.folder);
+  const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027);
+  EXPECT_FALSE(twice.done);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
+  school s;
+  auto enrolled = [&] {
+    const auto figures = health::compute_statistics(2026, {s.folder.path()});
+    for (const auto& row : figures.rows)
+      if (row.school_year == 1 && row.sex == health::sex_column::total) return row.enrolled;
+    return -1;
+  };
+  EXPECT_EQ(enrolled(), 2);
+  const auto records = records_of(s.line("歯科08.CSV", 1));
+  no_locks locks;
+  const auto result = leave_student(s.folder.path(), "令和08年度", "08001", leaving::transferred_out, "2026/6/30", locks,
+                                    april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  EXPECT_EQ(s.line("class/入学08.CSV", 1), cp932("08001,転出 2026/06/30,,,,1-1,山田　太郎,やまだ　たろう,男,2010/05/01"));
+  for (const char* file : {"身体08.CSV", "歯科08.CSV"})
+    EXPECT_TRUE(s.line(file, 1).starts_with(cp932("08001,転出 2026/06/30,,,,1-1,"))) << file;
+  EXPECT_EQ(records_of(s.line("歯科08.CSV", 1)), records);
+  EXPECT_EQ(enrolled(), 1);
+
+  const auto before = snapshot(s.folder);
+  for (const auto& [id, date] : std::vector<std::pair<const char*, const char*>>{{"99999", "2026/6/30"}, {"08002", "6月"}})
+    EXPECT_FALSE(leave_student(s.folder.path(), "令和08年度", id, leaving::withdrawn, date, locks, april_2027).done);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+TEST(Corrections, ACorrectionReachesRosterBothDataFilesAndTheClassList) {
+  school s;
+  no_locks locks;
+  const correction fix{"山田　太朗", "ﾔﾏﾀﾞ ﾀﾛｳ", std::nullopt, "平成22年5月11日"};
+  const auto result = correct_student(s.folder.path(), "令和08年度", "08001", fix, locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  EXPECT_EQ(s.line("class/入学08.CSV", 1), cp932("08001,在学,,,,1-1,山田　太朗,やまだ　たろう,男,2010/05/11"));
+  for (const char* file : {"身体08.CSV", "歯科08.CSV"})
+    EXPECT_TRUE(s.line(file, 1).starts_with(cp932("08001,在学,,,,1-1,山田　太朗,男,2010/05/11,"))) << file;
+  EXPECT_EQ(s.folder.read("class/1-1.CSV"), cp932_file({"08001,山田　太朗,やまだ　たろう,男,2010/05/11,,,,1-1"}));
+  EXPECT_EQ(backups(s.folder).size(), 4u);
+
+  const auto before = snapshot(s.folder);
+  for (const correction& wrong : {correction{"𠮷田", {}, {}, {}}, correction{{}, {}, "?", {}},
+                                  correction{{}, {}, {}, "2010/02/30"}, correction{"", {}, {}, {}}})
+    EXPECT_FALSE(correct_student(s.folder.path(), "令和08年度", "08001", wrong, locks, april_2027).done);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
+  school s;
+  no_locks locks;
+  // 令和06 is in its fourth school year until March 2028.
+  const auto before = snapshot(s.folder);
+  EXPECT_FALSE(archive_cohort(s.folder.path(), "令和06年度", locks, april_2027).done);
+  EXPECT_EQ(snapshot(s.folder), before);
+
+  const auto roster = s.folder.read("class/入学05.CSV");
+  const auto result = archive_cohort(s.folder.path(), "令和05年度", locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  for (const char* gone : {"class/入学05.CSV", "身体05.CSV", "歯科05.CSV"}) EXPECT_FALSE(s.folder.exists(gone));
+  EXPECT_EQ(s.folder.read("卒業/令和05年度/class/入学05.CSV"), roster);
+  EXPECT_EQ(cohort_captions(s.folder.path()), (std::vector<std::string>{"令和08年度", "令和07年度", "令和06年度"}));
+  const auto archived = archived_cohorts(s.folder.path());
+  ASSERT_EQ(archived.size(), 1u);
+  EXPECT_EQ(archived[0].caption, "令和05年度");
+  EXPECT_EQ(archived[0].graduated, "2027/03/31");
+  EXPECT_EQ(archived[0].keep_until, "2032/03/31");
+  // Its folder reads as a working folder, for printing its cards.
+  const auto cards = cohort::read_cohort<cohort::t_sokutei>(archived[0].folder, "令和05年度");
+  EXPECT_TRUE(cards.found);
+  EXPECT_EQ(cards.rows.at(0).roster[cohort::student_id], "05001");
+}
+
+}  // namespace
+}  // namespace roster
