@@ -1,0 +1,83 @@
+// norvane-report roster, run as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "roster_fixture.h"
+
+namespace roster {
+namespace {
+
+using testing::snapshot;
+using testing::temp_folder;
+
+struct run_result {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+// Runs norvane-report with the arguments (already quoted) in the folder.
+run_result run(const temp_folder& folder, const std::string& arguments) {
+  const std::string out = folder / ".out", err = folder / ".err";
+  const std::string command = "cd '" + folder.path() + "' && '" NORVANE_REPORT "' " + arguments + " >'" + out +
+                              "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  run_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read(".out"), folder.read(".err")};
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return result;
+}
+
+const char* good_list =
+    "\xEF\xBB\xBF学籍番号,氏名,フリガナ,性別,生年月日,組,番号\r\n"
+    "27001,山田 太郎,ヤマダ タロウ,男,H21.4.5,1-1,1\r\n";
+
+TEST(RosterCommand, HelpListsEveryChange) {
+  temp_folder folder;
+  const auto help = run(folder, "roster --help");
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* change : {"roster import", "roster promote", "roster add", "roster leave", "roster correct",
+                             "roster archive"})
+    EXPECT_NE(help.out.find(change), std::string::npos) << change;
+  EXPECT_NE(run(folder, "--help").out.find("roster import"), std::string::npos);
+}
+
+TEST(RosterCommand, CheckPrintsThePreviewAndWritesNothing) {
+  temp_folder folder;
+  folder.write("list.csv", good_list);
+  const auto checked = run(folder, "roster import list.csv --cohort 令和09年度 --check");
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+  EXPECT_NE(checked.out.find("27001\t山田　太郎\tやまだ　たろう\t男\t2009/04/05\t1-1\t1"), std::string::npos) << checked.out;
+  EXPECT_EQ(snapshot(folder).size(), 1u);
+
+  const auto written = run(folder, "roster import list.csv --cohort 令和09年度");
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_TRUE(folder.exists("class/入学09.CSV"));
+}
+
+TEST(RosterCommand, AProblemGoesToStandardErrorWithItsRowAndNothingIsWritten) {
+  temp_folder folder;
+  folder.write("list.csv", std::string(good_list) + "27002,佐藤 花子,サトウ ハナコ,?,2009/2/30,1-1,2\r\n");
+  folder.write("Class.TXT", testing::cp932_file({"1-1"}));
+  const auto before = snapshot(folder);
+  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("3 行目：性別「?」が分かりません"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("3 行目：生年月日「2009/2/30」は日付として読めません"), std::string::npos) << refused.err;
+  EXPECT_EQ(snapshot(folder), before);
+}
+
+TEST(RosterCommand, ColumnsCanBeNamedWhenTheirHeadingsAreUnknown) {
+  temp_folder folder;
+  folder.write("list.csv", "番号,ID,漢字,カナ氏名,男女,誕生,クラス\r\n1,27001,山田 太郎,ヤマダ タロウ,男,2009/4/5,1-1\r\n");
+  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度 --check");
+  EXPECT_EQ(refused.exit_code, 1);
+  const auto named = run(folder, "roster import list.csv --cohort 令和09年度 --column 氏名=漢字 --column ふりがな=カナ氏名 "
+                                 "--column 生年月日=F");
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,山田　太郎,やまだ　たろう,男,2009/04/05,,,,1-1"}));
+}
+
+}  // namespace
+}  // namespace roster
