@@ -132,58 +132,87 @@ std::variant<roster::column_match, int> columns_of(const options& opts, const ro
   return columns;
 }
 
-int import_command(const options& opts) {
-  const auto caption = opts.value("--cohort");
-  if (!caption) return wrong_usage("--cohort で入学年度を指定してください。");
+// What --check prints: how the list was read, its rows, and on standard
+// error its problems; the exit code says whether it could be written.
+template <class Preview>
+int print_check(const Preview& preview, const std::string& heading, const std::vector<std::string>& rows) {
+  print("読み込み: " + preview.source);
+  print(heading);
+  for (const auto& row : rows) print(row);
+  for (const auto& problem : roster::problem_lines(preview)) say(problem);
+  return preview.writable() ? exit_done : exit_failed;
+}
+
+// A change made from a list: its preview, printed with --check, else written.
+template <class MakePreview, class RowsOf, class Write>
+int list_change(const options& opts, MakePreview make_preview, const std::string& heading, RowsOf rows_of, Write write) {
   const roster::office_list list = roster::read_office_list(opts.positional[0]);
   auto columns = columns_of(opts, list);
   if (const int* code = std::get_if<int>(&columns)) return *code;
   const std::string folder = opts.folder();
-  const auto preview = roster::preview_import(folder, *caption, list, std::get<roster::column_match>(columns));
-  if (opts.check) {
-    print("読み込み: " + preview.source);
-    print("行\t学籍番号\t氏名\tふりがな\t性別\t生年月日\tクラス\t番号");
-    for (const auto& row : preview.rows) print(row_text(row));
-    for (const auto& problem : roster::problem_lines(preview)) say(problem);
-    return preview.writable() ? exit_done : exit_failed;
-  }
+  const auto preview = make_preview(folder, list, std::get<roster::column_match>(columns));
+  if (opts.check) return print_check(preview, heading, rows_of(preview));
   const auto lock = locks();
-  return finish(roster::write_import(folder, preview, *lock));
+  return finish(write(folder, preview, *lock));
 }
 
+int import_command(const options& opts) {
+  const auto caption = opts.value("--cohort");
+  if (!caption) return wrong_usage("--cohort で入学年度を指定してください。");
+  return list_change(
+      opts,
+      [&](const std::string& folder, const roster::office_list& list, const roster::column_match& columns) {
+        return roster::preview_import(folder, *caption, list, columns);
+      },
+      "行\t学籍番号\t氏名\tふりがな\t性別\t生年月日\tクラス\t番号",
+      [](const roster::import_preview& preview) {
+        std::vector<std::string> rows;
+        for (const auto& row : preview.rows) rows.push_back(row_text(row));
+        return rows;
+      },
+      [](const std::string& folder, const roster::import_preview& preview, roster::lock_taker& lock) {
+        return roster::write_import(folder, preview, lock);
+      });
+}
+
+constexpr int school_years_after_admission = 3;
+
+// The academic year of --year, when it is one some cohort is in school in.
 std::optional<int> year_of(const options& opts) {
   const auto text = opts.value("--year");
   if (!text) return std::nullopt;
   int number = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
-  if (error != std::errc() || end != text->data() + text->size() || number < cohort::first_admission_year || number > cohort::last_admission_year + 4) return std::nullopt;
+  if (error != std::errc() || end != text->data() + text->size() || number < cohort::first_admission_year ||
+      number > cohort::last_admission_year + school_years_after_admission)
+    return std::nullopt;
   return number;
 }
 
 int promote_command(const options& opts) {
   const auto year = year_of(opts);
   if (!year) return wrong_usage("--year で新しい年度を西暦で指定してください（例：--year 2027）。");
-  const roster::office_list list = roster::read_office_list(opts.positional[0]);
-  auto columns = columns_of(opts, list);
-  if (const int* code = std::get_if<int>(&columns)) return *code;
-  const std::string folder = opts.folder();
-  const auto preview = roster::preview_promotion(folder, *year, list, std::get<roster::column_match>(columns));
-  if (opts.check) {
-    print("読み込み: " + preview.source);
-    print("行\t学籍番号\tクラス\t番号\t入学年度");
-    for (const auto& row : preview.rows) {
-      std::string text = std::to_string(row.line) + "\t" + row.student_id + "\t" + row.class_name + "\t" +
-                         (row.number > 0 ? std::to_string(row.number) : "") + "\t" + row.caption;
-      for (const auto& problem : row.problems) text += "\t※" + problem;
-      print(text);
-    }
-    for (const auto& student : preview.unplaced)
-      print("クラスなし\t" + student.entry.student_id + "\t" + student.entry.name + "\t" + student.caption);
-    for (const auto& problem : roster::problem_lines(preview)) say(problem);
-    return preview.writable() ? exit_done : exit_failed;
-  }
-  const auto lock = locks();
-  return finish(roster::write_promotion(folder, preview, *lock));
+  return list_change(
+      opts,
+      [&](const std::string& folder, const roster::office_list& list, const roster::column_match& columns) {
+        return roster::preview_promotion(folder, *year, list, columns);
+      },
+      "行\t学籍番号\tクラス\t番号\t入学年度",
+      [](const roster::promotion_preview& preview) {
+        std::vector<std::string> rows;
+        for (const auto& row : preview.rows) {
+          std::string text = std::to_string(row.line) + "\t" + row.student_id + "\t" + row.class_name + "\t" +
+                             (row.number > 0 ? std::to_string(row.number) : "") + "\t" + row.caption;
+          for (const auto& problem : row.problems) text += "\t※" + problem;
+          rows.push_back(std::move(text));
+        }
+        for (const auto& student : preview.unplaced)
+          rows.push_back("クラスなし\t" + student.entry.student_id + "\t" + student.entry.name + "\t" + student.caption);
+        return rows;
+      },
+      [](const std::string& folder, const roster::promotion_preview& preview, roster::lock_taker& lock) {
+        return roster::write_promotion(folder, preview, lock);
+      });
 }
 
 std::optional<std::string> required(const options& opts, const std::string& name, int& code) {

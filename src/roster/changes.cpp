@@ -42,18 +42,10 @@ bool has_left(const roster_entry& entry) { return cohort::has_left(cohort::to_cp
 
 // ---- April: moving up a year ---------------------------------------------
 
-bool promotion_preview::writable() const {
-  if (!problems.empty() || rows.empty()) return false;
-  return std::all_of(rows.begin(), rows.end(), [](const placement& p) { return p.problems.empty(); });
-}
+bool promotion_preview::writable() const { return files::no_problem_in(*this); }
 
 std::vector<std::string> problem_lines(const promotion_preview& preview) {
-  std::vector<std::string> lines = preview.problems;
-  for (const auto& row : preview.rows)
-    for (const auto& problem : row.problems)
-      lines.push_back((row.line > 0 ? std::to_string(row.line) + " 行目：" : row.student_id + "：") + problem);
-  if (preview.problems.empty() && preview.rows.empty()) lines.push_back("名簿に生徒の行がありません");
-  return lines;
+  return files::problem_lines_of(preview, [](const placement& row) { return row.student_id; });
 }
 
 void check_promotion(const std::string& folder, promotion_preview& preview) {

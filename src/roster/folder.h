@@ -91,6 +91,28 @@ void plan_class_list_line(plan& changes, std::string_view class_name, const rost
 // Plans Class.TXT to list the classes given after those it lists.
 void plan_classes_listed(plan& changes, const std::vector<std::string>& class_names);
 
+// A preview can be written when neither the list nor a row has a problem
+// and there is a row.
+template <class Preview>
+bool no_problem_in(const Preview& preview) {
+  if (!preview.problems.empty() || preview.rows.empty()) return false;
+  for (const auto& row : preview.rows)
+    if (!row.problems.empty()) return false;
+  return true;
+}
+
+// The preview's problems as lines for the user, each row's after its row
+// number ("12 行目：") or, for a row typed in the window, its ID.
+template <class Preview, class IdOf>
+std::vector<std::string> problem_lines_of(const Preview& preview, IdOf id_of) {
+  std::vector<std::string> lines = preview.problems;
+  for (const auto& row : preview.rows)
+    for (const auto& problem : row.problems)
+      lines.push_back((row.line > 0 ? std::to_string(row.line) + " 行目：" : id_of(row) + "：") + problem);
+  if (preview.problems.empty() && preview.rows.empty()) lines.push_back("名簿に生徒の行がありません");
+  return lines;
+}
+
 }  // namespace roster::files
 
 namespace roster {

@@ -141,17 +141,10 @@ std::vector<std::string> class_list_ids(const std::string& folder, std::string_v
   return ids;
 }
 
-bool import_preview::writable() const {
-  if (!problems.empty() || rows.empty()) return false;
-  return std::all_of(rows.begin(), rows.end(), [](const preview_row& r) { return r.problems.empty(); });
-}
+bool import_preview::writable() const { return files::no_problem_in(*this); }
 
 std::vector<std::string> problem_lines(const import_preview& preview) {
-  std::vector<std::string> lines = preview.problems;
-  for (const auto& row : preview.rows)
-    for (const auto& problem : row.problems) lines.push_back(std::to_string(row.line) + " 行目：" + problem);
-  if (preview.problems.empty() && preview.rows.empty()) lines.push_back("名簿に生徒の行がありません");
-  return lines;
+  return files::problem_lines_of(preview, [](const preview_row& row) { return row.values.student_id; });
 }
 
 void check_import(const std::string& folder, import_preview& preview) {
