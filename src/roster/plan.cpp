@@ -1,6 +1,8 @@
 #include "roster/plan.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <filesystem>
 #include <system_error>
 
@@ -45,6 +47,33 @@ void roll_back(const std::vector<undo>& done) {
   }
 }
 
+// Runs step(0) .. step(count - 1), the first `alone` of them one by one and
+// the rest a batch at a time side by side, so that their waits for the disk
+// overlap. Every step runs to its end; the first failure is thrown after.
+template <class Step>
+void at_once(std::size_t count, Step step, std::size_t alone = 0) {
+  constexpr std::size_t batch = 16;
+  std::exception_ptr failure;
+  auto run = [&](std::size_t i) {
+    try {
+      step(i);
+    } catch (...) {
+      return std::current_exception();
+    }
+    return std::exception_ptr();
+  };
+  std::size_t i = 0;
+  for (; i < std::min(alone, count); ++i)
+    if (auto error = run(i); error && !failure) failure = error;
+  while (i < count) {
+    std::vector<std::future<std::exception_ptr>> running;
+    for (; i < count && running.size() < batch; ++i) running.push_back(std::async(std::launch::async, run, i));
+    for (auto& r : running)
+      if (auto error = r.get(); error && !failure) failure = error;
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> plan::lines(const std::string& path) const {
@@ -85,8 +114,14 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
   }
   std::vector<undo> done;
   try {
-    for (const auto& path : order_)
-      if (const auto backup = cohort::back_up(folder_, path, now); !backup.empty()) result.backups.push_back(backup);
+    // The first backup taken makes backup/ when it is missing; the others
+    // then run side by side.
+    std::vector<std::string> backups(order_.size());
+    const auto first_kept = std::find_if(order_.begin(), order_.end(), cohort::file_readable);
+    at_once(order_.size(), [&](std::size_t i) { backups[i] = cohort::back_up(folder_, order_[i], now); },
+            static_cast<std::size_t>(first_kept - order_.begin()) + 1);
+    for (const auto& backup : backups)
+      if (!backup.empty()) result.backups.push_back(backup);
     // Moves first: a class list moved away may be written anew in its place.
     for (const auto& [from, to] : moves_) {
       make_folders_for(to);
@@ -94,22 +129,30 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
       fs::rename(from, to, error);
       if (error) throw cohort::file_error(from, cohort::reason_text(error.value()));
       done.push_back({to, std::nullopt, from});
-      result.written.push_back(to);
     }
-    for (const auto& path : order_) {
-      undo step{path, std::nullopt, {}};
-      if (cohort::file_readable(path)) step.bytes = cohort::read_bytes(path);
-      else make_folders_for(path);
-      cohort::write_lines(path, replaced_.at(path));
-      done.push_back(std::move(step));
-      result.written.push_back(path);
+    for (const auto& path : order_)
+      if (!cohort::file_readable(path)) make_folders_for(path);
+    std::vector<std::optional<undo>> written(order_.size());
+    try {
+      at_once(order_.size(), [&](std::size_t i) {
+        const std::string& path = order_[i];
+        undo step{path, std::nullopt, {}};
+        if (cohort::file_readable(path)) step.bytes = cohort::read_bytes(path);
+        cohort::write_lines(path, replaced_.at(path));
+        written[i] = std::move(step);
+      });
+    } catch (const cohort::file_error&) {
+      for (auto& step : written)
+        if (step) done.push_back(std::move(*step));
+      throw;
     }
   } catch (const cohort::file_error& error) {
     roll_back(done);
-    result.written.clear();
     result.problems.push_back(error.what());
     return result;
   }
+  for (const auto& [from, to] : moves_) result.written.push_back(to);
+  result.written.insert(result.written.end(), order_.begin(), order_.end());
   result.done = true;
   return result;
 }
