@@ -173,6 +173,22 @@ TEST(Import, ALockHeldElsewhereRefusesNamingTheHolder) {
   EXPECT_TRUE(snapshot(folder).empty());
 }
 
+TEST(Import, AWriteThatFailsHalfWayPutsBackWhatWasWritten) {
+  temp_folder folder;
+  folder.write("class/入学09.CSV", cp932_file({"27000,在学,,,,1-1,前田　一,まえだ　はじめ,男,2009/05/05"}));
+  folder.write("Class.TXT", cp932_file({"1-1"}));
+  // A folder where the list of class 1-2 is to be written.
+  std::filesystem::create_directories(folder / "class/1-2.CSV");
+  const auto before = snapshot(folder);
+  no_locks locks;
+  const auto result = write_import(folder.path(), preview_of(folder, joined(office_rows, "\r\n")), locks);
+  EXPECT_FALSE(result.done);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_NE(result.problems[0].find("1-2.CSV"), std::string::npos) << result.problems[0];
+  EXPECT_EQ(snapshot(folder), before);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "class/1-2.CSV"));
+}
+
 TEST(Import, StudentsJoinACohortThatHasDataFilesAfterItsLastRow) {
   temp_folder folder;
   cohort::testing::current_directory here(folder.path());
