@@ -44,6 +44,7 @@ struct subcommand {
   std::string_view name;
   std::set<std::string_view> value_options;
   std::size_t positional;  // how many plain arguments it takes
+  bool checks;             // it takes --check
   int (*run)(const options&);
 };
 
@@ -57,7 +58,7 @@ std::variant<options, int> parse(const arguments& args, const subcommand& comman
   options parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string option(args[i]);
-    if (option == "--check") {
+    if (option == "--check" && command.checks) {
       parsed.check = true;
     } else if (command.value_options.contains(option)) {
       if (i + 1 >= args.size()) return wrong_usage(option + " の後に値がありません。");
@@ -281,13 +282,14 @@ int archived_command(const options& opts) {
 }
 
 const subcommand subcommands[] = {
-    {"import", {"--cohort", "--folder", "--column"}, 1, import_command},
-    {"promote", {"--year", "--folder", "--column"}, 1, promote_command},
-    {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--folder"}, 0, add_command},
-    {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, leave_command},
-    {"correct", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--folder"}, 0, correct_command},
-    {"archive", {"--cohort", "--folder"}, 0, archive_command},
-    {"archived", {"--folder"}, 0, archived_command},
+    {"import", {"--cohort", "--folder", "--column"}, 1, true, import_command},
+    {"promote", {"--year", "--folder", "--column"}, 1, true, promote_command},
+    {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--folder"}, 0, true,
+     add_command},
+    {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, false, leave_command},
+    {"correct", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--folder"}, 0, false, correct_command},
+    {"archive", {"--cohort", "--folder"}, 0, false, archive_command},
+    {"archived", {"--folder"}, 0, false, archived_command},
 };
 
 }  // namespace

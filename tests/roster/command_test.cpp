@@ -41,6 +41,8 @@ TEST(RosterCommand, HelpListsEveryChange) {
                              "roster archive"})
     EXPECT_NE(help.out.find(change), std::string::npos) << change;
   EXPECT_NE(run(folder, "--help").out.find("roster import"), std::string::npos);
+  // A change that cannot only be checked refuses --check rather than write.
+  EXPECT_EQ(run(folder, "roster leave --cohort 令和08年度 --id 1 --date 2027/5/1 --check").exit_code, 2);
 }
 
 TEST(RosterCommand, CheckPrintsThePreviewAndWritesNothing) {
