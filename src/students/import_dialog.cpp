@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "cohort/calendar.h"
+#include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/roster_locks.h"
 #include "ui/widgets.h"
@@ -123,19 +124,14 @@ void import_dialog::ComboColumnChange(int column) {
 }
 
 void import_dialog::TableImportEdited(int row, int column) {
-  if (showing_ || row < 0 || static_cast<std::size_t>(row) >= preview_.rows.size()) return;
-  roster::student& values = preview_.rows[row].values;
-  const std::string text = table_->item(row, column)->text().trimmed().toStdString();
-  switch (column) {
-    case id_column: values.student_id = text; break;
-    case name_column: values.name = text; break;
-    case kana_column: values.kana = text; break;
-    case sex_column: values.sex = text; break;
-    case birth_column: values.birth_date = text; break;
-    case class_column: values.class_name = text; break;
-    case number_column: values.number = table_->item(row, column)->text().toInt(); break;
-    default: return;
-  }
+  if (showing_ || row < 0 || static_cast<std::size_t>(row) >= preview_.rows.size() || column == line_column ||
+      column == problems_column)
+    return;
+  // The row as the user left it, normalised as the list's rows are.
+  auto typed = [this, row](int c) { return table_->item(row, c)->text().trimmed().toStdString(); };
+  preview_.rows[row].values = roster::normalised({typed(id_column), typed(name_column), typed(kana_column),
+                                                  typed(sex_column), typed(birth_column), "", typed(class_column),
+                                                  typed(number_column)});
   ui::guarded(this, [this] { roster::check_import(folder_, preview_); });
   show_preview();
 }
@@ -173,7 +169,7 @@ void import_dialog::show_preview() {
 void import_dialog::ButtonWriteClick() {
   ui::guarded(this, [this] {
     ui::roster_locks locks;
-    const roster::change_result result = roster::write_import(folder_, preview_, locks);
+    const roster::change_result result = roster::write_import(folder_, preview_, locks, ui::now());
     QString text;
     const auto& lines = result.done ? result.notes : result.problems;
     if (result.done)

@@ -6,12 +6,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <algorithm>
-#include <map>
 
 #include "cohort/calendar.h"
 #include "cohort/files.h"
+#include "students/class_numbers.h"
 #include "students/import_dialog.h"
+#include "students/promotion_dialog.h"
+#include "students/student_form.h"
+#include "ui/roster_locks.h"
+#include "ui/text_bridge.h"
+#include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"
 
@@ -63,24 +67,50 @@ students_window::students_window(const QDate& today, QWidget* parent) : QDialog(
   student_table_->setSelectionMode(QAbstractItemView::SingleSelection);
   student_table_->horizontalHeader()->setStretchLastSection(true);
 
-  auto* import_button = ui::button(this, "ButtonImport", QStringLiteral("名簿を取り込む…"),
-                                   QStringLiteral("学校の生徒名簿（Excel・CSV）から入学年度の名簿を作ります！"));
-  auto* close_button = ui::button(this, "ButtonClose", QStringLiteral(" 閉じる "), QStringLiteral("メニューに戻ります！"));
+  auto* archived_label = ui::sunken_label(this, QStringLiteral(" 卒業生（保管期限） "), "StaticText2");
+  archived_list_ = ui::list(this, "ListArchived");
+  archived_list_->setMaximumWidth(230);
+  archived_list_->setMaximumHeight(120);
 
+  struct action {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (students_window::*handler)();
+  };
+  const action actions[] = {
+      {"ButtonImport", "名簿を取り込む…", "学校の生徒名簿（Excel・CSV）から入学年度の名簿を作ります！",
+       &students_window::ButtonImportClick},
+      {"ButtonPromote", "進級…", "新しい年度の組と番号に進級させます！", &students_window::ButtonPromoteClick},
+      {"ButtonTransfer", "転入…", "選んだ入学年度に転入生を加えます！", &students_window::ButtonTransferClick},
+      {"ButtonLeave", "退学・転出…", "選んだ生徒を退学・転出にします（記録は残ります）！", &students_window::ButtonLeaveClick},
+      {"ButtonCorrect", "訂正…", "選んだ生徒の氏名・ふりがな・性別・生年月日を直します！",
+       &students_window::ButtonCorrectClick},
+      {"ButtonArchive", "卒業生を移す…", "卒業した入学年度のファイルを「卒業」フォルダーに移します！",
+       &students_window::ButtonArchiveClick},
+  };
   auto* buttons = new QVBoxLayout;
-  buttons->addWidget(import_button);
+  for (const action& a : actions) {
+    auto* control = ui::button(this, a.name, QString::fromUtf8(a.caption), QString::fromUtf8(a.hint));
+    connect(control, &QPushButton::clicked, this, [this, handler = a.handler] { (this->*handler)(); });
+    buttons->addWidget(control);
+  }
+  auto* close_button = ui::button(this, "ButtonClose", QStringLiteral(" 閉じる "), QStringLiteral("メニューに戻ります！"));
   buttons->addStretch(1);
   buttons->addWidget(close_button);
+  auto* left = new QVBoxLayout;
+  left->addWidget(cohorts_label);
+  left->addWidget(cohort_list_, 1);
+  left->addWidget(archived_label);
+  left->addWidget(archived_list_);
   auto* grid = new QGridLayout(this);
-  grid->addWidget(cohorts_label, 0, 0);
+  grid->addLayout(left, 0, 0, 2, 1);
   grid->addWidget(cohort_title_, 0, 1);
-  grid->addWidget(cohort_list_, 1, 0);
   grid->addWidget(student_table_, 1, 1);
   grid->addLayout(buttons, 1, 2);
   grid->setColumnStretch(1, 1);
 
   connect(cohort_list_, &QListWidget::currentRowChanged, this, [this] { ListCohortsChange(); });
-  connect(import_button, &QPushButton::clicked, this, [this] { ButtonImportClick(); });
   connect(close_button, &QPushButton::clicked, this, [this] { accept(); });
 
   ui::guarded(this, [this] {
@@ -110,6 +140,9 @@ void students_window::show_cohorts(const std::string& keep_chosen) {
     if (caption == keep_chosen) cohort_list_->setCurrentItem(item);
   }
   if (!cohort_list_->currentItem() && cohort_list_->count() > 0) cohort_list_->setCurrentRow(0);
+  archived_list_->clear();
+  for (const roster::archived_cohort& archived : roster::archived_cohorts(work_folder_))
+    archived_list_->addItem(QStringLiteral("%1　%2まで").arg(text_of(archived.caption), text_of(archived.keep_until)));
   show_students();
 }
 
@@ -119,25 +152,23 @@ void students_window::ListCohortsChange() {
 
 void students_window::show_students() {
   student_table_->setRowCount(0);
+  shown_.clear();
   const std::string caption = chosen_cohort();
   if (caption.empty()) {
     cohort_title_->setText(QStringLiteral(" 名簿のある入学年度はまだありません。「名簿を取り込む…」で作れます。 "));
     return;
   }
-  const auto entries = roster::read_roster(work_folder_, caption);
+  shown_ = roster::read_roster(work_folder_, caption);
+  const auto& entries = shown_;
   const auto admitted = cohort::admission_year(caption);
   const int school_year = admitted ? cohort::academic_year_of(today_.year(), today_.month()) - *admitted + 1 : 0;
-  std::map<std::string, std::vector<std::string>> numbers;  // class -> IDs in number order
+  class_numbers numbers(work_folder_);
   student_table_->setRowCount(static_cast<int>(entries.size()));
   for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
     const roster::roster_entry& entry = entries[row];
     const std::string class_name = shown_class(entry, school_year);
-    auto [known, added] = numbers.try_emplace(class_name);
-    if (added && !class_name.empty()) known->second = roster::class_list_ids(work_folder_, class_name);
-    const auto& ids = known->second;
-    const auto at = std::find(ids.begin(), ids.end(), entry.student_id);
     auto* number = cell(QString());
-    if (at != ids.end()) number->setData(Qt::DisplayRole, static_cast<int>(at - ids.begin()) + 1);
+    if (const int n = numbers.number_of(class_name, entry.student_id)) number->setData(Qt::DisplayRole, n);
     const QString values[] = {text_of(class_name), QString(), text_of(entry.student_id), text_of(entry.name),
                               text_of(entry.kana), text_of(entry.sex), text_of(entry.birth_date), text_of(entry.status)};
     for (int column = 0; column < student_table_->columnCount(); ++column)
@@ -161,6 +192,118 @@ void students_window::ButtonImportClick() {
     if (caption.empty()) caption = cohort::cohort_in_school_year(academic_year, 1).value_or(std::string());
     import_dialog dialog(work_folder_, caption, std::move(list), this);
     if (dialog.exec() == QDialog::Accepted) show_cohorts(dialog.preview().caption);
+  });
+}
+
+std::optional<roster::roster_entry> students_window::chosen_student() {
+  const int row = student_table_->currentRow();
+  if (row < 0 || row >= static_cast<int>(shown_.size())) {
+    ui::dialogs().message(this, QStringLiteral("表の中で生徒を選んでください！"));
+    return std::nullopt;
+  }
+  return shown_[row];
+}
+
+bool students_window::show_result(const roster::change_result& result, const QString& done) {
+  QString text = result.done ? done : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
+  for (const std::string& line : result.done ? result.notes : result.problems) text += "\n" + text_of(line);
+  ui::dialogs().message(this, text);
+  show_cohorts(chosen_cohort());
+  return result.done;
+}
+
+void students_window::ButtonPromoteClick() {
+  promotion_dialog dialog(work_folder_, today_.year(), this);
+  if (dialog.exec() == QDialog::Accepted) ui::guarded(this, [this] { show_cohorts(chosen_cohort()); });
+}
+
+void students_window::ButtonTransferClick() {
+  const std::string caption = chosen_cohort();
+  if (caption.empty()) return ui::dialogs().message(this, QStringLiteral("転入する入学年度を選んでください！"));
+  student_form form(QStringLiteral("転入"), QStringLiteral("FormTransfer"),
+                    QStringLiteral("%1に転入生を加えます。入学ファイルと記録のファイルの最後に加わり、すぐに入力できます。")
+                        .arg(text_of(caption)),
+                    {{"EditId", QStringLiteral("学籍番号"), {}},
+                     {"EditName", QStringLiteral("氏名"), {}, QStringLiteral("山田 太郎")},
+                     {"EditKana", QStringLiteral("ふりがな"), {}, QStringLiteral("やまだ たろう")},
+                     {"EditSex", QStringLiteral("性別"), {}, QStringLiteral("男 か 女")},
+                     {"EditBirth", QStringLiteral("生年月日"), {}, QStringLiteral("2010/04/05 や H22.4.5")},
+                     {"EditClass", QStringLiteral("組"), {}, QStringLiteral("2-1")},
+                     {"EditNumber", QStringLiteral("番号"), {}, QStringLiteral("空なら最後")}},
+                    this);
+  if (form.exec() != QDialog::Accepted) return;
+  auto typed = [&form](const char* name) { return form.value(QString::fromUtf8(name)).toStdString(); };
+  const roster::student s = roster::normalised({typed("EditId"), typed("EditName"), typed("EditKana"), typed("EditSex"),
+                                                typed("EditBirth"), "", typed("EditClass"), typed("EditNumber")});
+  ui::guarded(this, [&] {
+    ui::roster_locks locks;
+    show_result(roster::add_student(work_folder_, caption, s, locks, ui::now()),
+                QStringLiteral("%1（%2）を転入生として加えました！").arg(text_of(s.name), text_of(s.class_name)));
+  });
+}
+
+void students_window::ButtonLeaveClick() {
+  const auto student = chosen_student();
+  if (!student) return;
+  student_form form(QStringLiteral("退学・転出"), QStringLiteral("FormLeave"),
+                    QStringLiteral("%1 %2 を退学または転出にします。記録は消えず、保健統計の人数から外れます。")
+                        .arg(text_of(student->student_id), text_of(student->name)),
+                    {{"EditKind", QStringLiteral("退学か転出"), QStringLiteral("転出")},
+                     {"EditDate", QStringLiteral("日付"), ui::date_text(today_)}},
+                    this);
+  if (form.exec() != QDialog::Accepted) return;
+  const QString kind = form.value("EditKind");
+  if (kind != QStringLiteral("退学") && kind != QStringLiteral("転出"))
+    return ui::dialogs().message(this, QStringLiteral("「退学」か「転出」と書いてください！"));
+  ui::guarded(this, [&] {
+    ui::roster_locks locks;
+    show_result(roster::leave_student(work_folder_, chosen_cohort(), student->student_id,
+                                      kind == QStringLiteral("退学") ? roster::leaving::withdrawn : roster::leaving::transferred_out,
+                                      form.value("EditDate").toStdString(), locks, ui::now()),
+                QStringLiteral("%1 を%2にしました！").arg(text_of(student->name), kind));
+  });
+}
+
+void students_window::ButtonCorrectClick() {
+  const auto student = chosen_student();
+  if (!student) return;
+  student_form form(QStringLiteral("訂正"), QStringLiteral("FormCorrect"),
+                    QStringLiteral("%1 の個人情報を直します。入学ファイル、記録のファイル、組の名簿のすべてに届きます。")
+                        .arg(text_of(student->student_id)),
+                    {{"EditName", QStringLiteral("氏名"), text_of(student->name)},
+                     {"EditKana", QStringLiteral("ふりがな"), text_of(student->kana)},
+                     {"EditSex", QStringLiteral("性別"), text_of(student->sex)},
+                     {"EditBirth", QStringLiteral("生年月日"), text_of(student->birth_date)}},
+                    this);
+  if (form.exec() != QDialog::Accepted) return;
+  // Only what the user changed is corrected.
+  auto changed = [&form](const char* name, const std::string& before) -> std::optional<std::string> {
+    const std::string now = form.value(QString::fromUtf8(name)).toStdString();
+    return now == before ? std::nullopt : std::optional<std::string>(now);
+  };
+  const roster::correction fix{changed("EditName", student->name), changed("EditKana", student->kana),
+                               changed("EditSex", student->sex), changed("EditBirth", student->birth_date)};
+  if (!fix.name && !fix.kana && !fix.sex && !fix.birth_date) return;
+  ui::guarded(this, [&] {
+    ui::roster_locks locks;
+    show_result(roster::correct_student(work_folder_, chosen_cohort(), student->student_id, fix, locks, ui::now()),
+                QStringLiteral("%1 を直しました！").arg(text_of(student->student_id)));
+  });
+}
+
+void students_window::ButtonArchiveClick() {
+  const std::string caption = chosen_cohort();
+  if (caption.empty()) return ui::dialogs().message(this, QStringLiteral("卒業した入学年度を選んでください！"));
+  const QString question =
+      QStringLiteral("%1の入学ファイルと記録のファイルを「%2/%1」フォルダーに移しますか？\n"
+                     "入力画面では選べなくなります。ファイルは消えず、卒業から%3年間の保管期限が表示されます。")
+          .arg(text_of(caption), QString::fromUtf8(roster::graduates_folder))
+          .arg(roster::years_kept_after_graduation);
+  if (ui::dialogs().confirm(this, question) != ui::answer::yes) return;
+  ui::guarded(this, [&] {
+    ui::roster_locks locks;
+    show_result(roster::archive_cohort(work_folder_, caption, locks, ui::now()),
+                QStringLiteral("%1を「%2」フォルダーに移しました！").arg(text_of(caption), QString::fromUtf8(roster::graduates_folder)));
   });
 }
 

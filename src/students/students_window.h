@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ class students_window : public QDialog {
   // `today` gives the school year the classes are shown for.
   students_window(const QDate& today, QWidget* parent = nullptr);
 
-  void ListCohortsChange();  // a cohort chosen
-  void ButtonImportClick();  // 名簿を取り込む
+  void ListCohortsChange();    // a cohort chosen
+  void ButtonImportClick();    // 名簿を取り込む
+  void ButtonPromoteClick();   // 進級
+  void ButtonTransferClick();  // 転入
+  void ButtonLeaveClick();     // 退学・転出
+  void ButtonCorrectClick();   // 訂正
+  void ButtonArchiveClick();   // 卒業生を移す
 
   // The chosen cohort's caption, empty when none.
   std::string chosen_cohort() const;
@@ -32,10 +38,17 @@ class students_window : public QDialog {
  private:
   void show_cohorts(const std::string& keep_chosen);
   void show_students();
+  // The student of the chosen table row, after a message when none is.
+  std::optional<roster::roster_entry> chosen_student();
+  // Tells what a change did; true when it wrote. The window shows the files
+  // as they are afterwards.
+  bool show_result(const roster::change_result& result, const QString& done);
 
   QDate today_;
   std::string work_folder_;
   QListWidget* cohort_list_;
+  QListWidget* archived_list_;
+  std::vector<roster::roster_entry> shown_;  // the table's rows
   QLabel* cohort_title_;
   QTableWidget* student_table_;
 };

@@ -2,6 +2,7 @@
 // the office's list brought in through the preview.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -18,6 +19,13 @@ using ui_testing::scratch_folder;
 using ui_testing::while_open;
 
 const QDate in_june_2027(2027, 6, 1);
+
+// The window as the menu opens it, kept after it closes.
+std::unique_ptr<students::students_window> students_window_on(const QDate& today) {
+  std::unique_ptr<students::students_window> window(new students::students_window(today));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  return window;
+}
 
 QStringList row_of(const QTableWidget* table, int row) {
   QStringList texts;
@@ -36,8 +44,7 @@ TEST(StudentsWindow, ShowsTheCohortsAndTheirStudentsAsTheFilesHoldThem) {
                                                  "27002,退学 2027/05/10,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06\r\n"));
   folder.write("class/入学05.CSV", cohort::cp932("23001,在学,4-1,3-1,2-1,1-1,古川一,ふるかわはじめ,男,2006/04/02\r\n"));
   recorded_dialogs boxes;
-  std::unique_ptr<students::students_window> window(new students::students_window(in_june_2027));
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  const auto window = students_window_on(in_june_2027);
 
   auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
   ASSERT_EQ(cohorts->count(), 2);
@@ -63,8 +70,7 @@ TEST(StudentsWindow, TheOfficesListIsWrittenOnlyWhenNoRowHasAProblem) {
                              "27001,山田 太郎,ﾔﾏﾀﾞ ﾀﾛｳ,男,H21.4.5,1,1,2\r\n"
                              "27002,佐藤　花子,サトウ　ハナコ,？,2009-05-06,1,1,1\r\n");
   recorded_dialogs boxes;
-  std::unique_ptr<students::students_window> window(new students::students_window(in_june_2027));
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  const auto window = students_window_on(in_june_2027);
   EXPECT_EQ(window->findChild<QListWidget*>("ListCohorts")->count(), 0);
 
   // Cancelled, the file question reads nothing.
@@ -110,6 +116,116 @@ TEST(StudentsWindow, TheOfficesListIsWrittenOnlyWhenNoRowHasAProblem) {
   ASSERT_EQ(cohorts->count(), 1);
   EXPECT_EQ(window->chosen_cohort(), "令和09年度");
   EXPECT_EQ(window->findChild<QTableWidget*>("TableStudents")->rowCount(), 2);
+}
+
+// A school in April 2027: 令和08年度 moving into its second year, and
+// 令和04年度, which graduated in March 2026.
+void write_small_school(const scratch_folder& folder) {
+  folder.write("Class.TXT", cohort::cp932("1-1\r\n"));
+  folder.write("class/1-1.CSV", cohort::cp932("26001,山田太郎,やまだたろう,男,2010/04/05,,,,1-1\r\n"
+                                              "26002,佐藤花子,さとうはなこ,女,2010/05/06,,,,1-1\r\n"));
+  folder.write("class/入学08.CSV", cohort::cp932("26001,在学,,,,1-1,山田太郎,やまだたろう,男,2010/04/05\r\n"
+                                                 "26002,在学,,,,1-1,佐藤花子,さとうはなこ,女,2010/05/06\r\n"));
+  folder.write("class/入学04.CSV", cohort::cp932("22001,在学,4-1,3-1,2-1,1-1,古川一,ふるかわはじめ,男,2006/04/02\r\n"));
+}
+
+// Fills the form on top and presses its button.
+void fill_in(QWidget* form, const std::vector<std::pair<const char*, QString>>& values) {
+  ASSERT_NE(form, nullptr);
+  for (const auto& [name, value] : values) {
+    auto* edit = form->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(value);
+  }
+  form->findChild<QPushButton*>("ButtonOk")->click();
+}
+
+TEST(StudentsWindow, MovingUpFromTheTableTheUserFills) {
+  scratch_folder folder;
+  write_small_school(folder);
+  recorded_dialogs boxes;
+  const auto window = students_window_on(QDate(2027, 4, 5));
+  boxes.answers = {ui::answer::yes};
+  while_open([&] { window->ButtonPromoteClick(); }, [&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dialog->findChild<QTableWidget*>("TablePromote");
+    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+    // The graduated cohort is not in school in 2027.
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(row_of(table, 0).mid(0, 4), (QStringList{"令和08年度", "26001", "山田太郎", "1-1"}));
+    // A class whose school year is not the second is named, and stops the write.
+    table->item(0, 4)->setText("3-1");
+    EXPECT_FALSE(write->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QLabel*>("LabelPromoteProblems")->text().isEmpty());
+    table->item(0, 4)->setText("2-1");
+    table->item(0, 5)->setText("2");
+    table->item(1, 4)->setText("2-1");
+    table->item(1, 5)->setText("1");
+    ASSERT_TRUE(write->isEnabled());
+    write->click();
+  });
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "message"}));
+  EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("進級させました！"))) << boxes.shown[1].text.toStdString();
+  // Number order in the new list; the old list kept under the year before.
+  EXPECT_EQ(folder.read("class/2-1.CSV"), cohort::cp932("26002,佐藤花子,さとうはなこ,女,2010/05/06,,,2-1,1-1\r\n"
+                                                        "26001,山田太郎,やまだたろう,男,2010/04/05,,,2-1,1-1\r\n"));
+  EXPECT_NE(folder.read("class/2026/1-1.CSV"), "<unreadable>");
+  auto* table = window->findChild<QTableWidget*>("TableStudents");
+  EXPECT_EQ(row_of(table, 0).mid(0, 3), (QStringList{"2-1", "2", "26001"}));
+}
+
+TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
+  scratch_folder folder;
+  write_small_school(folder);
+  recorded_dialogs boxes;
+  const auto window = students_window_on(QDate(2027, 4, 5));
+  auto* table = window->findChild<QTableWidget*>("TableStudents");
+  ASSERT_EQ(window->chosen_cohort(), "令和08年度");
+
+  // Nothing chosen in the table: leaving and correcting ask for a student.
+  window->ButtonLeaveClick();
+  window->ButtonCorrectClick();
+  EXPECT_EQ(boxes.kinds(), (std::vector<std::string>{"message", "message"}));
+  boxes.shown.clear();
+
+  while_open([&] { window->ButtonTransferClick(); }, [&](QWidget* form) {
+    fill_in(form, {{"EditId", "26003"}, {"EditName", "鈴木 一郎"}, {"EditKana", "スズキ イチロウ"}, {"EditSex", "男"},
+                   {"EditBirth", "H22.6.7"}, {"EditClass", "1-1"}, {"EditNumber", ""}});
+  });
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(row_of(table, 2), (QStringList{"1-1", "3", "26003", "鈴木　一郎", "すずき　いちろう", "男", "2010/06/07", "転入"}));
+
+  table->setCurrentCell(0, 0);
+  while_open([&] { window->ButtonLeaveClick(); },
+             [&](QWidget* form) { fill_in(form, {{"EditKind", "退学"}, {"EditDate", "2027/05/10"}}); });
+  EXPECT_EQ(row_of(table, 0).last(), QStringLiteral("退学 2027/05/10"));
+
+  table->setCurrentCell(1, 0);
+  while_open([&] { window->ButtonCorrectClick(); }, [&](QWidget* form) {
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit*>("EditName")->text(), QStringLiteral("佐藤花子"));
+    fill_in(form, {{"EditName", "佐藤華子"}});
+  });
+  EXPECT_EQ(row_of(table, 1)[3], QStringLiteral("佐藤華子"));
+  EXPECT_EQ(folder.read("class/1-1.CSV").find(cohort::cp932("佐藤華子")) != std::string::npos, true);
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"message", "message", "message"}));
+  boxes.shown.clear();
+
+  // The graduated cohort moves to 卒業/ on a named confirmation, No keeps it.
+  auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
+  cohorts->setCurrentRow(1);
+  ASSERT_EQ(window->chosen_cohort(), "令和04年度");
+  boxes.answers = {ui::answer::no, ui::answer::yes};
+  window->ButtonArchiveClick();
+  EXPECT_EQ(cohorts->count(), 2);
+  window->ButtonArchiveClick();
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "confirm", "message"}));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("令和04年度")));
+  EXPECT_EQ(cohorts->count(), 1);
+  auto* archived = window->findChild<QListWidget*>("ListArchived");
+  ASSERT_EQ(archived->count(), 1);
+  EXPECT_EQ(archived->item(0)->text(), QStringLiteral("令和04年度　2031/03/31まで"));
+  EXPECT_NE(folder.read("卒業/令和04年度/class/入学04.CSV"), "<unreadable>");
 }
 
 }  // namespace
