@@ -1,6 +1,7 @@
 // norvane-report roster, run as a user runs it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -79,6 +80,22 @@ TEST(RosterCommand, ColumnsCanBeNamedWhenTheirHeadingsAreUnknown) {
                                  "--column 生年月日=F");
   EXPECT_EQ(named.exit_code, 0) << named.err;
   EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,山田　太郎,やまだ　たろう,男,2009/04/05,,,,1-1"}));
+}
+
+// A lock as a screen of a running program leaves it (QLockFile's lines:
+// process, program, computer): here this test's own process holds it.
+TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
+  temp_folder folder;
+  folder.write("list.csv", good_list);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+  folder.write("身体09.CSV.lock", std::to_string(getpid()) + "\n" + program + "\n" + host + "\n");
+  const auto before = snapshot(folder);
+  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find(std::string("身体09.CSV は ") + host + " で開かれている"), std::string::npos) << refused.err;
+  EXPECT_EQ(snapshot(folder), before);
 }
 
 }  // namespace
