@@ -93,7 +93,10 @@ std::string class_list_line(const roster_line& l) {
 
 std::string id_of_class_list_line(std::string_view line) { return cohort::field_cutter(line).cut_or_rest(); }
 
-std::string nendo_of_caption(std::string_view caption) { return cohort::nendo_of(cohort::cp932(caption)); }
+// A typed caption may hold anything; one without a CP932 form names no cohort.
+std::string nendo_of_caption(std::string_view caption) {
+  return cohort::nendo_of(cohort::to_cp932(caption).value_or(std::string()));
+}
 
 std::string roster_path(const std::string& folder, std::string_view caption) {
   return cohort::roster_path(folder, nendo_of_caption(caption));

@@ -231,8 +231,10 @@ TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
   EXPECT_EQ(enrolled(), 1);
 
   const auto before = snapshot(s.folder);
-  for (const auto& [id, date] : std::vector<std::pair<const char*, const char*>>{{"99999", "2026/6/30"}, {"08002", "6月"}})
-    EXPECT_FALSE(leave_student(s.folder.path(), "令和08年度", id, leaving::withdrawn, date, locks, april_2027).done);
+  const std::vector<std::array<const char*, 3>> wrong = {
+      {"令和08年度", "99999", "2026/6/30"}, {"令和08年度", "08002", "6月"}, {"令和𠮷年度", "08002", "2026/6/30"}};
+  for (const auto& [caption, id, date] : wrong)
+    EXPECT_FALSE(leave_student(s.folder.path(), caption, id, leaving::withdrawn, date, locks, april_2027).done);
   EXPECT_EQ(snapshot(s.folder), before);
 }
 
