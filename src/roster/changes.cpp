@@ -10,6 +10,7 @@
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/records.h"
+#include "cohort/school_details.h"
 #include "cohort/session.h"
 #include "roster/folder.h"
 #include "roster/normalise.h"
@@ -262,6 +263,9 @@ change_result archive_cohort(const std::string& folder, std::string_view caption
     result.problems.push_back(std::string(caption) + "のファイルがありません");
     return result;
   }
+  // The school's details go along: the cohort's cards print complete from there.
+  if (const std::string details = cohort::resolve_path(folder, cohort::school_details_file); cohort::file_readable(details))
+    changes.replace(target + "/" + cohort::school_details_file, cohort::read_lines(details));
   changes.lock_cohort(nendo);
   result = changes.apply(locks, now);
   if (result.done) result.notes.push_back(std::string(caption) + "を " + std::string(graduates_folder) + "/" +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cohort/files.h"
+#include "cohort/school_details.h"
 #include "cohort/session.h"
 #include "health/statistics.h"
 #include "roster/office_list.h"
@@ -266,6 +267,8 @@ TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
   EXPECT_EQ(snapshot(s.folder), before);
 
   const auto roster = s.folder.read("class/入学05.CSV");
+  const cohort::school_details details{"見本高等学校", "校長", "医師", "歯科医師", "保健室"};
+  cohort::write_school_details(s.folder.path(), details);
   const auto result = archive_cohort(s.folder.path(), "令和05年度", locks, april_2027);
   ASSERT_TRUE(result.done) << result.problems.front();
   for (const char* gone : {"class/入学05.CSV", "身体05.CSV", "歯科05.CSV"}) EXPECT_FALSE(s.folder.exists(gone));
@@ -280,6 +283,9 @@ TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
   const auto cards = cohort::read_cohort<cohort::t_sokutei>(archived[0].folder, "令和05年度");
   EXPECT_TRUE(cards.found);
   EXPECT_EQ(cards.rows.at(0).roster[cohort::student_id], "05001");
+  // The school's details are there too, and stay in the working folder.
+  EXPECT_EQ(cohort::read_school_details(archived[0].folder), details);
+  EXPECT_EQ(cohort::read_school_details(s.folder.path()), details);
 }
 
 }  // namespace
