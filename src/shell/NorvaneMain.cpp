@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QImage>
 #include <QLayout>
@@ -243,7 +244,17 @@ void TForm1::PrintButtonClick() {
 }
 
 void TForm1::ButtonStudentsClick() {
-  (new students::students_window(DateTimePicker1->date(), this))->exec();
+  // A graduated cohort's folder is a working folder of its own: the print
+  // window works there while it is open.
+  const auto print_in = [this](const std::string& folder) {
+    const QString back = QDir::currentPath();
+    if (!QDir::setCurrent(QString::fromStdString(folder)))
+      return ui::dialogs().error(this, QStringLiteral("フォルダーに移れません: ") + QString::fromStdString(folder));
+    printing::print_window window(DateTimePicker1->date(), this);
+    window.exec();
+    QDir::setCurrent(back);
+  };
+  (new students::students_window(DateTimePicker1->date(), this, print_in))->exec();
 }
 
 bool TForm1::school_files_ready() {

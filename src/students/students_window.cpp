@@ -47,7 +47,8 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-students_window::students_window(const QDate& today, QWidget* parent) : QDialog(parent), today_(today) {
+students_window::students_window(const QDate& today, QWidget* parent, print_action print)
+    : QDialog(parent), today_(today), print_(std::move(print)) {
   setObjectName("FormStudents");
   setWindowTitle(QStringLiteral("名簿"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -103,6 +104,11 @@ students_window::students_window(const QDate& today, QWidget* parent) : QDialog(
   left->addWidget(cohort_list_, 1);
   left->addWidget(archived_label);
   left->addWidget(archived_list_);
+  auto* print_button = ui::button(this, "ButtonPrintArchived", QStringLiteral("卒業生の票を印刷…"),
+                                  QStringLiteral("選んだ卒業生の年度の健康診断票を印刷します！"));
+  print_button->setVisible(static_cast<bool>(print_));
+  left->addWidget(print_button);
+  connect(print_button, &QPushButton::clicked, this, [this] { ButtonPrintArchivedClick(); });
   auto* grid = new QGridLayout(this);
   grid->addLayout(left, 0, 0, 2, 1);
   grid->addWidget(cohort_title_, 0, 1);
@@ -141,7 +147,8 @@ void students_window::show_cohorts(const std::string& keep_chosen) {
   }
   if (!cohort_list_->currentItem() && cohort_list_->count() > 0) cohort_list_->setCurrentRow(0);
   archived_list_->clear();
-  for (const roster::archived_cohort& archived : roster::archived_cohorts(work_folder_))
+  archived_ = roster::archived_cohorts(work_folder_);
+  for (const roster::archived_cohort& archived : archived_)
     archived_list_->addItem(QStringLiteral("%1　%2まで").arg(text_of(archived.caption), text_of(archived.keep_until)));
   show_students();
 }
@@ -187,10 +194,9 @@ void students_window::ButtonImportClick() {
   if (path.isEmpty()) return;
   ui::guarded(this, [this, &path] {
     roster::office_list list = roster::read_office_list(path.toStdString());
-    const int academic_year = cohort::academic_year_of(today_.year(), today_.month());
-    std::string caption = chosen_cohort();
-    if (caption.empty()) caption = cohort::cohort_in_school_year(academic_year, 1).value_or(std::string());
-    import_dialog dialog(work_folder_, caption, std::move(list), this);
+    // The intake of this calendar year: from January to March the one that
+    // is about to come, from April the one that came.
+    import_dialog dialog(work_folder_, cohort::cohort_caption(today_.year()).value_or(std::string()), std::move(list), this);
     if (dialog.exec() == QDialog::Accepted) show_cohorts(dialog.preview().caption);
   });
 }
@@ -213,6 +219,7 @@ bool students_window::show_result(const roster::change_result& result, const QSt
 }
 
 void students_window::ButtonPromoteClick() {
+  // From January the coming year, from April the year begun.
   promotion_dialog dialog(work_folder_, today_.year(), this);
   if (dialog.exec() == QDialog::Accepted) ui::guarded(this, [this] { show_cohorts(chosen_cohort()); });
 }
@@ -305,6 +312,13 @@ void students_window::ButtonArchiveClick() {
     show_result(roster::archive_cohort(work_folder_, caption, locks, ui::now()),
                 QStringLiteral("%1を「%2」フォルダーに移しました！").arg(text_of(caption), QString::fromUtf8(roster::graduates_folder)));
   });
+}
+
+void students_window::ButtonPrintArchivedClick() {
+  const int row = archived_list_->currentRow();
+  if (row < 0 || row >= static_cast<int>(archived_.size()))
+    return ui::dialogs().message(this, QStringLiteral("卒業生の年度を選んでください！"));
+  if (print_) print_(archived_[row].folder);
 }
 
 }  // namespace students

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,12 @@ namespace students {
 
 class students_window : public QDialog {
  public:
-  // `today` gives the school year the classes are shown for.
-  students_window(const QDate& today, QWidget* parent = nullptr);
+  // Prints the cards of the working folder `folder` (UTF-8).
+  using print_action = std::function<void(const std::string& folder)>;
+
+  // `today` gives the school year the classes are shown for; `print` is
+  // offered for graduated cohorts when given.
+  students_window(const QDate& today, QWidget* parent = nullptr, print_action print = {});
 
   void ListCohortsChange();    // a cohort chosen
   void ButtonImportClick();    // 名簿を取り込む
@@ -31,6 +36,7 @@ class students_window : public QDialog {
   void ButtonLeaveClick();     // 退学・転出
   void ButtonCorrectClick();   // 訂正
   void ButtonArchiveClick();   // 卒業生を移す
+  void ButtonPrintArchivedClick();  // 卒業生の票を印刷
 
   // The chosen cohort's caption, empty when none.
   std::string chosen_cohort() const;
@@ -45,6 +51,8 @@ class students_window : public QDialog {
   bool show_result(const roster::change_result& result, const QString& done);
 
   QDate today_;
+  print_action print_;
+  std::vector<roster::archived_cohort> archived_;
   std::string work_folder_;
   QListWidget* cohort_list_;
   QListWidget* archived_list_;

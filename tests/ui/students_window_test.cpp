@@ -21,8 +21,9 @@ using ui_testing::while_open;
 const QDate in_june_2027(2027, 6, 1);
 
 // The window as the menu opens it, kept after it closes.
-std::unique_ptr<students::students_window> students_window_on(const QDate& today) {
-  std::unique_ptr<students::students_window> window(new students::students_window(today));
+std::unique_ptr<students::students_window> students_window_on(const QDate& today,
+                                                              students::students_window::print_action print = {}) {
+  std::unique_ptr<students::students_window> window(new students::students_window(today, nullptr, print));
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   return window;
 }
@@ -178,7 +179,8 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   scratch_folder folder;
   write_small_school(folder);
   recorded_dialogs boxes;
-  const auto window = students_window_on(QDate(2027, 4, 5));
+  std::string printed_from;
+  const auto window = students_window_on(QDate(2027, 4, 5), [&](const std::string& from) { printed_from = from; });
   auto* table = window->findChild<QTableWidget*>("TableStudents");
   ASSERT_EQ(window->chosen_cohort(), "令和08年度");
 
@@ -226,6 +228,10 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   ASSERT_EQ(archived->count(), 1);
   EXPECT_EQ(archived->item(0)->text(), QStringLiteral("令和04年度　2031/03/31まで"));
   EXPECT_NE(folder.read("卒業/令和04年度/class/入学04.CSV"), "<unreadable>");
+  // Its cards are printed from its own folder.
+  archived->setCurrentRow(0);
+  window->ButtonPrintArchivedClick();
+  EXPECT_EQ(QString::fromStdString(printed_from), folder.path("卒業/令和04年度"));
 }
 
 }  // namespace
