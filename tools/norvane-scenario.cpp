@@ -164,6 +164,8 @@ class scripted_dialogs final : public ui::Dialogs {
   ui::answer confirm(QWidget*, const QString& text) override;
   void error(QWidget*, const QString& text) override;
   QString open_file(QWidget*, const QString& title, const QString&) override;
+  // Shown as a message; a queued `answer yes` presses its other button.
+  bool offer(QWidget*, const QString& text, const QString& action) override;
 
  private:
   runner& owner_;
@@ -181,6 +183,7 @@ class runner {
   std::optional<failure> run();
 
   void box_shown(box_kind kind, const QString& text) { boxes_.push_back({kind, text}); }
+  bool has_answer() const { return !answers_.empty(); }
   ui::answer next_answer(const QString& question) {
     if (answers_.empty()) {
       fail(current_line_, "an answer queued for the confirmation " + value_of(question).shown(), "none");
@@ -343,7 +346,8 @@ std::span<const command_kind> runner::commands() {
       {"check", "CONTROL yes|no", 2, 2, false, window, true, action, &runner::on_check,
        "click the check box unless it already shows that state (yes: ticked)"},
       {"answer", "yes|no|cancel", 1, 1, false, nothing, false, action, &runner::on_answer,
-       "the answer the user gives to the next confirmation box (はい / いいえ / キャンセル)"},
+       "the answer the user gives to the next confirmation box (はい / いいえ / キャンセル); yes also presses "
+       "the other button of a message that offers one (ロックを解除して開く)"},
       {"answer-file", "PATH", 1, 1, false, nothing, false, action, &runner::on_answer_file,
        "the file the user chooses in the next open-file dialog (PATH relative to the working folder)"},
       {"close", "", 0, 0, false, window, true, action, &runner::on_close,
@@ -402,6 +406,10 @@ ui::answer scripted_dialogs::confirm(QWidget*, const QString& text) {
 }
 void scripted_dialogs::error(QWidget*, const QString& text) { owner_.box_shown(box_kind::error, text); }
 QString scripted_dialogs::open_file(QWidget*, const QString& title, const QString&) { return owner_.next_file(title); }
+bool scripted_dialogs::offer(QWidget*, const QString& text, const QString&) {
+  owner_.box_shown(box_kind::message, text);
+  return owner_.has_answer() && owner_.next_answer(text) == ui::answer::yes;
+}
 
 }  // namespace
 

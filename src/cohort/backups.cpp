@@ -210,10 +210,12 @@ void rotate(const std::string& work_folder, const std::string& data_file_name, c
 
 }  // namespace
 
-clock_time local_now() {
-  const std::time_t now = std::time(nullptr);
+clock_time local_now() { return local_clock(std::time(nullptr)); }
+
+clock_time local_clock(std::int64_t seconds) {
+  const auto moment = static_cast<std::time_t>(seconds);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&moment, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

@@ -26,8 +26,9 @@ struct clock_time {
   auto operator<=>(const clock_time&) const = default;
 };
 
-// The local clock now.
+// The local clock now, and at a moment in seconds since the epoch.
 clock_time local_now();
+clock_time local_clock(std::int64_t seconds);
 
 // "2026/12/15 09:30:00"
 std::string clock_text(const clock_time& time);

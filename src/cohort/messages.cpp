@@ -59,6 +59,25 @@ std::string opened_elsewhere(std::string_view data_file_name, std::string_view h
   return std::string(data_file_name) + " は " + std::string(host) + " で開かれています。閲覧のみで開きます。";
 }
 
+std::string break_lock_question(std::string_view data_file_name, std::string_view host, std::string_view user,
+                                std::string_view taken, bool old) {
+  return std::string(data_file_name) + " のロックを解除して開きますか？\nロックしているのは " + std::string(host) + " の " +
+         std::string(user) + " さんで、" + std::string(taken) + " からです。\n" +
+         (old ? "長い時間がたっています。そのパソコンが止まったままなら、解除しても大丈夫です。"
+              : "そのパソコンで、今も入力しているかもしれません。入力していないことを確かめてから解除して下さい。") +
+         "\n解除すると、そのパソコンでの記入は保存できなくなります。";
+}
+
+std::string lock_taken_over(std::string_view data_file_name, std::string_view user) {
+  return std::string(data_file_name) + " には、このパソコンの " + std::string(user) +
+         " さんのノルヴァンが終わったときのロックが残っていたため、解除して開きました。";
+}
+
+std::string school_detail_cut(std::string_view label, std::size_t limit) {
+  return "学校の設定の" + std::string(label) + "が長すぎるため、はじめの" + std::to_string(limit) +
+         "文字だけを使います。「学校の設定…」で直して下さい。";
+}
+
 std::string working_folder_gone(std::string_view folder) {
   return "作業フォルダー「" + std::string(folder) +
          "」が見つかりません。削除されたか、名前が変わった可能性があります。フォルダーを確かめてから、もう一度開いて下さい。";

@@ -1,6 +1,7 @@
 // The program's own texts shown in message boxes (UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ std::string restore_done(std::string_view data_file_name, std::string_view taken
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host);
 std::string changed_on_disk(std::string_view data_file_name);
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host);
+inline constexpr const char* break_lock_button = "ロックを解除して開く";
+inline constexpr const char* lock_not_broken = "ロックを解除できませんでした。閲覧のみで開きます。";
+// Before breaking a lock: who holds it and since when; an old lock of
+// another computer is said to be one.
+std::string break_lock_question(std::string_view data_file_name, std::string_view host, std::string_view user,
+                                std::string_view taken, bool old);
+std::string lock_taken_over(std::string_view data_file_name, std::string_view user);
+// A school detail longer than the limit was cut when it was read.
+std::string school_detail_cut(std::string_view label, std::size_t limit);
 // The working folder was removed or renamed while the program ran in it.
 std::string working_folder_gone(std::string_view folder);
 // An output path that would replace what it must not.

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cohort/files.h"
+#include "cohort/messages.h"
 
 namespace cohort {
 
@@ -30,6 +32,19 @@ std::string one_line(std::string value) {
   return value;
 }
 
+// The value's first school_detail_limit characters (UTF-8), or nothing when
+// it is not longer.
+std::optional<std::string> cut_to_limit(std::string_view value) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
+    if (++characters > school_detail_limit) return std::string(value.substr(0, i));
+  }
+  return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 5> labels = {"学校名", "校長名", "学校医", "学校歯科医", "お知らせの差出人"};
+
 }  // namespace
 
 school_details read_school_details(const std::string& folder) {
@@ -45,15 +60,25 @@ school_details read_school_details(const std::string& folder) {
     const auto equals = line.find('=');
     if (equals == std::string::npos) continue;
     const std::string_view key = std::string_view(line).substr(0, equals);
-    for (const auto& [name, field] : keys)
-      if (key == name) details.*field = line.substr(equals + 1);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (key != keys[k].first) continue;
+      std::string& value = details.*keys[k].second;
+      value = line.substr(equals + 1);
+      if (auto cut = cut_to_limit(value)) {
+        value = std::move(*cut);
+        details.cut.push_back(text::school_detail_cut(labels[k], school_detail_limit));
+      }
+    }
   }
   return details;
 }
 
 void write_school_details(const std::string& folder, const school_details& details) {
   std::vector<std::string> lines;
-  for (const auto& [name, field] : keys) lines.push_back(std::string(name) + "=" + one_line(details.*field));
+  for (const auto& [name, field] : keys) {
+    const std::string& value = details.*field;
+    lines.push_back(std::string(name) + "=" + one_line(cut_to_limit(value).value_or(value)));
+  }
   write_lines(resolve_path(folder, school_details_file), lines);
 }
 

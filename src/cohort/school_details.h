@@ -3,7 +3,9 @@
 // "key=value" lines that the program alone writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cohort {
 
@@ -15,8 +17,14 @@ struct school_details {
   std::string school_doctor;
   std::string school_dentist;
   std::string sign_off;     // the notices' closing line, e.g. the health room
+  // Reading had to cut these values (one message each), so that printing
+  // stays quick whatever the file holds.
+  std::vector<std::string> cut;
   bool operator==(const school_details&) const = default;
 };
+
+// The most characters a value keeps.
+inline constexpr std::size_t school_detail_limit = 200;
 
 // The details of the working folder `folder`. A missing file gives empty
 // details; unknown keys and lines without '=' are ignored. An unreadable
@@ -24,7 +32,8 @@ struct school_details {
 school_details read_school_details(const std::string& folder);
 
 // Writes the details atomically. Line breaks inside a value become spaces,
-// since every value is one line of the file.
+// since every value is one line of the file; a value longer than
+// school_detail_limit characters is cut.
 void write_school_details(const std::string& folder, const school_details& details);
 
 }  // namespace cohort

@@ -119,6 +119,8 @@ class cohort_session {
   // chosen cohort's file open: the cohort is shown but not recorded, saved
   // or replaced until a cohort is chosen again. Gives the message to show.
   messages open_view_only(std::string_view holder_host);
+  // The user broke the other program's lock: the cohort is this screen's.
+  void end_view_only() { view_only_ = false; }
   bool view_only() const { return view_only_; }
 
   student_view<Record> show_student(std::string_view class_list_line);

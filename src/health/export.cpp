@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -152,6 +153,22 @@ std::string statistics_json(const school_statistics& s) {
   return out.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+std::string workbook_failure(int error) {
+  std::string said;
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: said = cohort::reason_text(ENOMEM); break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: said = "作業用のファイルを作れないか、読めませんでした"; break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: said = "ファイルを書き込めませんでした（ディスクの空き容量が足りない可能性があります）"; break;
+    default: said = "表計算のファイル（Excel）を作れませんでした"; break;
+  }
+  // The library's own words follow, for whoever looks into it.
+  return said + "（" + lxw_strerror(static_cast<lxw_error>(error)) + "）";
+}
+
 void write_workbook(const std::vector<table>& tables, const std::string& path) {
   cohort::replace_output(path, [&](int, const std::string& temporary) {
     std::unique_ptr<lxw_workbook, workbook_closer> workbook(workbook_new(temporary.c_str()));
@@ -186,7 +203,7 @@ void write_workbook(const std::vector<table>& tables, const std::string& path) {
       worksheet_freeze_panes(sheet, 1, 0);
     }
     const lxw_error error = workbook_close(workbook.release());
-    if (error != LXW_NO_ERROR) throw cohort::file_error(path, lxw_strerror(error));
+    if (error != LXW_NO_ERROR) throw cohort::file_error(path, workbook_failure(error));
   });
 }
 

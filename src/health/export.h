@@ -20,6 +20,9 @@ std::string statistics_json(const school_statistics& statistics);
 // format, the header row frozen. Written to a temporary file that then
 // replaces `path`; failures arrive as cohort::file_error.
 void write_workbook(const std::vector<table>& tables, const std::string& path);
+// The reason a workbook failed, for the library's error number: the
+// program's Japanese words, then the library's own in brackets.
+std::string workbook_failure(int library_error);
 
 // Every table one after another: its title, its headers, its rows, then an
 // empty line. UTF-8 with a byte-order mark and CR LF, so that a spreadsheet

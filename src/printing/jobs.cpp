@@ -33,6 +33,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
   prepared_document result;
   document& doc = result.doc;
   doc.school = cohort::read_school_details(folder);
+  result.messages.insert(result.messages.end(), doc.school.cut.begin(), doc.school.cut.end());
   const QString cohort = QString::fromStdString(request.cohort);
   switch (request.kind) {
     case form_kind::general_cards:

@@ -14,6 +14,7 @@ namespace {
 
 QLineEdit* field(QWidget* parent, const char* name, const std::string& value) {
   auto* edit = new QLineEdit(QString::fromStdString(value), parent);
+  edit->setMaxLength(static_cast<int>(cohort::school_detail_limit));
   edit->setObjectName(name);
   edit->setMinimumWidth(320);
   return edit;

@@ -1,26 +1,107 @@
 #include "ui/cohort_lock.h"
 
+#include <QSysInfo>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#include "cohort/backups.h"
+#include "cohort/messages.h"
+#include "ui/dialogs.h"
+
 namespace ui {
+
+namespace {
+
+bool process_running(std::int64_t pid) {
+#ifdef _WIN32
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+#else
+  // Another user's live process answers EPERM: it runs.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+const QString other_program_here = QStringLiteral("このパソコンの別のノルヴァン");
+
+}  // namespace
+
+QString this_host() { return QSysInfo::machineHostName(); }
+
+std::string this_user() {
+#ifdef _WIN32
+  return qEnvironmentVariable("USERNAME").toStdString();
+#else
+  const passwd* entry = getpwuid(geteuid());
+  return entry ? entry->pw_name : std::to_string(geteuid());
+#endif
+}
 
 std::optional<QString> cohort_lock::take(const std::string& data_path) {
   release();
-  auto lock = std::make_unique<QLockFile>(QString::fromStdString(data_path + ".lock"));
-  // Only a dead holder on this computer makes a lock stale, never its age:
-  // a nurse may keep a cohort open all day.
+  holder_.reset();
+  taken_over_from_.reset();
+  const std::string lock_path = data_path + ".lock";
+  auto lock = std::make_unique<QLockFile>(QString::fromStdString(lock_path));
+  // Only what the lock says makes it stale, never its age: a nurse may keep
+  // a cohort open all day.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) {
-    lock_ = std::move(lock);
-    return std::nullopt;
+  // Twice at most: a stale lock found in the way is removed once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (lock->tryLock(0)) {
+      lock_ = std::move(lock);
+      return std::nullopt;
+    }
+    // A lock that cannot be made for another reason (a read-only folder):
+    // nobody else is known to write, so the cohort opens as before.
+    if (lock->error() != QLockFile::LockFailedError) return std::nullopt;
+    const auto finding = cohort::examine_lock(lock_path, this_host().toStdString(), process_running);
+    holder_ = finding.holder;
+    if (!finding.stale) return finding.this_computer ? other_program_here : QString::fromStdString(holder_->host);
+    if (holder_ && holder_->user != this_user()) taken_over_from_ = holder_->user;
+    std::error_code error;
+    // A folder only when empty: whatever is in it stays.
+    if (!std::filesystem::remove(lock_path, error) && error) return std::nullopt;
   }
-  // A lock that cannot be made for another reason (a read-only folder):
-  // nobody else is known to write, so the cohort opens as before.
-  if (lock->error() != QLockFile::LockFailedError) return std::nullopt;
-  qint64 pid = 0;
-  QString host, application;
-  if (!lock->getLockInfo(&pid, &host, &application) || host.isEmpty()) return QStringLiteral("ほかのコンピューター");
-  return host;
+  return std::nullopt;
+}
+
+bool cohort_lock::break_and_take(const std::string& data_path) {
+  std::error_code error;
+  std::filesystem::remove(data_path + ".lock", error);
+  return !take(data_path).has_value() && held();
 }
 
 void cohort_lock::release() { lock_.reset(); }
+
+bool offer_to_break(QWidget* parent, cohort_lock& lock, const std::string& data_path, const std::string& message) {
+  if (!dialogs().offer(parent, QString::fromStdString(message), QString::fromUtf8(cohort::text::break_lock_button)))
+    return false;
+  const cohort::lock_holder holder = lock.holder().value_or(cohort::lock_holder{});
+  const bool here = holder.host == this_host().toStdString();
+  const bool old = !here && std::time(nullptr) - holder.taken > cohort::old_lock_seconds;
+  const std::string file_name = std::filesystem::path(data_path).filename().string();
+  const std::string question = cohort::text::break_lock_question(
+      file_name, holder.host.empty() ? "（不明）" : holder.host, holder.user.empty() ? "（不明）" : holder.user,
+      holder.taken ? cohort::clock_text(cohort::local_clock(holder.taken)) : "（不明）", old);
+  if (dialogs().confirm(parent, QString::fromStdString(question)) != answer::yes) return false;
+  if (lock.break_and_take(data_path)) return true;
+  dialogs().message(parent, QString::fromUtf8(cohort::text::lock_not_broken));
+  return false;
+}
 
 }  // namespace ui

@@ -55,6 +55,14 @@ class QtDialogs final : public Dialogs {
     if (box.clickedButton() == no_button) return answer::no;
     return answer::cancel;
   }
+  bool offer(QWidget* parent, const QString& text, const QString& action) override {
+    QMessageBox box(QMessageBox::Information, box_title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    QAbstractButton* chosen = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == chosen;
+  }
 };
 
 QtDialogs qt_dialogs;
@@ -64,6 +72,11 @@ Dialogs* current = &qt_dialogs;
 
 QString Dialogs::open_file(QWidget* parent, const QString& title, const QString& filter) {
   return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+bool Dialogs::offer(QWidget* parent, const QString& text, const QString&) {
+  message(parent, text);
+  return false;
 }
 
 Dialogs& dialogs() { return *current; }

@@ -30,6 +30,9 @@ class Dialogs {
   // The open-file dialog: the chosen file's path, empty when the user
   // cancels. `filter` is the dialog's list of file kinds.
   virtual QString open_file(QWidget* parent, const QString& title, const QString& filter);
+  // A message with OK and one more button, `action`; true when the user
+  // pressed `action`. Boxes that offer nothing more show the message.
+  virtual bool offer(QWidget* parent, const QString& text, const QString& action);
 };
 
 // The boxes in use: the real Qt boxes unless another Dialogs was installed.

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <algorithm>
 #include <array>
 #include <future>
@@ -130,6 +131,8 @@ class entry_screen : public QDialog {
   void show_messages(const cohort::messages& shown);
   void show_lists();
   void show_title();
+  // After taking the chosen cohort's lock: view-only, or the lock broken.
+  void settle_lock(const std::optional<QString>& held_by);
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
   bool record_entries();

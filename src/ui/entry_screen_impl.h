@@ -324,14 +324,20 @@ void entry_screen<Record>::ComboBox1Change() {
   });
   // Also after a failure: the selection has emptied what was loaded.
   show_lists();
-  if (holder.valid()) {
-    if (const auto held_by = holder.get()) {
-      const auto view_only = session_.open_view_only(held_by->toStdString());
-      shown.insert(shown.end(), view_only.begin(), view_only.end());
-    }
-  }
-  show_title();
   show_messages(shown);
+  if (holder.valid()) settle_lock(holder.get());
+  show_title();
+}
+
+template <class Record>
+void entry_screen<Record>::settle_lock(const std::optional<QString>& held_by) {
+  const std::string path = cohort::data_path<Record>(session_.work_folder(), session_.nendo());
+  const std::string file_name = std::filesystem::path(path).filename().string();
+  if (const auto& user = lock_.taken_over_from())
+    dialogs().message(this, QString::fromStdString(cohort::text::lock_taken_over(file_name, *user)));
+  if (!held_by) return;
+  const auto view_only = session_.open_view_only(held_by->toStdString());
+  if (offer_to_break(this, lock_, path, view_only.front())) session_.end_view_only();
 }
 
 template <class Record>

@@ -1,6 +1,7 @@
 #include "cohort/school_details.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cohort/files.h"
 #include "temp_folder.h"
@@ -48,6 +49,25 @@ TEST(SchoolDetails, ReadsHandEditedFilesLeniently) {
   EXPECT_EQ(read.school_dentist, "");
 }
 
+// A hand-made file with a huge value keeps printing quick: the value is cut
+// at the limit, on a character's boundary, and the cut is told.
+TEST(SchoolDetails, AHugeValueIsCutAtTheLimitWithAMessage) {
+  temp_folder folder;
+  std::string huge;
+  for (int i = 0; i < 1'000'000; ++i) huge += "ノ";  // three bytes each
+  folder.write("norvane-school.ini", "school_name=" + huge + "\nprincipal=" + std::string(200, 'p') + "\n");
+  const school_details read = read_school_details(folder.path());
+  EXPECT_EQ(read.school_name.size(), 3 * school_detail_limit);
+  EXPECT_TRUE(read.school_name.ends_with("ノ"));
+  EXPECT_EQ(read.principal, std::string(200, 'p'));
+  ASSERT_EQ(read.cut.size(), 1u);
+  EXPECT_NE(read.cut[0].find("学校名"), std::string::npos) << read.cut[0];
+
+  // Written values are cut the same way.
+  write_school_details(folder.path(), named(std::string(5000, 'x')));
+  EXPECT_EQ(read_school_details(folder.path()).school_name, std::string(school_detail_limit, 'x'));
+}
+
 TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
   temp_folder folder;
   std::filesystem::create_directory(folder / school_details_file);
@@ -59,10 +79,10 @@ TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
 TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
   temp_folder folder;
   write_school_details(folder.path(), named("旧校名"));
-  const school_details long_details = named(std::string(8000, 'x'));
-  EXPECT_EQ(testing::exit_of_write_past_size_limit(
-                [&] { write_school_details(folder.path(), long_details); }, folder / school_details_file),
-            0);
+  // A read-only folder, honoured whoever runs the program.
+  chmod(folder.path().c_str(), 0555);
+  EXPECT_THROW(write_school_details(folder.path(), named("新校名")), file_error);
+  chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(read_school_details(folder.path()).school_name, "旧校名");
   EXPECT_TRUE(testing::temp_files(folder).empty());
 }

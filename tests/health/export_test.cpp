@@ -1,6 +1,7 @@
 #include "health/export.h"
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <sys/stat.h>
 
@@ -182,6 +183,16 @@ TEST(Export, AFailedWorkbookLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(folder.exists("sub/new.xlsx"));
   EXPECT_TRUE(cohort::testing::temp_files(folder, "sub").empty());
   EXPECT_EQ(folder.read("old.xlsx"), "old");
+}
+
+TEST(Export, AWorkbookFailureIsToldInJapaneseWithTheLibrarysWordsAfter) {
+  for (const int error : {LXW_ERROR_MEMORY_MALLOC_FAILED, LXW_ERROR_CREATING_TMPFILE, LXW_ERROR_ZIP_FILE_OPERATION,
+                          LXW_ERROR_SHEETNAME_ALREADY_USED}) {
+    const std::string said = workbook_failure(error);
+    const std::string library = lxw_strerror(static_cast<lxw_error>(error));
+    EXPECT_TRUE(said.ends_with("（" + library + "）")) << said;
+    EXPECT_GE(static_cast<unsigned char>(said[0]), 0xE3) << said;  // begins with a Japanese character
+  }
 }
 
 TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {

@@ -35,6 +35,11 @@ class recorded_dialogs final : public ui::Dialogs {
 
   void message(QWidget*, const QString& text) override { shown.push_back({"message", text}); }
   void error(QWidget*, const QString& text) override { shown.push_back({"error", text}); }
+  // Presses the offered button when `press_offered` says so.
+  bool offer(QWidget*, const QString& text, const QString& action) override {
+    shown.push_back({"offer", text + " [" + action + "]"});
+    return press_offered;
+  }
   ui::answer confirm(QWidget*, const QString& text) override {
     shown.push_back({"confirm", text});
     if (answers.empty()) {
@@ -63,6 +68,7 @@ class recorded_dialogs final : public ui::Dialogs {
   std::vector<shown_box> shown;
   std::deque<ui::answer> answers;
   std::deque<QString> files;  // chosen in the open-file dialogs
+  bool press_offered = false;
 };
 
 // A fresh working folder, made the current directory for the test's lifetime.
