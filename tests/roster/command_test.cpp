@@ -94,7 +94,8 @@ TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
   const auto before = snapshot(folder);
   const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.err.find(std::string("身体09.CSV は ") + host + " で開かれている"), std::string::npos) << refused.err;
+  // Another program of this computer is called so, not by the computer's name.
+  EXPECT_NE(refused.err.find("身体09.CSV は このパソコンの別のノルヴァン で開かれている"), std::string::npos) << refused.err;
   EXPECT_EQ(snapshot(folder), before);
 }
 
