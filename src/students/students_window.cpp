@@ -1,11 +1,14 @@
 #include "students/students_window.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
+#include <set>
 
 #include "cohort/calendar.h"
 #include "cohort/files.h"
@@ -59,6 +62,9 @@ students_window::students_window(const QDate& today, QWidget* parent, print_acti
   cohort_list_ = ui::list(this, "ListCohorts");
   cohort_list_->setMaximumWidth(230);
   cohort_title_ = ui::sunken_label(this, QString(), "LabelCohort");
+  class_picker_ = ui::picker(this, "ComboClass", {}, 110);
+  class_picker_->setEditable(false);
+  class_picker_->setToolTip(QStringLiteral("表に出すクラスを選びます！"));
   student_table_ = new QTableWidget(0, static_cast<int>(student_headings.size()), this);
   student_table_->setObjectName("TableStudents");
   student_table_->setHorizontalHeaderLabels(student_headings);
@@ -111,12 +117,16 @@ students_window::students_window(const QDate& today, QWidget* parent, print_acti
   connect(print_button, &QPushButton::clicked, this, [this] { ButtonPrintArchivedClick(); });
   auto* grid = new QGridLayout(this);
   grid->addLayout(left, 0, 0, 2, 1);
-  grid->addWidget(cohort_title_, 0, 1);
+  auto* title_row = new QHBoxLayout;
+  title_row->addWidget(cohort_title_, 1);
+  title_row->addWidget(class_picker_);
+  grid->addLayout(title_row, 0, 1);
   grid->addWidget(student_table_, 1, 1);
   grid->addLayout(buttons, 1, 2);
   grid->setColumnStretch(1, 1);
 
   connect(cohort_list_, &QListWidget::currentRowChanged, this, [this] { ListCohortsChange(); });
+  connect(class_picker_, &QComboBox::activated, this, [this] { ListCohortsChange(); });
   connect(close_button, &QPushButton::clicked, this, [this] { accept(); });
 
   ui::guarded(this, [this] {
@@ -161,25 +171,35 @@ void students_window::show_students() {
   student_table_->setRowCount(0);
   shown_.clear();
   const std::string caption = chosen_cohort();
+  const QString class_chosen = class_picker_->currentIndex() > 0 ? class_picker_->currentText() : QString();
+  const QSignalBlocker quiet(class_picker_);
+  class_picker_->clear();
+  class_picker_->addItem(QStringLiteral("全クラス"));
   if (caption.empty()) {
     cohort_title_->setText(QStringLiteral(" 名簿のある入学年度はまだありません。「名簿を取り込む…」で作れます。 "));
     return;
   }
-  shown_ = roster::read_roster(work_folder_, caption);
-  const auto& entries = shown_;
+  const auto entries = roster::read_roster(work_folder_, caption);
   const auto admitted = cohort::admission_year(caption);
   const int school_year = admitted ? cohort::academic_year_of(today_.year(), today_.month()) - *admitted + 1 : 0;
+  std::set<std::string> classes;
+  for (const roster::roster_entry& entry : entries) classes.insert(shown_class(entry, school_year));
+  for (const std::string& class_name : classes)
+    if (!class_name.empty()) class_picker_->addItem(text_of(class_name));
+  class_picker_->setCurrentIndex(std::max(0, class_picker_->findText(class_chosen)));
   class_numbers numbers(work_folder_);
-  student_table_->setRowCount(static_cast<int>(entries.size()));
-  for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
-    const roster::roster_entry& entry = entries[row];
+  for (const roster::roster_entry& entry : entries) {
     const std::string class_name = shown_class(entry, school_year);
+    if (class_picker_->currentIndex() > 0 && text_of(class_name) != class_picker_->currentText()) continue;
+    const int row = student_table_->rowCount();
+    student_table_->insertRow(row);
     auto* number = cell(QString());
     if (const int n = numbers.number_of(class_name, entry.student_id)) number->setData(Qt::DisplayRole, n);
     const QString values[] = {text_of(class_name), QString(), text_of(entry.student_id), text_of(entry.name),
                               text_of(entry.kana), text_of(entry.sex), text_of(entry.birth_date), text_of(entry.status)};
     for (int column = 0; column < student_table_->columnCount(); ++column)
       student_table_->setItem(row, column, column == 1 ? number : cell(values[column]));
+    shown_.push_back(entry);
   }
   student_table_->resizeColumnsToContents();
   QString title = QStringLiteral(" %1入学　%2人 ").arg(text_of(caption)).arg(entries.size());

@@ -13,6 +13,7 @@
 
 #include "roster/roster.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -56,8 +57,9 @@ class students_window : public QDialog {
   std::string work_folder_;
   QListWidget* cohort_list_;
   QListWidget* archived_list_;
-  std::vector<roster::roster_entry> shown_;  // the table's rows
+  std::vector<roster::roster_entry> shown_;  // the table's rows, of the chosen class
   QLabel* cohort_title_;
+  QComboBox* class_picker_;
   QTableWidget* student_table_;
 };
 

@@ -42,7 +42,9 @@ TEST(StudentsWindow, ShowsTheCohortsAndTheirStudentsAsTheFilesHoldThem) {
   folder.write("class/1-1.CSV", cohort::cp932("27002,佐藤花子,さとうはなこ,女,2009/05/06,,,,1-1\r\n"
                                               "27001,山田太郎,やまだたろう,男,2009/04/05,,,,1-1\r\n"));
   folder.write("class/入学09.CSV", cohort::cp932("27001,在学,,,,1-1,山田太郎,やまだたろう,男,2009/04/05\r\n"
-                                                 "27002,退学 2027/05/10,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06\r\n"));
+                                                 "27002,退学 2027/05/10,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06\r\n"
+                                                 "27003,在学,,,,1-2,鈴木一郎,すずきいちろう,男,2009/06/07\r\n"));
+  folder.write("class/1-2.CSV", cohort::cp932("27003,鈴木一郎,すずきいちろう,男,2009/06/07,,,,1-2\r\n"));
   folder.write("class/入学05.CSV", cohort::cp932("23001,在学,4-1,3-1,2-1,1-1,古川一,ふるかわはじめ,男,2006/04/02\r\n"));
   recorded_dialogs boxes;
   const auto window = students_window_on(in_june_2027);
@@ -52,10 +54,20 @@ TEST(StudentsWindow, ShowsTheCohortsAndTheirStudentsAsTheFilesHoldThem) {
   EXPECT_EQ(cohorts->item(0)->text(), QStringLiteral("令和09年度（1年生）"));
   EXPECT_EQ(cohorts->item(1)->text(), QStringLiteral("令和05年度（卒業）"));
   auto* table = window->findChild<QTableWidget*>("TableStudents");
-  ASSERT_EQ(table->rowCount(), 2);
+  ASSERT_EQ(table->rowCount(), 3);
   EXPECT_EQ(row_of(table, 0), (QStringList{"1-1", "2", "27001", "山田太郎", "やまだたろう", "男", "2009/04/05", "在学"}));
   EXPECT_EQ(row_of(table, 1),
             (QStringList{"1-1", "1", "27002", "佐藤花子", "さとうはなこ", "女", "2009/05/06", "退学 2027/05/10"}));
+
+  // One class at a time; the students of the others are left out.
+  auto* classes = window->findChild<QComboBox*>("ComboClass");
+  ASSERT_EQ(classes->count(), 3);
+  classes->setCurrentIndex(2);
+  emit classes->activated(2);
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(row_of(table, 0).mid(0, 4), (QStringList{"1-2", "1", "27003", "鈴木一郎"}));
+  classes->setCurrentIndex(0);
+  emit classes->activated(0);
 
   // A graduated cohort shows the class of its last year.
   cohorts->setCurrentRow(1);
