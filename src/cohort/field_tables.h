@@ -1,5 +1,7 @@
 // The field tables of the two yearly records: name, screen label, default,
-// the control that shows it and the items its picker offers. They are
+// the control that shows it, the items its picker offers, the label printed
+// on cards, notices and figures, the value that is no finding, and the item
+// of the checkup plan the field belongs to. They are
 // constant expressions so that a field named in code is found while
 // compiling (see field_no in records.h).
 #pragma once
@@ -10,12 +12,23 @@ namespace cohort {
 
 using item_list = std::span<const char* const>;
 
+// The checkup's items as a school's plan examines them, school year by school
+// year; `none` for the check date, which belongs to every item.
+enum class checkup_item {
+  none, body, sitting_height, nutrition, spine, vision, hearing, eye, ear_nose_throat, skin,
+  tuberculosis, heart, ecg, urine, parasite, other, dental
+};
+inline constexpr int checkup_item_count = static_cast<int>(checkup_item::dental) + 1;
+
 struct field_description {
   const char* name;
   const char* label;          // the screen's label, UTF-8; names the field in messages
   const char* default_value;  // UTF-8; stored as CP932
   const char* control;        // objectName of the control that shows the field
   item_list items;            // a picker's items (UTF-8); empty for an edit
+  const char* printed;        // the label on cards, notices and figures (UTF-8)
+  const char* normal;         // the value that is no finding (UTF-8); nullptr for a field read otherwise
+  checkup_item item;
 };
 
 namespace field_tables {
@@ -25,7 +38,8 @@ namespace field_tables {
 inline constexpr const char* vision[] = {"", "A", "B", "C", "D"};
 inline constexpr const char* hearing[] = {"異常なし", "異常あり", "難聴"};
 inline constexpr const char* nutrition[] = {"やせすぎ", "やせ気味", "普通", "太り気味", "太りすぎ"};
-inline constexpr const char* spine[] = {"正常", "円背", "凹背", "その他わん曲", ""};
+inline constexpr const char* spine[] = {"正常",           "円背", "凹背", "その他わん曲", "側わん症",
+                                        "側わん症の疑い", "四肢の状態（要観察）", ""};
 inline constexpr const char* eye[] = {
     "正常", "トラコーマ", "流行性角結膜炎", "流行性結膜炎", "伝染性結膜炎", "細菌性結膜炎", "ウイルス性結膜炎",
     "その他伝染感染疾患", "擬似トラコーマ", "麦粒腫（ものもらい）", "眼炎", "斜視", "睫毛内反",
@@ -59,44 +73,44 @@ inline constexpr const char* speech[] = {"なし",
 inline constexpr const char* other_disease[] = {"なし", "じん麻疹", "貧血", "その他の疾患"};
 
 inline constexpr field_description sokutei_fields[] = {
-    {"check_date", " 計測日  ", "", "Edit14", {}},
-    {"height", "　身　長　", "", "Edit10", {}},
-    {"weight", "　体　重　", "", "Edit11", {}},
-    {"sitting_height", "　座　高　", "", "Edit12", {}},
-    {"bmi", "　BMI指数　", "", "Edit13", {}},
-    {"vision_right", " 裸眼右 ", "", "ComboBox4", vision},
-    {"vision_left", " 裸眼左 ", "", "ComboBox5", vision},
-    {"corrected_vision_right", " 矯正右 ", "", "ComboBox6", vision},
-    {"corrected_vision_left", " 矯正左 ", "", "ComboBox7", vision},
-    {"hearing_right", "　聴力右　", "", "ComboBox8", hearing},
-    {"hearing_left", "　聴力左　", "", "ComboBox9", hearing},
-    {"nutrition", " 栄 養 状 態 ", "普通", "ComboBox10", nutrition},
-    {"spine_chest", "脊柱・胸郭", "正常", "ComboBox11", spine},
-    {"eye_disease", "眼の疾病異常", "正常", "ComboBox12", eye},
-    {"ear_disease", " 耳  疾  患 ", "正常", "ComboBox13", ear},
-    {"mouth_throat_disease", "口腔咽喉頭疾患", "正常", "ComboBox14", mouth},
-    {"nose_sinus_disease", "鼻・副鼻腔疾患", "正常", "ComboBox15", nose},
-    {"atopic_dermatitis", "アトピー性皮膚炎", "なし", "ComboBox16", yes_no},
-    {"other_skin_disease", "その他の皮膚疾患", "正常", "ComboBox17", skin},
-    {"tuberculosis", "　 結　核　", "正常", "ComboBox18", normal_abnormal},
-    {"heart_disease", "心臓の病気", "正常", "ComboBox19", heart},
-    {"ecg", "　心電図　", "正常", "ComboBox20", ecg},
-    {"anemia_test", " 貧血検査 ", "異常なし", "ComboBox21", anemia},
-    {"urine_protein", "　蛋　白　", "－", "ComboBox22", urine},
-    {"urine_sugar", "　尿　糖　", "－", "ComboBox23", urine},
-    {"urine_occult_blood", "　尿潜血　", "－", "ComboBox24", urine},
-    {"parasite_test", "寄生虫検査　", "正常", "ComboBox25", normal_abnormal},
-    {"asthma", "　ぜん息　", "なし", "ComboBox26", yes_no},
-    {"kidney_disease", "腎臓疾患", "なし", "ComboBox27", kidney},
-    {"speech_disorder", "　言語障害　", "なし", "ComboBox28", speech},
-    {"other_disease", "その他の疾病", "", "ComboBox29", other_disease},
+    {"check_date", " 計測日  ", "", "Edit14", {}, "検査日", nullptr, checkup_item::none},
+    {"height", "　身　長　", "", "Edit10", {}, "身長", nullptr, checkup_item::body},
+    {"weight", "　体　重　", "", "Edit11", {}, "体重", nullptr, checkup_item::body},
+    {"sitting_height", "　座　高　", "", "Edit12", {}, "座高", nullptr, checkup_item::sitting_height},
+    {"bmi", "　BMI指数　", "", "Edit13", {}, "BMI", nullptr, checkup_item::body},
+    {"vision_right", " 裸眼右 ", "", "ComboBox4", vision, "視力（右）裸眼", nullptr, checkup_item::vision},
+    {"vision_left", " 裸眼左 ", "", "ComboBox5", vision, "視力（左）裸眼", nullptr, checkup_item::vision},
+    {"corrected_vision_right", " 矯正右 ", "", "ComboBox6", vision, "視力（右）矯正", nullptr, checkup_item::vision},
+    {"corrected_vision_left", " 矯正左 ", "", "ComboBox7", vision, "視力（左）矯正", nullptr, checkup_item::vision},
+    {"hearing_right", "　聴力右　", "", "ComboBox8", hearing, "聴力（右）", nullptr, checkup_item::hearing},
+    {"hearing_left", "　聴力左　", "", "ComboBox9", hearing, "聴力（左）", nullptr, checkup_item::hearing},
+    {"nutrition", " 栄 養 状 態 ", "普通", "ComboBox10", nutrition, "栄養状態", "普通", checkup_item::nutrition},
+    {"spine_chest", "脊柱・胸郭・四肢", "正常", "ComboBox11", spine, "脊柱・胸郭・四肢", "正常", checkup_item::spine},
+    {"eye_disease", "眼の疾病異常", "正常", "ComboBox12", eye, "眼の疾病及び異常", "正常", checkup_item::eye},
+    {"ear_disease", " 耳  疾  患 ", "正常", "ComboBox13", ear, "耳疾患", "正常", checkup_item::ear_nose_throat},
+    {"mouth_throat_disease", "口腔咽喉頭疾患", "正常", "ComboBox14", mouth, "口腔咽喉頭疾患", "正常", checkup_item::ear_nose_throat},
+    {"nose_sinus_disease", "鼻・副鼻腔疾患", "正常", "ComboBox15", nose, "鼻・副鼻腔疾患", "正常", checkup_item::ear_nose_throat},
+    {"atopic_dermatitis", "アトピー性皮膚炎", "なし", "ComboBox16", yes_no, "アトピー性皮膚炎", "なし", checkup_item::skin},
+    {"other_skin_disease", "その他の皮膚疾患", "正常", "ComboBox17", skin, "その他の皮膚疾患", "正常", checkup_item::skin},
+    {"tuberculosis", "　 結　核　", "正常", "ComboBox18", normal_abnormal, "結核", "正常", checkup_item::tuberculosis},
+    {"heart_disease", "心臓の病気", "正常", "ComboBox19", heart, "心臓の疾病及び異常", "正常", checkup_item::heart},
+    {"ecg", "　心電図　", "正常", "ComboBox20", ecg, "心電図", "正常", checkup_item::ecg},
+    {"anemia_test", " 貧血検査 ", "異常なし", "ComboBox21", anemia, "貧血検査", "異常なし", checkup_item::other},
+    {"urine_protein", "　蛋　白　", "－", "ComboBox22", urine, "尿蛋白", "－", checkup_item::urine},
+    {"urine_sugar", "　尿　糖　", "－", "ComboBox23", urine, "尿糖", "－", checkup_item::urine},
+    {"urine_occult_blood", "　尿潜血　", "－", "ComboBox24", urine, "尿潜血", "－", checkup_item::urine},
+    {"parasite_test", "寄生虫検査　", "正常", "ComboBox25", normal_abnormal, "寄生虫卵", "正常", checkup_item::parasite},
+    {"asthma", "　ぜん息　", "なし", "ComboBox26", yes_no, "ぜん息", "なし", checkup_item::other},
+    {"kidney_disease", "腎臓疾患", "なし", "ComboBox27", kidney, "腎臓疾患", "なし", checkup_item::other},
+    {"speech_disorder", "　言語障害　", "なし", "ComboBox28", speech, "言語障害", "なし", checkup_item::other},
+    {"other_disease", "その他の疾病", "", "ComboBox29", other_disease, "その他の疾病及び異常", "なし", checkup_item::other},
 };
 
 // --- dental -------------------------------------------------------------------
 
 inline constexpr const char* permanent_marks[] = {"", "／", "Ｃ", "○", "△", "×", "CO"};
 inline constexpr const char* permanent_marks_short[] = {"／", "Ｃ", "○", "△", "×", "CO"};
-inline constexpr const char* deciduous_marks[] = {"", "Ｃ", "○", "△", "×", "CO"};
+inline constexpr const char* deciduous_marks[] = {"", "／", "Ｃ", "○", "△", "×", "CO"};
 inline constexpr const char* scores[] = {"0", "1", "2"};
 inline constexpr const char* counts_to_20[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9", "10",
                                         "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
@@ -108,71 +122,71 @@ inline constexpr const char* counts_from_32[] = {"32", "31", "30", "29", "28", "
                                           "10", "9",  "8",  "7",  "6",  "5",  "4",  "3",  "2",  "1",  "0"};
 
 inline constexpr field_description sika_fields[] = {
-    {"check_date", " 計測日  ", "", "Edit11", {}},
-    {"dentition_occlusion", "歯列・咬合", "0", "ComboBox4", scores},
-    {"jaw_joint", "顎　関　節", "0", "ComboBox5", scores},
-    {"plaque", "歯垢の状態", "0", "ComboBox6", scores},
-    {"gingiva", "歯肉の状態", "0", "ComboBox7", scores},
-    {"perm_ur_8", "永久歯　右上 8", "", "ComboBox8", permanent_marks},
-    {"perm_ur_7", "永久歯　右上 7", "／", "ComboBox9", permanent_marks_short},
-    {"perm_ur_6", "永久歯　右上 6", "／", "ComboBox10", permanent_marks},
-    {"perm_ur_5", "永久歯　右上 5", "／", "ComboBox11", permanent_marks},
-    {"perm_ur_4", "永久歯　右上 4", "／", "ComboBox12", permanent_marks},
-    {"perm_ur_3", "永久歯　右上 3", "／", "ComboBox13", permanent_marks},
-    {"perm_ur_2", "永久歯　右上 2", "／", "ComboBox14", permanent_marks},
-    {"perm_ur_1", "永久歯　右上 1", "／", "ComboBox15", permanent_marks},
-    {"perm_ul_1", "永久歯　左上 1", "／", "ComboBox16", permanent_marks},
-    {"perm_ul_2", "永久歯　左上 2", "／", "ComboBox17", permanent_marks},
-    {"perm_ul_3", "永久歯　左上 3", "／", "ComboBox18", permanent_marks},
-    {"perm_ul_4", "永久歯　左上 4", "／", "ComboBox19", permanent_marks},
-    {"perm_ul_5", "永久歯　左上 5", "／", "ComboBox20", permanent_marks},
-    {"perm_ul_6", "永久歯　左上 6", "／", "ComboBox21", permanent_marks},
-    {"perm_ul_7", "永久歯　左上 7", "／", "ComboBox22", permanent_marks},
-    {"perm_ul_8", "永久歯　左上 8", "", "ComboBox23", permanent_marks},
-    {"deci_ur_e", "乳歯　右上 E", "", "ComboBox24", deciduous_marks},
-    {"deci_ur_d", "乳歯　右上 D", "", "ComboBox25", deciduous_marks},
-    {"deci_ur_c", "乳歯　右上 C", "", "ComboBox26", deciduous_marks},
-    {"deci_ur_b", "乳歯　右上 B", "", "ComboBox27", deciduous_marks},
-    {"deci_ur_a", "乳歯　右上 A", "", "ComboBox28", deciduous_marks},
-    {"deci_ul_a", "乳歯　左上 A", "", "ComboBox29", deciduous_marks},
-    {"deci_ul_b", "乳歯　左上 B", "", "ComboBox30", deciduous_marks},
-    {"deci_ul_c", "乳歯　左上 C", "", "ComboBox31", deciduous_marks},
-    {"deci_ul_d", "乳歯　左上 D", "", "ComboBox32", deciduous_marks},
-    {"deci_ul_e", "乳歯　左上 E", "", "ComboBox33", deciduous_marks},
-    {"deci_lr_e", "乳歯　右下 E", "", "ComboBox34", deciduous_marks},
-    {"deci_lr_d", "乳歯　右下 D", "", "ComboBox35", deciduous_marks},
-    {"deci_lr_c", "乳歯　右下 C", "", "ComboBox36", deciduous_marks},
-    {"deci_lr_b", "乳歯　右下 B", "", "ComboBox37", deciduous_marks},
-    {"deci_lr_a", "乳歯　右下 A", "", "ComboBox38", deciduous_marks},
-    {"deci_ll_a", "乳歯　左下 A", "", "ComboBox39", deciduous_marks},
-    {"deci_ll_b", "乳歯　左下 B", "", "ComboBox40", deciduous_marks},
-    {"deci_ll_c", "乳歯　左下 C", "", "ComboBox41", deciduous_marks},
-    {"deci_ll_d", "乳歯　左下 D", "", "ComboBox42", deciduous_marks},
-    {"deci_ll_e", "乳歯　左下 E", "", "ComboBox43", deciduous_marks},
-    {"perm_lr_8", "永久歯　右下 8", "", "ComboBox44", permanent_marks},
-    {"perm_lr_7", "永久歯　右下 7", "／", "ComboBox45", permanent_marks},
-    {"perm_lr_6", "永久歯　右下 6", "／", "ComboBox46", permanent_marks},
-    {"perm_lr_5", "永久歯　右下 5", "／", "ComboBox47", permanent_marks},
-    {"perm_lr_4", "永久歯　右下 4", "／", "ComboBox48", permanent_marks},
-    {"perm_lr_3", "永久歯　右下 3", "／", "ComboBox49", permanent_marks},
-    {"perm_lr_2", "永久歯　右下 2", "／", "ComboBox50", permanent_marks},
-    {"perm_lr_1", "永久歯　右下 1", "／", "ComboBox51", permanent_marks},
-    {"perm_ll_1", "永久歯　左下 1", "／", "ComboBox52", permanent_marks},
-    {"perm_ll_2", "永久歯　左下 2", "／", "ComboBox53", permanent_marks},
-    {"perm_ll_3", "永久歯　左下 3", "／", "ComboBox54", permanent_marks},
-    {"perm_ll_4", "永久歯　左下 4", "／", "ComboBox55", permanent_marks},
-    {"perm_ll_5", "永久歯　左下 5", "／", "ComboBox56", permanent_marks},
-    {"perm_ll_6", "永久歯　左下 6", "／", "ComboBox57", permanent_marks},
-    {"perm_ll_7", "永久歯　左下 7", "／", "ComboBox58", permanent_marks},
-    {"perm_ll_8", "永久歯　左下 8", "", "ComboBox59", permanent_marks},
-    {"deci_present", "乳歯 現在歯数", "0", "ComboBox60", counts_to_20},
-    {"deci_untreated", "乳歯 未処置歯数", "0", "ComboBox61", counts_to_20},
-    {"deci_treated", "乳歯 処置歯数", "0", "ComboBox62", counts_to_20},
-    {"perm_present", "永久歯 現在歯数", "28", "ComboBox63", counts_from_32},
-    {"perm_untreated", "永久歯 未処置歯数", "0", "ComboBox64", counts_to_32},
-    {"perm_treated", "永久歯 処置歯数", "0", "ComboBox65", counts_to_32},
-    {"perm_lost", "永久歯 喪失歯数", "0", "ComboBox66", counts_to_32},
-    {"other_findings", "その他の疾病及び異常", "", "Edit10", {}},
+    {"check_date", " 計測日  ", "", "Edit11", {}, "検査日", nullptr, checkup_item::none},
+    {"dentition_occlusion", "歯列・咬合", "0", "ComboBox4", scores, "歯列・咬合", "0", checkup_item::dental},
+    {"jaw_joint", "顎　関　節", "0", "ComboBox5", scores, "顎関節", "0", checkup_item::dental},
+    {"plaque", "歯垢の状態", "0", "ComboBox6", scores, "歯垢の状態", "0", checkup_item::dental},
+    {"gingiva", "歯肉の状態", "0", "ComboBox7", scores, "歯肉の状態", "0", checkup_item::dental},
+    {"perm_ur_8", "永久歯　右上 8", "", "ComboBox8", permanent_marks, "右上8", nullptr, checkup_item::dental},
+    {"perm_ur_7", "永久歯　右上 7", "／", "ComboBox9", permanent_marks_short, "右上7", nullptr, checkup_item::dental},
+    {"perm_ur_6", "永久歯　右上 6", "／", "ComboBox10", permanent_marks, "右上6", nullptr, checkup_item::dental},
+    {"perm_ur_5", "永久歯　右上 5", "／", "ComboBox11", permanent_marks, "右上5", nullptr, checkup_item::dental},
+    {"perm_ur_4", "永久歯　右上 4", "／", "ComboBox12", permanent_marks, "右上4", nullptr, checkup_item::dental},
+    {"perm_ur_3", "永久歯　右上 3", "／", "ComboBox13", permanent_marks, "右上3", nullptr, checkup_item::dental},
+    {"perm_ur_2", "永久歯　右上 2", "／", "ComboBox14", permanent_marks, "右上2", nullptr, checkup_item::dental},
+    {"perm_ur_1", "永久歯　右上 1", "／", "ComboBox15", permanent_marks, "右上1", nullptr, checkup_item::dental},
+    {"perm_ul_1", "永久歯　左上 1", "／", "ComboBox16", permanent_marks, "左上1", nullptr, checkup_item::dental},
+    {"perm_ul_2", "永久歯　左上 2", "／", "ComboBox17", permanent_marks, "左上2", nullptr, checkup_item::dental},
+    {"perm_ul_3", "永久歯　左上 3", "／", "ComboBox18", permanent_marks, "左上3", nullptr, checkup_item::dental},
+    {"perm_ul_4", "永久歯　左上 4", "／", "ComboBox19", permanent_marks, "左上4", nullptr, checkup_item::dental},
+    {"perm_ul_5", "永久歯　左上 5", "／", "ComboBox20", permanent_marks, "左上5", nullptr, checkup_item::dental},
+    {"perm_ul_6", "永久歯　左上 6", "／", "ComboBox21", permanent_marks, "左上6", nullptr, checkup_item::dental},
+    {"perm_ul_7", "永久歯　左上 7", "／", "ComboBox22", permanent_marks, "左上7", nullptr, checkup_item::dental},
+    {"perm_ul_8", "永久歯　左上 8", "", "ComboBox23", permanent_marks, "左上8", nullptr, checkup_item::dental},
+    {"deci_ur_e", "乳歯　右上 E", "", "ComboBox24", deciduous_marks, "右上E", nullptr, checkup_item::dental},
+    {"deci_ur_d", "乳歯　右上 D", "", "ComboBox25", deciduous_marks, "右上D", nullptr, checkup_item::dental},
+    {"deci_ur_c", "乳歯　右上 C", "", "ComboBox26", deciduous_marks, "右上C", nullptr, checkup_item::dental},
+    {"deci_ur_b", "乳歯　右上 B", "", "ComboBox27", deciduous_marks, "右上B", nullptr, checkup_item::dental},
+    {"deci_ur_a", "乳歯　右上 A", "", "ComboBox28", deciduous_marks, "右上A", nullptr, checkup_item::dental},
+    {"deci_ul_a", "乳歯　左上 A", "", "ComboBox29", deciduous_marks, "左上A", nullptr, checkup_item::dental},
+    {"deci_ul_b", "乳歯　左上 B", "", "ComboBox30", deciduous_marks, "左上B", nullptr, checkup_item::dental},
+    {"deci_ul_c", "乳歯　左上 C", "", "ComboBox31", deciduous_marks, "左上C", nullptr, checkup_item::dental},
+    {"deci_ul_d", "乳歯　左上 D", "", "ComboBox32", deciduous_marks, "左上D", nullptr, checkup_item::dental},
+    {"deci_ul_e", "乳歯　左上 E", "", "ComboBox33", deciduous_marks, "左上E", nullptr, checkup_item::dental},
+    {"deci_lr_e", "乳歯　右下 E", "", "ComboBox34", deciduous_marks, "右下E", nullptr, checkup_item::dental},
+    {"deci_lr_d", "乳歯　右下 D", "", "ComboBox35", deciduous_marks, "右下D", nullptr, checkup_item::dental},
+    {"deci_lr_c", "乳歯　右下 C", "", "ComboBox36", deciduous_marks, "右下C", nullptr, checkup_item::dental},
+    {"deci_lr_b", "乳歯　右下 B", "", "ComboBox37", deciduous_marks, "右下B", nullptr, checkup_item::dental},
+    {"deci_lr_a", "乳歯　右下 A", "", "ComboBox38", deciduous_marks, "右下A", nullptr, checkup_item::dental},
+    {"deci_ll_a", "乳歯　左下 A", "", "ComboBox39", deciduous_marks, "左下A", nullptr, checkup_item::dental},
+    {"deci_ll_b", "乳歯　左下 B", "", "ComboBox40", deciduous_marks, "左下B", nullptr, checkup_item::dental},
+    {"deci_ll_c", "乳歯　左下 C", "", "ComboBox41", deciduous_marks, "左下C", nullptr, checkup_item::dental},
+    {"deci_ll_d", "乳歯　左下 D", "", "ComboBox42", deciduous_marks, "左下D", nullptr, checkup_item::dental},
+    {"deci_ll_e", "乳歯　左下 E", "", "ComboBox43", deciduous_marks, "左下E", nullptr, checkup_item::dental},
+    {"perm_lr_8", "永久歯　右下 8", "", "ComboBox44", permanent_marks, "右下8", nullptr, checkup_item::dental},
+    {"perm_lr_7", "永久歯　右下 7", "／", "ComboBox45", permanent_marks, "右下7", nullptr, checkup_item::dental},
+    {"perm_lr_6", "永久歯　右下 6", "／", "ComboBox46", permanent_marks, "右下6", nullptr, checkup_item::dental},
+    {"perm_lr_5", "永久歯　右下 5", "／", "ComboBox47", permanent_marks, "右下5", nullptr, checkup_item::dental},
+    {"perm_lr_4", "永久歯　右下 4", "／", "ComboBox48", permanent_marks, "右下4", nullptr, checkup_item::dental},
+    {"perm_lr_3", "永久歯　右下 3", "／", "ComboBox49", permanent_marks, "右下3", nullptr, checkup_item::dental},
+    {"perm_lr_2", "永久歯　右下 2", "／", "ComboBox50", permanent_marks, "右下2", nullptr, checkup_item::dental},
+    {"perm_lr_1", "永久歯　右下 1", "／", "ComboBox51", permanent_marks, "右下1", nullptr, checkup_item::dental},
+    {"perm_ll_1", "永久歯　左下 1", "／", "ComboBox52", permanent_marks, "左下1", nullptr, checkup_item::dental},
+    {"perm_ll_2", "永久歯　左下 2", "／", "ComboBox53", permanent_marks, "左下2", nullptr, checkup_item::dental},
+    {"perm_ll_3", "永久歯　左下 3", "／", "ComboBox54", permanent_marks, "左下3", nullptr, checkup_item::dental},
+    {"perm_ll_4", "永久歯　左下 4", "／", "ComboBox55", permanent_marks, "左下4", nullptr, checkup_item::dental},
+    {"perm_ll_5", "永久歯　左下 5", "／", "ComboBox56", permanent_marks, "左下5", nullptr, checkup_item::dental},
+    {"perm_ll_6", "永久歯　左下 6", "／", "ComboBox57", permanent_marks, "左下6", nullptr, checkup_item::dental},
+    {"perm_ll_7", "永久歯　左下 7", "／", "ComboBox58", permanent_marks, "左下7", nullptr, checkup_item::dental},
+    {"perm_ll_8", "永久歯　左下 8", "", "ComboBox59", permanent_marks, "左下8", nullptr, checkup_item::dental},
+    {"deci_present", "乳歯 現在歯数", "0", "ComboBox60", counts_to_20, "乳歯現在歯数", nullptr, checkup_item::dental},
+    {"deci_untreated", "乳歯 未処置歯数", "0", "ComboBox61", counts_to_20, "乳歯未処置歯数", nullptr, checkup_item::dental},
+    {"deci_treated", "乳歯 処置歯数", "0", "ComboBox62", counts_to_20, "乳歯処置歯数", nullptr, checkup_item::dental},
+    {"perm_present", "永久歯 現在歯数", "28", "ComboBox63", counts_from_32, "永久歯現在歯数", nullptr, checkup_item::dental},
+    {"perm_untreated", "永久歯 未処置歯数", "0", "ComboBox64", counts_to_32, "永久歯未処置歯数", nullptr, checkup_item::dental},
+    {"perm_treated", "永久歯 処置歯数", "0", "ComboBox65", counts_to_32, "永久歯処置歯数", nullptr, checkup_item::dental},
+    {"perm_lost", "永久歯 喪失歯数", "0", "ComboBox66", counts_to_32, "永久歯喪失歯数", nullptr, checkup_item::dental},
+    {"other_findings", "その他の疾病及び異常", "", "Edit10", {}, "その他の疾病及び異常", nullptr, checkup_item::dental},
 };
 
 }  // namespace field_tables

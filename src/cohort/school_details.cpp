@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -60,14 +61,16 @@ school_details read_school_details(const std::string& folder) {
     const auto equals = line.find('=');
     if (equals == std::string::npos) continue;
     const std::string_view key = std::string_view(line).substr(0, equals);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      if (key != keys[k].first) continue;
-      std::string& value = details.*keys[k].second;
-      value = line.substr(equals + 1);
-      if (auto cut = cut_to_limit(value)) {
-        value = std::move(*cut);
-        details.cut.push_back(text::school_detail_cut(labels[k], school_detail_limit));
-      }
+    const auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+    if (known == keys.end()) {
+      details.settings.emplace_back(std::string(key), line.substr(equals + 1));
+      continue;
+    }
+    std::string& value = details.*known->second;
+    value = line.substr(equals + 1);
+    if (auto cut = cut_to_limit(value)) {
+      value = std::move(*cut);
+      details.cut.push_back(text::school_detail_cut(labels[known - keys.begin()], school_detail_limit));
     }
   }
   return details;
@@ -79,6 +82,7 @@ void write_school_details(const std::string& folder, const school_details& detai
     const std::string& value = details.*field;
     lines.push_back(std::string(name) + "=" + one_line(cut_to_limit(value).value_or(value)));
   }
+  for (const auto& [key, value] : details.settings) lines.push_back(key + "=" + one_line(value));
   write_lines(resolve_path(folder, school_details_file), lines);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cohort {
@@ -20,6 +21,9 @@ struct school_details {
   // Reading had to cut these values (one message each), so that printing
   // stays quick whatever the file holds.
   std::vector<std::string> cut;
+  // Every other key=value line (the checkup plan, the referral rules), in
+  // file order; written back as read.
+  std::vector<std::pair<std::string, std::string>> settings;
   bool operator==(const school_details&) const = default;
 };
 
@@ -27,7 +31,7 @@ struct school_details {
 inline constexpr std::size_t school_detail_limit = 200;
 
 // The details of the working folder `folder`. A missing file gives empty
-// details; unknown keys and lines without '=' are ignored. An unreadable
+// details; lines without '=' are ignored. An unreadable
 // file arrives as file_error.
 school_details read_school_details(const std::string& folder);
 

@@ -60,8 +60,8 @@ inline constexpr std::array<mark_key, 7> mark_keys = {{
 }};
 
 // The mark (CP932) a key sets on a tooth: only a mark the tooth's picker
-// offers, so "/" sets nothing on a deciduous tooth and Delete nothing on the
-// one tooth whose list has no empty mark. Nothing for a key that is no mark
+// offers, so Delete sets nothing on the one tooth whose list has no empty
+// mark. Nothing for a key that is no mark
 // key (letters in either case are the same key).
 std::optional<std::string> mark_for_key(char code, int field);
 // True when `code` is one of the mark keys, whether or not the tooth takes its mark.

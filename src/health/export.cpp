@@ -131,7 +131,7 @@ std::string statistics_json(const school_statistics& s) {
       counts.push_back({{"school_year", row.school_year},
                         {"sex", sex_column_label(row.sex)},
                         {"count", row.findings[f]},
-                        {"rate", optional_number(percent(row.findings[f], row.examined))}});
+                        {"rate", optional_number(finding_rate(s, row, f))}});
     const auto& finding = s.findings[f];
     findings.push_back({{"field", finding.name},
                         {"label", finding.label},

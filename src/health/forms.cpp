@@ -1,6 +1,7 @@
 #include "health/forms.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -11,7 +12,6 @@
 #include "cohort/lines.h"
 #include "cohort/student_search.h"
 #include "health/body.h"
-#include "health/record_fields.h"
 
 namespace health {
 
@@ -73,39 +73,28 @@ card_header header_of(const cohort::roster_row& roster, std::string_view kana) {
   return header;
 }
 
-std::optional<int> age_in(const cohort::roster_row& roster, int academic_year) {
-  const auto birth = parse_date(roster[cohort::birth_date]);
-  if (!birth) return std::nullopt;
-  return age_on_april_first(*birth, academic_year);
-}
+std::string age_text(const checkup_year& year) { return year.age ? std::to_string(*year.age) + "歳" : std::string(); }
 
-std::string age_text(const cohort::roster_row& roster, int academic_year) {
-  const auto age = age_in(roster, academic_year);
-  return age ? std::to_string(*age) + "歳" : std::string();
-}
-
-std::string obesity_text(const cohort::roster_row& roster, const t_sokutei& record, int academic_year) {
-  const auto age = age_in(roster, academic_year);
-  const auto height = parse_measure(field_of(record, "height"));
-  const auto weight = parse_measure(field_of(record, "weight"));
-  if (!age || !height || !weight) return {};
-  const auto degree = obesity_degree(sex_of(roster[cohort::sex]), *age, *height, *weight);
-  if (!degree) return {};
+std::string one_decimal(double value, const char* format = "%.1f") {
   char number[32];
-  std::snprintf(number, sizeof number, "%+.1f", *degree);
-  const auto category = obesity_category_of(*degree);
-  if (category == obesity_category::normal) return number;
-  return std::string(number) + "（" + obesity_category_label(category) + "）";
+  std::snprintf(number, sizeof number, format, value);
+  return number;
 }
 
-// "C（A）": the naked band, the corrected one in brackets when measured.
-std::string eyesight_text(const std::string& naked, const std::string& corrected) {
-  std::string text = from_cp932_lossy(naked);
-  if (!corrected.empty()) text += "（" + from_cp932_lossy(corrected) + "）";
+std::string obesity_text(const general_year& year) {
+  if (!year.obesity_degree) return {};
+  std::string text = one_decimal(*year.obesity_degree, "%+.1f");
+  if (*year.obesity != obesity_category::normal) text += std::string("（") + obesity_category_label(*year.obesity) + "）";
+  if (year.obesity_with_oldest_standard) text += oldest_standard_mark;
   return text;
 }
 
-bool examined(const std::string& check_date) { return !check_date.empty(); }
+// "C（A）": the naked band, the corrected one in brackets when measured.
+std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision_band> corrected) {
+  std::string text = naked ? vision_band_label(*naked) : "";
+  if (corrected) text += std::string("（") + vision_band_label(*corrected) + "）";
+  return text;
+}
 
 template <class Record>
 std::vector<const cohort_row<Record>*> selected_rows(const cohort::cohort_file<Record>& file, const form_filter& filter) {
@@ -122,94 +111,137 @@ std::string kana_of(const kana_map& kana, const cohort::roster_row& roster) {
 
 }  // namespace
 
-general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, std::string_view kana_cp932) {
+namespace {
+
+// What a row of the 一般 card shows.
+enum class shown { academic_year, age, check_date, field, bmi, obesity, eyesight_right, eyesight_left };
+struct card_line {
+  shown what;
+  int field = -1;  // the record field of `shown::field`, and the item of the others
+  const char* group = "";
+  const char* label = nullptr;  // the field's printed label when nullptr
+};
+
+consteval int sokutei(std::string_view name) { return cohort::field_index<t_sokutei>(name); }
+
+// The card's rows top to bottom.
+constexpr card_line card_lines[] = {
+    {shown::academic_year, -1, "", "年度"},
+    {shown::age, -1, "", "年齢"},
+    {shown::check_date, sokutei("check_date")},
+    {shown::field, sokutei("height"), "", "身長（cm）"},
+    {shown::field, sokutei("weight"), "", "体重（kg）"},
+    {shown::field, sokutei("sitting_height"), "", "座高（cm）"},
+    {shown::bmi, sokutei("bmi")},
+    {shown::obesity, sokutei("height"), "", "肥満度（％）"},
+    {shown::field, sokutei("nutrition")},
+    {shown::field, sokutei("spine_chest")},
+    {shown::eyesight_right, sokutei("vision_right"), "視力", "右　裸眼（矯正）"},
+    {shown::eyesight_left, sokutei("vision_left"), "視力", "左　裸眼（矯正）"},
+    {shown::field, sokutei("eye_disease")},
+    {shown::field, sokutei("hearing_right")},
+    {shown::field, sokutei("hearing_left")},
+    {shown::field, sokutei("ear_disease")},
+    {shown::field, sokutei("nose_sinus_disease")},
+    {shown::field, sokutei("mouth_throat_disease")},
+    {shown::field, sokutei("atopic_dermatitis")},
+    {shown::field, sokutei("other_skin_disease")},
+    {shown::field, sokutei("tuberculosis")},
+    {shown::field, sokutei("heart_disease")},
+    {shown::field, sokutei("ecg")},
+    {shown::field, sokutei("anemia_test")},
+    {shown::field, sokutei("urine_protein")},
+    {shown::field, sokutei("urine_sugar")},
+    {shown::field, sokutei("urine_occult_blood")},
+    {shown::field, sokutei("parasite_test")},
+    {shown::field, sokutei("asthma")},
+    {shown::field, sokutei("kidney_disease")},
+    {shown::field, sokutei("speech_disorder")},
+    {shown::field, sokutei("other_disease")},
+};
+
+// Items the rules no longer require print only where the plan examines them.
+bool optional_item(checkup_item item) { return item == checkup_item::sitting_height || item == checkup_item::parasite; }
+
+bool examined_in_any_year(const checkup_plan& plan, checkup_item item) {
+  for (int year = 1; year <= cohort::school_years; ++year)
+    if (plan.examines(item, year)) return true;
+  return false;
+}
+
+std::string value_of(const card_line& line, const general_year& year, const t_sokutei& record) {
+  switch (line.what) {
+    case shown::academic_year: return cohort::academic_year_caption(year.academic_year);
+    case shown::age: return age_text(year);
+    case shown::check_date: return year.check_date;
+    case shown::field: return from_cp932_lossy(record.field[line.field]);
+    case shown::bmi: return year.bmi ? one_decimal(*year.bmi) : std::string();
+    case shown::obesity: return obesity_text(year);
+    case shown::eyesight_right: return eyesight_text(year.naked[0], year.corrected[0]);
+    case shown::eyesight_left: return eyesight_text(year.naked[1], year.corrected[1]);
+  }
+  return {};
+}
+
+}  // namespace
+
+general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, std::string_view kana_cp932,
+                             const checkup_plan& plan) {
   general_card card;
   card.header = header_of(row.roster, kana_cp932);
-  struct line {
-    const char* group;
-    const char* label;
-    const char* field;  // the record field shown as it is, or nullptr
-  };
-  // The card's rows top to bottom; rows without a field are computed below.
-  static constexpr line lines[] = {
-      {"", "年度", nullptr},
-      {"", "年齢", nullptr},
-      {"", "検査日", "check_date"},
-      {"", "身長（cm）", "height"},
-      {"", "体重（kg）", "weight"},
-      {"", "座高（cm）", "sitting_height"},
-      {"", "BMI", "bmi"},
-      {"", "肥満度（％）", nullptr},
-      {"", "栄養状態", "nutrition"},
-      {"", "脊柱・胸郭", "spine_chest"},
-      {"視力", "右　裸眼（矯正）", nullptr},
-      {"視力", "左　裸眼（矯正）", nullptr},
-      {"", "眼の疾病及び異常", "eye_disease"},
-      {"聴力", "右", "hearing_right"},
-      {"聴力", "左", "hearing_left"},
-      {"", "耳疾患", "ear_disease"},
-      {"", "鼻・副鼻腔疾患", "nose_sinus_disease"},
-      {"", "口腔咽喉頭疾患", "mouth_throat_disease"},
-      {"", "アトピー性皮膚炎", "atopic_dermatitis"},
-      {"", "その他の皮膚疾患", "other_skin_disease"},
-      {"", "結核", "tuberculosis"},
-      {"", "心臓の疾病及び異常", "heart_disease"},
-      {"", "心電図", "ecg"},
-      {"", "貧血検査", "anemia_test"},
-      {"尿", "蛋白", "urine_protein"},
-      {"尿", "糖", "urine_sugar"},
-      {"尿", "潜血", "urine_occult_blood"},
-      {"", "寄生虫卵", "parasite_test"},
-      {"", "ぜん息", "asthma"},
-      {"", "腎臓疾患", "kidney_disease"},
-      {"", "言語障害", "speech_disorder"},
-      {"", "その他の疾病及び異常", "other_disease"},
-  };
-  for (const line& l : lines) {
-    card_row out{l.group, l.label, {}, false};
-    for (int year = 1; year <= cohort::school_years; ++year) {
-      const t_sokutei& record = row.year(year);
-      const int academic_year = admission_year + year - 1;
-      std::string& value = out.values[year - 1];
-      const std::string_view label = l.label;
-      if (label == "年度") value = cohort::academic_year_caption(academic_year);
-      else if (label == "年齢") value = age_text(row.roster, academic_year);
-      else if (!examined(field_of(record, "check_date"))) value.clear();  // not examined that year
-      else if (l.field) value = from_cp932_lossy(field_of(record, l.field));
-      else if (label.starts_with("肥満度")) value = obesity_text(row.roster, record, academic_year);
-      else if (label.starts_with("右"))
-        value = eyesight_text(field_of(record, "vision_right"), field_of(record, "corrected_vision_right"));
-      else value = eyesight_text(field_of(record, "vision_left"), field_of(record, "corrected_vision_left"));
+  std::array<general_year, cohort::school_years> years;
+  for (int year = 1; year <= cohort::school_years; ++year)
+    years[year - 1] = read_general_year(row.roster, row.year(year), year, admission_year + year - 1, plan);
+  for (const card_line& line : card_lines) {
+    const checkup_item item = line.field < 0 ? checkup_item::none : t_sokutei::fields()[line.field].item;
+    if (optional_item(item) && !examined_in_any_year(plan, item)) continue;
+    card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, false};
+    for (const general_year& year : years) {
+      std::string& value = out.values[year.school_year - 1];
+      const bool heading = line.what == shown::academic_year || line.what == shown::age;
+      if (heading || year.examines(item)) value = value_of(line, year, row.year(year.school_year));
+      else if (year.examined) value = not_examined;
     }
     card.rows.push_back(std::move(out));
   }
-  card.rows.push_back({"学校医", "所見・月日", {}, true});
+  card.rows.push_back({"学校医", "所見", {}, true});
+  card.rows.push_back({"学校医", "月日", {}, false});
   card.rows.push_back({"", "事後措置", {}, true});
+  card.rows.push_back({"", "備考", {}, true});
+  if (std::any_of(years.begin(), years.end(), [](const general_year& y) { return y.obesity_with_oldest_standard; }))
+    card.notes.push_back(std::string(oldest_standard_mark) + " " + std::to_string(last_obesity_age + 1) +
+                         "歳以上の肥満度は" + std::to_string(last_obesity_age) + "歳の標準体重で計算しています。");
   return card;
 }
 
-dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, std::string_view kana_cp932) {
+dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, std::string_view kana_cp932,
+                           const checkup_plan& plan) {
   dental_card card;
   card.header = header_of(row.roster, kana_cp932);
-  for (int year = 1; year <= cohort::school_years; ++year) {
-    const t_sika& record = row.year(year);
-    dental_band& band = card.bands[year - 1];
-    const int academic_year = admission_year + year - 1;
-    band.academic_year = cohort::academic_year_caption(academic_year);
-    band.age = age_text(row.roster, academic_year);
-    if (!examined(field_of(record, "check_date"))) continue;
-    band.check_date = from_cp932_lossy(field_of(record, "check_date"));
-    band.jaw_joint = from_cp932_lossy(field_of(record, "jaw_joint"));
-    band.dentition_occlusion = from_cp932_lossy(field_of(record, "dentition_occlusion"));
-    band.plaque = from_cp932_lossy(field_of(record, "plaque"));
-    band.gingiva = from_cp932_lossy(field_of(record, "gingiva"));
+  for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+    const t_sika& record = row.year(school_year);
+    const dental_year year = read_dental_year(row.roster, record, school_year, admission_year + school_year - 1, plan);
+    dental_band& band = card.bands[school_year - 1];
+    band.academic_year = cohort::academic_year_caption(year.academic_year);
+    band.age = age_text(year);
+    if (!year.examined) continue;
+    band.check_date = year.check_date;
+    if (!year.examines(checkup_item::dental)) {
+      for (auto* value : {&band.jaw_joint, &band.dentition_occlusion, &band.plaque, &band.gingiva}) *value = not_examined;
+      band.counts.fill(not_examined);
+      continue;
+    }
+    const auto text = [&](const char* name) { return from_cp932_lossy(record.field[cohort::field_index<t_sika>(name)]); };
+    band.jaw_joint = text("jaw_joint");
+    band.dentition_occlusion = text("dentition_occlusion");
+    band.plaque = text("plaque");
+    band.gingiva = text("gingiva");
     // The record holds the teeth in chart order, row by row.
     for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f)
       band.teeth[f - t_sika::first_tooth] = from_cp932_lossy(record.field[f]);
-    const int first_count = field_index<t_sika>("deci_present");
     for (std::size_t i = 0; i < band.counts.size(); ++i)
-      band.counts[i] = from_cp932_lossy(record.field[first_count + static_cast<int>(i)]);
-    band.other_findings = from_cp932_lossy(field_of(record, "other_findings"));
+      band.counts[i] = text(cohort::tooth_count_fields[i].name);
+    band.other_findings = text("other_findings");
   }
   return card;
 }
@@ -223,9 +255,10 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   const auto file = cohort::read_cohort<Record>(folder, caption);
   result.messages = file.messages;
   if (!admission) return result;
+  const checkup_plan plan = read_school_settings(folder).plan;
   const auto rows = selected_rows(file, filter);
   const kana_map kana = read_kana(folder, rows);
-  for (const auto* row : rows) result.cards.push_back(make(*row, *admission, kana_of(kana, row->roster)));
+  for (const auto* row : rows) result.cards.push_back(make(*row, *admission, kana_of(kana, row->roster), plan));
   return result;
 }
 
@@ -246,6 +279,7 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
                                              [](department d) { return d != department::dental; });
   const bool wants_dental = departments.contains(department::dental);
   const int only_year = school_year_of_class(filter.class_name);
+  const school_settings settings = read_school_settings(folder);
   for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
     if (!filter.class_name.empty() && school_year != only_year) continue;
     const auto caption = cohort::cohort_in_school_year(academic_year, school_year);
@@ -277,16 +311,21 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     }
 
     std::vector<notice> year_notices;
+    const auto add = [&](const student& s, const checkup_year& year, std::vector<referral> referrals) {
+      for (auto& r : referrals)
+        if (departments.contains(r.to))
+          year_notices.push_back({academic_year, school_year, from_cp932_lossy((*s.roster)[class_column(school_year)]),
+                                  from_cp932_lossy((*s.roster)[cohort::student_id]),
+                                  from_cp932_lossy((*s.roster)[cohort::name]), year.check_date, std::move(r)});
+    };
     for (const student& s : students) {
-      std::vector<referral> referrals;
-      if (s.measured) referrals = measurement_referrals(*s.measured);
-      if (s.dental)
-        for (auto& r : dental_referrals(*s.dental)) referrals.push_back(std::move(r));
-      for (auto& r : referrals) {
-        if (!departments.contains(r.to)) continue;
-        year_notices.push_back({academic_year, school_year, from_cp932_lossy((*s.roster)[class_column(school_year)]),
-                                from_cp932_lossy((*s.roster)[cohort::student_id]),
-                                from_cp932_lossy((*s.roster)[cohort::name]), std::move(r)});
+      if (s.measured) {
+        const auto year = read_general_year(*s.roster, *s.measured, school_year, academic_year, settings.plan);
+        add(s, year, general_referrals(year, settings.referrals));
+      }
+      if (s.dental) {
+        const auto year = read_dental_year(*s.roster, *s.dental, school_year, academic_year, settings.plan);
+        add(s, year, dental_referrals(year, settings.referrals));
       }
     }
     // Handed out class by class.
@@ -295,6 +334,27 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     for (auto& n : year_notices) result.pages.push_back(std::move(n));
   }
   return result;
+}
+
+std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, int year, int month, int day) {
+  std::vector<std::string> lines;
+  const auto day_number = [](int y, int m, int d) {
+    return std::chrono::sys_days(std::chrono::year(y) / m / d).time_since_epoch().count();
+  };
+  const auto issued = day_number(year, month, day);
+  for (const notice& n : pages) {
+    const auto checked = parse_date(n.check_date);  // ASCII, the same in UTF-8
+    if (!checked) continue;
+    const auto days = issued - day_number(checked->year, checked->month, checked->day);
+    if (days > notice_days)
+      lines.push_back(n.class_name + "　" + n.name + "（" + department_name(n.about.to) + "）：検査日 " + n.check_date +
+                      "から" + std::to_string(days) + "日");
+  }
+  if (!lines.empty())
+    lines.insert(lines.begin(), "次のお知らせは検査日から" + std::to_string(notice_days) +
+                                    "日を過ぎています（結果は" + std::to_string(notice_days) +
+                                    "日以内に知らせることになっています）：");
+  return lines;
 }
 
 std::string era_date(int year, int month, int day) {

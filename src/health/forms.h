@@ -32,8 +32,10 @@ struct card_header {
 };
 
 // One row of the 一般 card: a group label spanning rows ("視力"), the row's
-// own label ("右"), and the value of each school year. Rows with `handwritten`
-// set stay empty for the school doctor's hand and are drawn taller.
+// own label ("右"), and the value of each school year: empty for a year not
+// examined, `not_examined` for an item the plan leaves out that year. Rows
+// with `handwritten` set stay empty for the school doctor's hand and are
+// drawn taller.
 struct card_row {
   std::string group;
   std::string label;
@@ -41,10 +43,16 @@ struct card_row {
   bool handwritten = false;
 };
 
+inline constexpr const char* not_examined = "―";
+
 struct general_card {
   card_header header;
   std::vector<card_row> rows;
+  std::vector<std::string> notes;  // printed under the grid, for marks in it
 };
+
+// Marks the 肥満度 of a student older than the standard-weight table.
+inline constexpr const char* oldest_standard_mark = "※";
 
 // One school year's band of the 歯・口腔 card (UTF-8).
 struct dental_band {
@@ -74,20 +82,22 @@ struct dental_cards {
   std::vector<dental_card> cards;
   std::vector<std::string> messages;
 };
+// The folder's checkup plan decides what each year's column shows.
 general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
 dental_cards read_dental_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
 
-// Cards of rows already read; `kana` maps CP932 IDs to CP932 readings.
+// Cards of rows already read; `kana_cp932` is the student's reading.
 general_card general_card_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                             std::string_view kana_cp932);
+                             std::string_view kana_cp932, const checkup_plan& plan);
 dental_card dental_card_of(const cohort::cohort_row<cohort::t_sika>& row, int admission_year,
-                           std::string_view kana_cp932);
+                           std::string_view kana_cp932, const checkup_plan& plan);
 
 // One notice: a student and one department with findings (UTF-8).
 struct notice {
   int academic_year = 0;
   int school_year = 0;
   std::string class_name, student_id, name;
+  std::string check_date;  // of the record the findings come from
   referral about;
 };
 struct notices {
@@ -96,11 +106,18 @@ struct notices {
 };
 
 // The notices of academic year `academic_year`: for each cohort in school
-// year 1..4 that year, each student with an ID and each department (of
-// `departments`) with a finding in that school year's records. Ordered by
-// school year, class, file order and department.
+// year 1..4 that year, each enrolled student and each department (of
+// `departments`) the folder's referral rules send them to. Ordered by school
+// year, class, file order and department.
 notices read_notices(const std::string& folder, int academic_year, const std::set<department>& departments,
                      const form_filter& filter = {});
+
+// Families are to hear of the results within this many days of the checkup.
+inline constexpr int notice_days = 21;
+
+// One line (UTF-8) for each notice issued on the date y/m/d more than
+// `notice_days` after its checkup, with a heading line first; empty when none.
+std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, int year, int month, int day);
 
 // A date as notices write it: "令和8年6月1日", "平成31年4月30日", "令和元年5月1日".
 std::string era_date(int year, int month, int day);

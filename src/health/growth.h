@@ -10,6 +10,7 @@
 #include "cohort/reader.h"
 #include "cohort/records.h"
 #include "health/body.h"
+#include "health/school_settings.h"
 
 namespace health {
 
@@ -20,7 +21,7 @@ struct growth_year {
   std::string check_date;       // UTF-8
   std::optional<int> age;       // on April 1 of academic_year; nothing without a birth date
   std::optional<double> height, weight, sitting_height;  // read as plain decimals
-  std::optional<double> bmi;    // from height and weight, as the "計算" button gives it
+  std::optional<double> bmi;    // from height and weight, never the typed BMI
   std::optional<double> obesity_degree;
   std::optional<obesity_category> obesity;
 };
@@ -30,8 +31,10 @@ struct student_growth {
   std::array<growth_year, cohort::school_years> years;  // school years 1..4 at 0..3
 };
 
-// Values of a school year without a check date are left out, as in the
-// statistics; so are values that do not read as plain decimals.
-student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year);
+// Values of a school year without a check date, or whose measures the plan
+// leaves out, are left out, as in the statistics; so are values that do not
+// read as plain decimals.
+student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
+                         const checkup_plan& plan);
 
 }  // namespace health

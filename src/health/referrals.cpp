@@ -1,132 +1,124 @@
 #include "health/referrals.h"
 
-#include <charconv>
-#include <optional>
 #include <string_view>
-
-#include "cohort/codec.h"
-#include "health/record_fields.h"
 
 namespace health {
 
 namespace {
 
-using cohort::cp932;
+using cohort::field_no;
 using cohort::t_sika;
 using cohort::t_sokutei;
 
-// Findings as the data hold them: CP932 bytes compared with the program's texts.
-bool is(const std::string& bytes, std::string_view utf8) { return bytes == cp932(utf8); }
+// A finding field, the department it sends to, and the one value that sends
+// (nullptr: any finding). Urine fields are read by the urine rule instead.
+struct finding_rule {
+  int field;
+  department to;
+  const char* only;
+};
+constexpr finding_rule finding_rules[] = {
+    {field_no<t_sokutei>("eye_disease"), department::eye, nullptr},
+    {field_no<t_sokutei>("ear_disease"), department::ear_nose_throat, nullptr},
+    {field_no<t_sokutei>("nose_sinus_disease"), department::ear_nose_throat, nullptr},
+    {field_no<t_sokutei>("mouth_throat_disease"), department::ear_nose_throat, nullptr},
+    {field_no<t_sokutei>("heart_disease"), department::internal, nullptr},
+    {field_no<t_sokutei>("ecg"), department::internal, "要精検"},
+    {field_no<t_sokutei>("anemia_test"), department::internal, "要診断"},
+    {field_no<t_sokutei>("tuberculosis"), department::internal, nullptr},
+    {field_no<t_sokutei>("kidney_disease"), department::internal, nullptr},
+    {field_no<t_sokutei>("spine_chest"), department::orthopedic, nullptr},
+    {field_no<t_sokutei>("other_skin_disease"), department::skin, nullptr},
+};
+constexpr int urine_fields[] = {field_no<t_sokutei>("urine_protein"), field_no<t_sokutei>("urine_sugar"),
+                                field_no<t_sokutei>("urine_occult_blood")};
 
-// A picker finding that is neither its normal value nor left empty.
-bool found(const std::string& bytes, std::string_view normal) { return !bytes.empty() && !is(bytes, normal); }
-
-std::string words(std::string_view label, const std::string& bytes) {
-  return std::string(label) + "：" + cohort::from_cp932_lossy(bytes);
+std::string words(std::string_view label, std::string_view value) {
+  return std::string(label) + "：" + std::string(value);
 }
 
-bool band_c_or_d(const std::string& bytes) { return bytes == "C" || bytes == "D"; }
-
-void eyesight(const t_sokutei& r, const char* side, const char* naked_field, const char* corrected_field,
-              std::vector<std::string>& findings) {
-  const std::string& naked = field_of(r, naked_field);
-  const std::string& corrected = field_of(r, corrected_field);
-  // Only without a naked value does the corrected one decide.
-  if (!naked.empty()) {
-    if (band_c_or_d(naked)) findings.push_back(std::string("視力（") + side + "）：裸眼 " + naked);
-  } else if (band_c_or_d(corrected)) {
-    findings.push_back(std::string("視力（") + side + "）：矯正 " + corrected);
-  }
+// "視力（右）：裸眼 B、矯正 A": both values, whichever are recorded.
+std::string eyesight_words(const char* side, std::optional<vision_band> naked, std::optional<vision_band> corrected) {
+  std::string text = std::string("視力（") + side + "）：";
+  if (naked) text += std::string("裸眼 ") + vision_band_label(*naked);
+  if (naked && corrected) text += "、";
+  if (corrected) text += std::string("矯正 ") + vision_band_label(*corrected);
+  return text;
 }
 
-std::optional<int> count_of(const std::string& bytes) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
-  if (error != std::errc() || end != bytes.data() + bytes.size()) return std::nullopt;
-  return value;
+// Corrected eyesight decides where there is one (the glasses to be checked);
+// naked eyesight otherwise.
+bool eye_refers(std::optional<vision_band> naked, std::optional<vision_band> corrected, const referral_rules& rules) {
+  if (corrected) return *corrected >= rules.corrected_from;
+  return naked && *naked >= rules.naked_from;
+}
+
+int urine_level(int field, const std::string& value) {
+  const auto items = t_sokutei::fields()[field].items;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (value == items[i]) return static_cast<int>(i);
+  return 0;  // typed outside the picker: not read as a reaction
 }
 
 // "右上6", "左下E": the tooth as the chart names it.
-std::string tooth_name(int field) {
-  const std::string_view label = t_sika::fields()[field].label;  // "永久歯　右上 6"
-  const auto side = label.find("　");
-  return std::string(label.substr(side + std::string_view("　").size()));
-}
-
-void add(std::vector<referral>& referrals, department to, std::vector<std::string>&& findings) {
-  if (!findings.empty()) referrals.push_back({to, std::move(findings)});
-}
+std::string tooth_name(int field) { return printed_label<t_sika>(field); }
 
 }  // namespace
 
-const char* department_name(department d) {
-  switch (d) {
-    case department::eye: return "眼科";
-    case department::ear_nose_throat: return "耳鼻咽喉科";
-    case department::internal: return "内科";
-    case department::orthopedic: return "整形外科";
-    case department::skin: return "皮膚科";
-    case department::dental: return "歯科";
-  }
-  return "";
-}
-
-std::vector<referral> measurement_referrals(const t_sokutei& r) {
+std::vector<referral> general_referrals(const general_year& year, const referral_rules& rules) {
   std::vector<referral> referrals;
-  if (field_of(r, "check_date").empty()) return referrals;
-  const auto value = [&](const char* name) -> const std::string& { return field_of(r, name); };
+  if (!year.enrolled || !year.examined) return referrals;
+  std::vector<std::string> by_department[department_count];
+  const auto add = [&](department to, std::string text) {
+    by_department[static_cast<int>(to)].push_back(std::move(text));
+  };
 
-  std::vector<std::string> eye;
-  eyesight(r, "右", "vision_right", "corrected_vision_right", eye);
-  eyesight(r, "左", "vision_left", "corrected_vision_left", eye);
-  if (found(value("eye_disease"), "正常")) eye.push_back(words("眼の疾病及び異常", value("eye_disease")));
-  add(referrals, department::eye, std::move(eye));
+  static constexpr const char* sides[] = {"右", "左"};
+  bool eyesight = false;
+  for (int eye = 0; eye < 2; ++eye) eyesight = eyesight || eye_refers(year.naked[eye], year.corrected[eye], rules);
+  if (eyesight)
+    for (int eye = 0; eye < 2; ++eye)
+      if (year.naked[eye] || year.corrected[eye]) add(department::eye, eyesight_words(sides[eye], year.naked[eye], year.corrected[eye]));
 
-  std::vector<std::string> ent;
-  for (const auto& [name, side] : {std::pair{"hearing_right", "聴力（右）"}, std::pair{"hearing_left", "聴力（左）"}})
-    if (is(value(name), "異常あり") || is(value(name), "難聴")) ent.push_back(words(side, value(name)));
-  for (const auto& [name, label] : {std::pair{"ear_disease", "耳疾患"}, std::pair{"nose_sinus_disease", "鼻・副鼻腔疾患"},
-                                    std::pair{"mouth_throat_disease", "口腔咽喉頭疾患"}})
-    if (found(value(name), "正常")) ent.push_back(words(label, value(name)));
-  add(referrals, department::ear_nose_throat, std::move(ent));
+  static constexpr int ears[] = {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")};
+  for (int ear = 0; ear < 2; ++ear)
+    if (year.hearing[ear] && *year.hearing[ear] > 0)
+      add(department::ear_nose_throat,
+          words(printed_label<t_sokutei>(ears[ear]), t_sokutei::fields()[ears[ear]].items[*year.hearing[ear]]));
 
-  std::vector<std::string> internal;
-  if (found(value("heart_disease"), "正常")) internal.push_back(words("心臓の疾病及び異常", value("heart_disease")));
-  if (is(value("ecg"), "要精検")) internal.push_back(words("心電図", value("ecg")));
-  if (is(value("anemia_test"), "要診断")) internal.push_back(words("貧血検査", value("anemia_test")));
-  for (const auto& [name, label] : {std::pair{"urine_protein", "尿（蛋白）"}, std::pair{"urine_sugar", "尿（糖）"},
-                                    std::pair{"urine_occult_blood", "尿（潜血）"}})
-    if (is(value(name), "＋")) internal.push_back(words(label, value(name)));
-  if (is(value("tuberculosis"), "異常")) internal.push_back(words("結核", value("tuberculosis")));
-  if (found(value("kidney_disease"), "なし")) internal.push_back(words("腎臓疾患", value("kidney_disease")));
-  add(referrals, department::internal, std::move(internal));
+  for (const field_reading& f : year.findings) {
+    if (!f.is_finding) continue;
+    for (const finding_rule& rule : finding_rules)
+      if (rule.field == f.field && (!rule.only || f.value == rule.only)) add(rule.to, words(f.label(), f.value));
+    for (const int field : urine_fields)
+      if (field == f.field && urine_level(field, f.value) >= rules.urine_from)
+        add(rules.sends_to(department::urine_retest) ? department::urine_retest : department::internal,
+            words(f.label(), f.value));
+  }
 
-  if (found(value("spine_chest"), "正常"))
-    add(referrals, department::orthopedic, {words("脊柱・胸郭", value("spine_chest"))});
-  if (found(value("other_skin_disease"), "正常"))
-    add(referrals, department::skin, {words("その他の皮膚疾患", value("other_skin_disease"))});
+  for (const department d : all_departments) {
+    auto& findings = by_department[static_cast<int>(d)];
+    if (!findings.empty() && rules.sends_to(d)) referrals.push_back({d, std::move(findings)});
+  }
   return referrals;
 }
 
-std::vector<referral> dental_referrals(const t_sika& r) {
+std::vector<referral> dental_referrals(const dental_year& year, const referral_rules& rules) {
   std::vector<referral> referrals;
-  if (field_of(r, "check_date").empty()) return referrals;
+  if (!year.enrolled || !year.examines(checkup_item::dental) || !rules.sends_to(department::dental)) return referrals;
   std::vector<std::string> findings;
 
   std::string decayed;
-  for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f)
-    if (is(r.field[f], "Ｃ")) decayed += (decayed.empty() ? "" : "、") + tooth_name(f);
+  for (const int tooth : year.decayed) decayed += (decayed.empty() ? "" : "、") + tooth_name(tooth);
   if (!decayed.empty()) findings.push_back("むし歯（Ｃ）：" + decayed);
 
-  for (const auto& [name, label] : {std::pair{"perm_untreated", "永久歯の未処置歯"},
-                                    std::pair{"deci_untreated", "乳歯の未処置歯"}}) {
-    const auto count = count_of(field_of(r, name));
-    if (count && *count > 0) findings.push_back(std::string(label) + "：" + std::to_string(*count) + "本");
-  }
-  for (const auto& [name, label] : {std::pair{"dentition_occlusion", "歯列・咬合"}, std::pair{"jaw_joint", "顎関節"},
-                                    std::pair{"plaque", "歯垢の状態"}, std::pair{"gingiva", "歯肉の状態"}})
-    if (field_of(r, name) == "2") findings.push_back(std::string(label) + "：2（専門医による診断が必要）");
-  add(referrals, department::dental, std::move(findings));
+  for (const auto& [count, label] : {std::pair{year.counts.perm_untreated, "永久歯の未処置歯"},
+                                     std::pair{year.counts.deci_untreated, "乳歯の未処置歯"}})
+    if (count > 0) findings.push_back(std::string(label) + "：" + std::to_string(count) + "本");
+  for (int i = 0; i < dental_score_count; ++i)
+    if (year.scores[i] == 2)
+      findings.push_back(std::string(printed_label<t_sika>(dental_year::score_fields[i])) + "：2（専門医による診断が必要）");
+  if (!findings.empty()) referrals.push_back({department::dental, std::move(findings)});
   return referrals;
 }
 

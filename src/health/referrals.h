@@ -1,22 +1,13 @@
 // Which departments a student's family is asked to see after the checkup,
-// and why, from one school year's measurement and dental records.
+// and why, from one school year's reading and the school's referral rules.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "cohort/records.h"
+#include "health/checkup_year.h"
 
 namespace health {
-
-enum class department { eye, ear_nose_throat, internal, orthopedic, skin, dental };
-inline constexpr int department_count = 6;
-inline constexpr department all_departments[department_count] = {
-    department::eye,        department::ear_nose_throat, department::internal,
-    department::orthopedic, department::skin,            department::dental};
-
-// "眼科", "耳鼻咽喉科", "内科", "整形外科", "皮膚科", "歯科" (UTF-8)
-const char* department_name(department d);
 
 struct referral {
   department to;
@@ -24,11 +15,11 @@ struct referral {
   bool operator==(const referral&) const = default;
 };
 
-// The measurement record's referrals in department order. A record without a
-// check date was not examined that year and gives none.
-std::vector<referral> measurement_referrals(const cohort::t_sokutei& record);
+// The referrals of a measurement year in department order. A student who has
+// left, a year not examined and an item the plan leaves out give none.
+std::vector<referral> general_referrals(const general_year& year, const referral_rules& rules);
 
-// The dental referral, if the record gives one (nothing when unexamined).
-std::vector<referral> dental_referrals(const cohort::t_sika& record);
+// The dental referral, if the year gives one.
+std::vector<referral> dental_referrals(const dental_year& year, const referral_rules& rules);
 
 }  // namespace health

@@ -17,6 +17,7 @@
 #include "cohort/reader.h"
 #include "cohort/records.h"
 #include "cohort/tooth_counts.h"
+#include "health/checkup_year.h"
 
 namespace health {
 
@@ -25,96 +26,13 @@ namespace {
 using cohort::t_sika;
 using cohort::t_sokutei;
 
-using cohort::field_index;
-
-// The record fields the figures read, found once.
-struct layout {
-  int height = field_index<t_sokutei>("height");
-  int weight = field_index<t_sokutei>("weight");
-  int sitting_height = field_index<t_sokutei>("sitting_height");
-  std::array<int, 2> naked = {field_index<t_sokutei>("vision_right"), field_index<t_sokutei>("vision_left")};
-  std::array<int, 2> corrected = {field_index<t_sokutei>("corrected_vision_right"),
-                                  field_index<t_sokutei>("corrected_vision_left")};
-  std::array<int, 2> hearing = {field_index<t_sokutei>("hearing_right"), field_index<t_sokutei>("hearing_left")};
-  // Every picker from the nutrition state on is a finding.
-  int first_finding = field_index<t_sokutei>("nutrition");
-  std::array<int, dental_score_count> scores = {
-      field_index<t_sika>("dentition_occlusion"), field_index<t_sika>("jaw_joint"), field_index<t_sika>("plaque"),
-      field_index<t_sika>("gingiva")};
-  int deci_untreated = field_index<t_sika>("deci_untreated");
-  int deci_treated = field_index<t_sika>("deci_treated");
-  int perm_untreated = field_index<t_sika>("perm_untreated");
-  int perm_treated = field_index<t_sika>("perm_treated");
-  int perm_lost = field_index<t_sika>("perm_lost");
-  int first_count = field_index<t_sika>("deci_present");
-  int last_count = field_index<t_sika>("perm_lost");
-};
-
-const layout& fields() {
-  static const layout instance;
-  return instance;
-}
-
-struct cp932_texts {
-  std::string co = cohort::cp932("CO");
-  std::array<std::string, vision_band_count> bands = {"A", "B", "C", "D"};
-  std::array<std::string, hearing_value_count> hearing;
-  cp932_texts() {
-    for (int i = 0; i < hearing_value_count; ++i) hearing[i] = cohort::cp932(hearing_label(i));
-  }
-};
-
-const cp932_texts& texts() {
-  static const cp932_texts instance;
-  return instance;
-}
-
-// A label without the padding that lines it up on screen.
-std::string plain_label(std::string_view label) {
-  std::string result;
-  for (std::size_t i = 0; i < label.size();) {
-    if (label.substr(i, 3) == "\u3000") {
-      i += 3;
-    } else if (label[i] == ' ') {
-      ++i;
-    } else {
-      result += label[i++];
-    }
-  }
-  return result;
-}
-
-// The value a finding's field has when nothing was found: its default, or
-// the picker's first item for a field that starts empty.
-const std::string& normal_value(int field) {
-  static const auto values = [] {
-    std::array<std::string, t_sokutei::field_count> result;
-    const auto fields = t_sokutei::fields();
-    for (int i = 0; i < t_sokutei::field_count; ++i) {
-      const auto& description = fields[i];
-      result[i] = cohort::cp932(*description.default_value || description.items.empty() ? description.default_value : description.items[0]);
-    }
-    return result;
-  }();
-  return values[field];
-}
-
-std::optional<int> band_of(const std::string& value) {
-  const auto& bands = texts().bands;
-  for (int i = 0; i < vision_band_count; ++i)
-    if (value == bands[i]) return i;
-  return std::nullopt;
-}
-
-// A count as the dental pickers write it: ASCII digits only.
-std::optional<int> parse_count(std::string_view text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+// The position of a value in its field's picker; values typed outside the
+// picker come after all of its items.
+std::size_t item_position(int field, const std::string& value) {
+  const auto items = t_sokutei::fields()[field].items;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (value == items[i]) return i;
+  return items.size();
 }
 
 constexpr int sex_buckets = 3;  // 男, 女, and any other or empty sex
@@ -126,6 +44,7 @@ int bucket_of(sex s) {
 // What one school year's students of one sex add up to, before the means.
 struct bucket {
   int enrolled = 0, examined = 0;
+  std::array<int, checkup_item_count> items{};
   std::vector<double> height, weight, sitting_height;
   int obesity_n = 0;
   std::array<int, obesity_category_count> obesity{};
@@ -142,6 +61,7 @@ struct bucket {
   bucket& operator+=(const bucket& other) {
     enrolled += other.enrolled;
     examined += other.examined;
+    for (int i = 0; i < checkup_item_count; ++i) items[i] += other.items[i];
     height.insert(height.end(), other.height.begin(), other.height.end());
     weight.insert(weight.end(), other.weight.begin(), other.weight.end());
     sitting_height.insert(sitting_height.end(), other.sitting_height.begin(), other.sitting_height.end());
@@ -198,20 +118,17 @@ measure_summary summarize(const std::vector<double>& values, double bin_width) {
   return summary;
 }
 
-bool is_enrolled(const cohort::roster_row& roster) {
-  return !roster[cohort::student_id].empty() && !cohort::has_left(roster[cohort::status]);
-}
-
 class counter {
  public:
   counter(int academic_year, std::size_t folder_count) : year_(academic_year), several_(folder_count > 1) {}
 
   void add_folder(const std::string& folder) {
+    const checkup_plan plan = read_school_settings(folder).plan;
     for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year_, school_year);
       if (!caption) continue;
-      add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption));
-      add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption));
+      add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption), plan);
+      add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption), plan);
     }
   }
 
@@ -223,152 +140,79 @@ class counter {
     for (const auto& message : file.messages) messages_.push_back(several_ ? folder + ": " + message : message);
   }
 
-  void problem(const std::string& folder, const std::string& file, std::size_t index, const cohort::roster_row& roster,
-               std::string text) {
-    problems_.push_back({folder, file, static_cast<int>(index + 1), cohort::from_cp932_lossy(roster[cohort::student_id]),
-                         cohort::from_cp932_lossy(roster[cohort::name]), std::move(text)});
-  }
-
-  // Sex of a row, with a problem when it is not 男 or 女.
-  sex read_sex(const std::string& folder, const std::string& file, std::size_t index, const cohort::roster_row& roster) {
-    const sex s = sex_of(roster[cohort::sex]);
-    if (s == sex::other) {
-      const auto& text = roster[cohort::sex];
-      problem(folder, file, index, roster,
-              text.empty() ? "性別がありません" : "性別「" + cohort::from_cp932_lossy(text) + "」が男・女ではありません");
-    }
-    return s;
-  }
-
-  // A measured value, with a problem when it is there but does not read.
-  std::optional<double> read_measure(const std::string& folder, const std::string& file, std::size_t index,
-                                     const cohort::roster_row& roster, const std::string& value, int field,
-                                     bool empty_is_problem) {
-    const auto measure = parse_measure(value);
-    if (!measure && (empty_is_problem || !value.empty())) {
-      const std::string label = plain_label(t_sokutei::fields()[field].label);
-      problem(folder, file, index, roster,
-              value.empty() ? label + "がありません"
-                            : label + "「" + cohort::from_cp932_lossy(value) + "」が数値として読めません");
-    }
-    return measure;
-  }
-
   int finding_key(int field, const std::string& value) {
     const auto [it, added] = finding_keys_.try_emplace({field, value}, static_cast<int>(finding_keys_.size()));
     return it->second;
   }
 
-  // Counts the enrolled rows of a file and hands each examined one to `visit`.
-  template <class Record, class Visit>
+  // Reads the enrolled rows of a file, notes their problems and hands each
+  // examined one to `count`.
+  template <class Record, class Read, class Count>
   void count_rows(const std::string& folder, int school_year, const cohort::cohort_file<Record>& file,
-                  int bucket::*enrolled, int bucket::*examined, Visit visit) {
+                  const checkup_plan& plan, checkup_item counted, int bucket::*enrolled, int bucket::*examined,
+                  Read read, Count count) {
     note_messages(folder, file);
-    static const int check_date = field_index<Record>("check_date");
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
       const auto& roster = file.rows[i].roster;
       if (!is_enrolled(roster)) continue;
-      const sex s = read_sex(folder, file.file_name, i, roster);
-      if constexpr (std::is_same_v<Record, t_sokutei>) {
-        const auto& birth_text = roster[cohort::birth_date];
-        if (!parse_date(birth_text))
-          problem(folder, file.file_name, i, roster,
-                  birth_text.empty() ? "生年月日がありません"
-                                     : "生年月日「" + cohort::from_cp932_lossy(birth_text) + "」が日付として読めません");
-      }
-      bucket& b = buckets_[school_year - 1][bucket_of(s)];
+      const auto year = read(roster, file.rows[i].year(school_year), school_year, year_, plan);
+      for (const auto& text : year.problems)
+        problems_.push_back({folder, file.file_name, static_cast<int>(i + 1),
+                             cohort::from_cp932_lossy(roster[cohort::student_id]),
+                             cohort::from_cp932_lossy(roster[cohort::name]), text});
+      bucket& b = buckets_[school_year - 1][bucket_of(year.sex)];
       ++(b.*enrolled);
-      const auto& record = file.rows[i].year(school_year);
-      if (record.field[check_date].empty()) {
-        problem(folder, file.file_name, i, roster, "この年度の記録がありません");
-        continue;
-      }
+      if (!year.examines(counted)) continue;
       ++(b.*examined);
-      visit(i, roster, s, record, b);
+      count(year, b);
     }
   }
 
-  void add_measurements(const std::string& folder, int school_year, const cohort::cohort_file<t_sokutei>& file) {
+  void add_measurements(const std::string& folder, int school_year, const cohort::cohort_file<t_sokutei>& file,
+                        const checkup_plan& plan) {
     if (captions_[school_year - 1].empty()) captions_[school_year - 1] = file.caption;
-    const layout& f = fields();
-    count_rows(folder, school_year, file, &bucket::enrolled, &bucket::examined,
-               [&](std::size_t i, const cohort::roster_row& roster, sex s, const t_sokutei& record, bucket& b) {
-      const auto birth = parse_date(roster[cohort::birth_date]);
-      const auto height = read_measure(folder, file.file_name, i, roster, record.field[f.height], f.height, true);
-      const auto weight = read_measure(folder, file.file_name, i, roster, record.field[f.weight], f.weight, true);
-      // Sitting height is often not measured any more: only a value that is there and does not read is a problem.
-      const auto sitting =
-          read_measure(folder, file.file_name, i, roster, record.field[f.sitting_height], f.sitting_height, false);
-      if (height) b.height.push_back(*height);
-      if (weight) b.weight.push_back(*weight);
-      if (sitting) b.sitting_height.push_back(*sitting);
-      if (height && weight && birth) {
-        if (const auto degree = obesity_degree(s, age_on_april_first(*birth, year_), *height, *weight)) {
-          ++b.obesity_n;
-          ++b.obesity[static_cast<int>(obesity_category_of(*degree))];
-        }
+    count_rows(folder, school_year, file, plan, checkup_item::none, &bucket::enrolled, &bucket::examined, read_general_year,
+               [&](const general_year& year, bucket& b) {
+      for (int item = 0; item < checkup_item_count; ++item)
+        if (static_cast<checkup_item>(item) != checkup_item::dental) b.items[item] += year.items[item];
+      if (year.height) b.height.push_back(*year.height);
+      if (year.weight) b.weight.push_back(*year.weight);
+      if (year.sitting_height) b.sitting_height.push_back(*year.sitting_height);
+      if (year.obesity) {
+        ++b.obesity_n;
+        ++b.obesity[static_cast<int>(*year.obesity)];
       }
-
-      std::optional<int> worst;
-      for (const int field : f.naked)
-        if (const auto band = band_of(record.field[field])) worst = std::max(worst.value_or(0), *band);
-      if (worst) {
-        ++b.vision[*worst];
-      } else if (band_of(record.field[f.corrected[0]]) || band_of(record.field[f.corrected[1]])) {
+      if (year.worse_naked) {
+        ++b.vision[static_cast<int>(*year.worse_naked)];
+      } else if (year.worse_corrected) {
         ++b.vision_omitted;
       }
-
-      std::optional<int> worst_ear;
-      for (const int field : f.hearing)
-        for (int v = 0; v < hearing_value_count; ++v)
-          if (record.field[field] == texts().hearing[v]) worst_ear = std::max(worst_ear.value_or(0), v);
-      if (worst_ear) {
+      if (year.worse_hearing) {
         ++b.hearing_n;
-        ++b.hearing[*worst_ear];
+        ++b.hearing[*year.worse_hearing];
       }
-
-      for (int field = f.first_finding; field < t_sokutei::field_count; ++field) {
-        const auto& value = record.field[field];
-        if (!value.empty() && value != normal_value(field)) ++b.findings[finding_key(field, value)];
-      }
+      for (const field_reading& f : year.findings)
+        if (f.is_finding) ++b.findings[finding_key(f.field, f.value)];
     });
   }
 
-  void add_dental(const std::string& folder, int school_year, const cohort::cohort_file<t_sika>& file) {
-    const layout& f = fields();
-    count_rows(folder, school_year, file, &bucket::dental_enrolled, &bucket::dental_examined,
-               [&](std::size_t i, const cohort::roster_row& roster, sex, const t_sika& record, bucket& b) {
-      std::array<int, t_sika::field_count> counts{};
-      bool all_read = true;
-      for (int field = f.first_count; field <= f.last_count; ++field) {
-        const auto count = parse_count(record.field[field]);
-        all_read = all_read && count;
-        if (!count)
-          problem(folder, file.file_name, i, roster,
-                  plain_label(t_sika::fields()[field].label) + "「" + cohort::from_cp932_lossy(record.field[field]) +
-                      "」が0以上の整数として読めません");
-        counts[field] = count.value_or(0);
-      }
-      if (all_read && !cohort::counts_agree_with_chart(record))
-        problem(folder, file.file_name, i, roster, "記録された歯数が歯式と合いません");
-      if (counts[f.perm_untreated] + counts[f.deci_untreated] > 0)
+  void add_dental(const std::string& folder, int school_year, const cohort::cohort_file<t_sika>& file,
+                  const checkup_plan& plan) {
+    count_rows(folder, school_year, file, plan, checkup_item::dental, &bucket::dental_enrolled, &bucket::dental_examined, read_dental_year,
+               [&](const dental_year& year, bucket& b) {
+      ++b.items[static_cast<int>(checkup_item::dental)];
+      const cohort::tooth_counts& c = year.counts;
+      if (c.perm_untreated + c.deci_untreated > 0)
         ++b.untreated;
-      else if (counts[f.perm_treated] + counts[f.deci_treated] > 0)
+      else if (c.perm_treated + c.deci_treated > 0)
         ++b.treated_all;
       else
         ++b.caries_free;
-      b.dmf_sum += counts[f.perm_untreated] + counts[f.perm_lost] + counts[f.perm_treated];
-
-      int co = 0;
-      for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth)
-        if (record.field[tooth] == texts().co) ++co;
-      b.co_teeth += co;
-      if (co > 0) ++b.co_students;
-
-      for (int score = 0; score < dental_score_count; ++score) {
-        const auto& value = record.field[f.scores[score]];
-        if (value.size() == 1 && value[0] >= '0' && value[0] <= '2') ++b.scores[score][value[0] - '0'];
-      }
+      b.dmf_sum += c.perm_untreated + c.perm_lost + c.perm_treated;
+      b.co_teeth += year.co_teeth;
+      if (year.co_teeth > 0) ++b.co_students;
+      for (int score = 0; score < dental_score_count; ++score)
+        if (year.scores[score]) ++b.scores[score][*year.scores[score]];
     });
   }
 
@@ -380,6 +224,7 @@ class counter {
     row.sex = sex;
     row.enrolled = b.enrolled;
     row.examined = b.examined;
+    row.items = b.items;
     row.height = summarize(b.height, length_bin_width);
     row.weight = summarize(b.weight, weight_bin_width);
     row.sitting_height = summarize(b.sitting_height, length_bin_width);
@@ -416,15 +261,6 @@ class counter {
   std::vector<std::string> messages_;
 };
 
-// The position of a value in its field's picker; values typed outside the
-// picker come after all of its items.
-std::size_t item_position(int field, const std::string& value) {
-  const auto items = t_sokutei::fields()[field].items;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (value == cohort::cp932(items[i])) return i;
-  return items.size();
-}
-
 school_statistics counter::result(std::vector<std::string> folders) && {
   school_statistics statistics;
   statistics.year = year_;
@@ -440,8 +276,7 @@ school_statistics counter::result(std::vector<std::string> folders) && {
   std::vector<int> finding_order;
   for (const auto& [key, index] : keys) {
     const auto& description = t_sokutei::fields()[key.first];
-    statistics.findings.push_back({key.first, description.name, plain_label(description.label),
-                                   cohort::from_cp932_lossy(key.second)});
+    statistics.findings.push_back({key.first, description.name, description.printed, key.second, description.item});
     finding_order.push_back(index);
   }
 
@@ -476,23 +311,11 @@ const char* sex_column_label(sex_column column) {
   return "";
 }
 
-const char* vision_band_label(vision_band band) {
-  static constexpr const char* labels[] = {"A", "B", "C", "D"};
-  return labels[static_cast<int>(band)];
-}
-
 const char* hearing_label(int index) {
-  return cohort::t_sokutei::fields()[fields().hearing[0]].items[index];
+  return t_sokutei::fields()[cohort::field_no<t_sokutei>("hearing_right")].items[index];
 }
 
-const char* dental_score_label(int index) {
-  static const auto labels = [] {
-    std::array<std::string, dental_score_count> result;
-    for (int i = 0; i < dental_score_count; ++i) result[i] = plain_label(t_sika::fields()[fields().scores[i]].label);
-    return result;
-  }();
-  return labels[index].c_str();
-}
+const char* dental_score_label(int index) { return printed_label<t_sika>(dental_year::score_fields[index]); }
 
 const statistics_row& school_statistics::row(int school_year, sex_column sex) const {
   const int block = school_year == whole_school ? cohort::school_years : school_year - 1;
@@ -530,6 +353,10 @@ aligned_bins align_bins(const std::vector<const value_bins*>& distributions) {
 std::optional<double> percent(int count, int of) {
   if (of == 0) return std::nullopt;
   return 100.0 * count / of;
+}
+
+std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f) {
+  return percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);
 }
 
 school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "health/body.h"
+#include "health/checkup_year.h"
 
 namespace health {
 
@@ -19,17 +20,11 @@ enum class sex_column { male, female, total };
 inline constexpr std::array<sex_column, 3> sex_columns = {sex_column::male, sex_column::female, sex_column::total};
 const char* sex_column_label(sex_column column);  // "男", "女", "計"
 
-// Naked eyesight bands of the worse eye; `omitted` when only corrected values are there.
-enum class vision_band { a, b, c, d };
-inline constexpr int vision_band_count = 4;
-const char* vision_band_label(vision_band band);  // "A" .. "D"
-
 // Hearing of the worse ear, in the order of the hearing picker.
 inline constexpr int hearing_value_count = 3;
 const char* hearing_label(int index);  // "異常なし", "異常あり", "難聴"
 
 // The dental file's four findings scored 0, 1 or 2.
-inline constexpr int dental_score_count = 4;
 const char* dental_score_label(int index);  // "歯列・咬合", "顎関節", "歯垢の状態", "歯肉の状態"
 
 // How many values fall in each bin [first + i × width, first + (i + 1) × width);
@@ -75,11 +70,14 @@ struct statistics_row {
   std::string cohort;   // "令和08年度" (UTF-8); empty for the whole school
   sex_column sex = sex_column::total;
   int enrolled = 0, examined = 0;
+  // Students examined for each item: measurement items from the measurement
+  // file, the dental item from the dental file.
+  std::array<int, checkup_item_count> items{};
   measure_summary height, weight, sitting_height;
   int obesity_n = 0;
   std::array<int, obesity_category_count> obesity{};  // by obesity_category
-  std::array<int, vision_band_count> vision{};
-  int vision_omitted = 0;
+  std::array<int, vision_band_count> vision{};  // naked eyesight of the worse eye
+  int vision_omitted = 0;                        // only corrected values there
   int hearing_n = 0;
   std::array<int, hearing_value_count> hearing{};
   std::vector<int> findings;  // students with each of school_statistics::findings
@@ -90,8 +88,9 @@ struct statistics_row {
 struct finding {
   int field = 0;      // index into t_sokutei::fields()
   std::string name;   // the field's name, "eye_disease"
-  std::string label;  // the field's label without its padding, "眼の疾病異常" (UTF-8)
+  std::string label;  // the field's printed label, "眼の疾病及び異常" (UTF-8)
   std::string value;  // UTF-8
+  checkup_item item;  // whose examined students are the rate's denominator
 };
 
 struct data_problem {
@@ -121,5 +120,8 @@ school_statistics compute_statistics(int academic_year, const std::vector<std::s
 
 // count / of × 100; nothing when `of` is 0.
 std::optional<double> percent(int count, int of);
+
+// The rate of finding `f` in `row`: over the students examined for its item.
+std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f);
 
 }  // namespace health

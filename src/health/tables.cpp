@@ -95,7 +95,7 @@ table findings(const school_statistics& s) {
       for (std::size_t k = 0; k < 3; ++k) {
         const auto& row = s.rows[block + k];
         cells.push_back(cell::of_count(row.findings[f]));
-        cells.push_back(cell::of_number(percent(row.findings[f], row.examined), 1));
+        cells.push_back(cell::of_number(finding_rate(s, row, f), 1));
       }
       t.rows.push_back(std::move(cells));
     }

@@ -230,8 +230,11 @@ void TForm2::BitBtn6Click() { record_student(); }
 void TForm2::BitBtnGrowthClick() {
   const auto shown = shown_student_or_say();
   if (!shown) return;
-  statistics::GrowthWindow window(shown->row, shown->admission_year, this);
-  window.exec();
+  ui::guarded(this, [&] {
+    statistics::GrowthWindow window(shown->row, shown->admission_year,
+                                    health::read_school_settings(session_.work_folder()).plan, this);
+    window.exec();
+  });
 }
 
 void TForm2::BitBtnCardClick() {

@@ -52,6 +52,8 @@ prepared_document prepare_document(const std::string& folder, const print_reques
                   QString::fromStdString(cohort::academic_year_caption(request.academic_year));
       doc.notices = std::move(notices.pages);
       doc.notice_date = health::era_date(request.notice_year, request.notice_month, request.notice_day);
+      result.late =
+          health::late_notice_warnings(doc.notices, request.notice_year, request.notice_month, request.notice_day);
       result.messages = std::move(notices.messages);
       break;
     }
@@ -61,13 +63,15 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932) {
-  return one_card(folder, general_title(), health::general_card_of(row, admission_year, kana_cp932),
+  return one_card(folder, general_title(),
+                  health::general_card_of(row, admission_year, kana_cp932, health::read_school_settings(folder).plan),
                   &document::general_cards);
 }
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
                        int admission_year, std::string_view kana_cp932) {
-  return one_card(folder, dental_title(), health::dental_card_of(row, admission_year, kana_cp932),
+  return one_card(folder, dental_title(),
+                  health::dental_card_of(row, admission_year, kana_cp932, health::read_school_settings(folder).plan),
                   &document::dental_cards);
 }
 

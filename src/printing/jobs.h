@@ -26,6 +26,7 @@ struct print_request {
 struct prepared_document {
   document doc;
   std::vector<std::string> messages;  // UTF-8, what could not be read
+  std::vector<std::string> late;      // UTF-8, notices issued too long after their checkup
 };
 
 // Reads the working folder `folder` (school details and data files) and

@@ -219,7 +219,8 @@ double card_header(canvas& c, const QString& title, const health::card_header& h
 
 void draw_general_card(canvas& c, const health::general_card& card, const cohort::school_details& school) {
   const double top = card_header(c, QStringLiteral("健康診断票（一般）"), card.header, school) + 4;
-  const double bottom = page_height - 10;
+  constexpr double note_h = 4.5;
+  const double bottom = page_height - 10 - note_h * static_cast<double>(card.notes.size());
   const double group_w = 12, label_w = 44;
   const double year_w = (content_width - group_w - label_w) / cohort::school_years;
   constexpr double handwritten_rows = 3;  // a hand-written row is this many rows high
@@ -263,6 +264,10 @@ void draw_general_card(canvas& c, const health::general_card& card, const cohort
     c.line(x, top, x, y, thick * 0.6);
   }
   c.line(margin_x + group_w + label_w, top, margin_x + group_w + label_w, y, thick);
+  for (const auto& note : card.notes) {
+    c.text(margin_x, y, content_width, note_h, q(note), font(face::gothic, 8), Qt::AlignLeft | Qt::AlignVCenter);
+    y += note_h;
+  }
 }
 
 // --- 健康診断票（歯・口腔） ---------------------------------------------------
@@ -304,9 +309,16 @@ void draw_tooth_chart(canvas& c, double x, double y, double w, double h, const h
   c.frame(x, y, w, h, thick * 0.6);
 }
 
+// The marks of the chart and the gums, under the bands.
+constexpr double mark_key_h = 5;
+const QString mark_key = QStringLiteral(
+    "歯式の記号　／：現在歯（健全歯）　Ｃ：未処置歯　○：処置歯　△：喪失歯（永久歯）　×：要注意乳歯　"
+    "CO：要観察歯　GO：歯周疾患要観察者　G：歯科医による診断が必要");
+
 void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::school_details& school) {
   const double top = card_header(c, QStringLiteral("健康診断票（歯・口腔）"), card.header, school) + 4;
-  const double bottom = page_height - 10;
+  const double bottom = page_height - 10 - mark_key_h;
+  c.text(margin_x, bottom, content_width, mark_key_h, mark_key, font(face::gothic, 7), Qt::AlignLeft | Qt::AlignVCenter);
   const double gap = 2;
   const double band_h = (bottom - top - gap * (cohort::school_years - 1)) / cohort::school_years;
   const double wa = 22, wb = 28, wc = 72, wd = 28;
@@ -351,13 +363,17 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
     }
     x += wd;
 
+    // その他, 学校歯科医 所見, 月日 (one short line), 事後措置.
     const double e_label = 4.2;
-    const double e_h = band_h / 3;
-    const QString e_labels[3] = {QStringLiteral("その他の疾病及び異常"), QStringLiteral("学校歯科医　所見・月日"),
-                                 QStringLiteral("事後措置")};
-    for (int i = 0; i < 3; ++i) {
-      label_cell(c, x, y + i * e_h, we, e_label, e_labels[i], 7);
-      c.frame(x, y + i * e_h + e_label, we, e_h - e_label, thin);
+    const double date_h = e_label + 5;
+    const double e_h = (band_h - date_h) / 3;
+    const QString e_labels[4] = {QStringLiteral("その他の疾病及び異常"), QStringLiteral("学校歯科医　所見"),
+                                 QStringLiteral("学校歯科医　月日"), QStringLiteral("事後措置")};
+    const double e_tops[4] = {0, e_h, 2 * e_h, 2 * e_h + date_h};
+    const double e_heights[4] = {e_h, e_h, date_h, e_h};
+    for (int i = 0; i < 4; ++i) {
+      label_cell(c, x, y + e_tops[i], we, e_label, e_labels[i], 7);
+      c.frame(x, y + e_tops[i] + e_label, we, e_heights[i] - e_label, thin);
     }
     c.text(x, y + e_label, we, e_h - e_label, q(band.other_findings), font(face::gothic, 8.5),
            Qt::AlignLeft | Qt::AlignVCenter, true);
@@ -367,8 +383,10 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
 
 // --- 健康診断結果のお知らせ -----------------------------------------------------
 
-void draw_notice(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date) {
-  const QString department = QString::fromUtf8(health::department_name(n.about.to));
+// The top of every notice: date, addressee, school, title, the student,
+// the body, the findings under `findings_label`, and who sends it.
+void notice_top(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date,
+                const QString& title, const QString& body, const QString& to_label, const QString& to) {
   const bool dental = n.about.to == health::department::dental;
   const double x = margin_x + 6, w = content_width - 12;
 
@@ -379,7 +397,7 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
     c.text(x + w / 2, 25, w / 2, 6, QStringLiteral("校長　") + q(school.principal), font(face::gothic, 10.5),
            Qt::AlignRight | Qt::AlignVCenter);
 
-  c.text(x, 36, w, 12, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"), font(face::mincho, 17, true));
+  c.text(x, 36, w, 12, title, font(face::mincho, 17, true));
 
   const double row_y = 54, row_h = 10;
   label_cell(c, x, row_y, 18, row_h, QStringLiteral("学　級"), 9.5);
@@ -390,16 +408,11 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   c.text(x + w - 16, row_y, 16, row_h, QStringLiteral("さん"), font(face::gothic, 10.5));
   c.frame(x, row_y, w, row_h, thick);
 
-  const QString body =
-      QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。"
-                     "お早めに%1を受診してください。受診の際はこのお知らせをお持ちになり、"
-                     "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。")
-          .arg(department);
   c.text(x, 70, w, 22, body, font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignTop, true);
 
   const double box_y = 90;
-  label_cell(c, x, box_y, 30, 10, QStringLiteral("受診する科"), 9.5);
-  value_cell(c, x + 30, box_y, w - 30, 10, department, 13, Qt::AlignLeft | Qt::AlignVCenter);
+  label_cell(c, x, box_y, 30, 10, to_label, 9.5);
+  value_cell(c, x + 30, box_y, w - 30, 10, to, 13, Qt::AlignLeft | Qt::AlignVCenter);
   const double findings_h = 52;
   label_cell(c, x, box_y + 10, 30, findings_h, QStringLiteral("健康診断の\n結果"), 9.5);
   c.frame(x + 30, box_y + 10, w - 30, findings_h, thin);
@@ -415,6 +428,33 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
     c.text(x, 162, w, 6, (dental ? QStringLiteral("学校歯科医　") : QStringLiteral("学校医　")) + q(doctor),
            font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
   c.text(x, 168, w, 6, q(school.sign_off), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// A second urine sample, taken at school: no doctor's slip.
+void draw_urine_retest_notice(canvas& c, const health::notice& n, const cohort::school_details& school,
+                              const std::string& date) {
+  notice_top(c, n, school, date, QStringLiteral("尿の再検査のお知らせ"),
+             QStringLiteral("先日の尿検査（１次）の結果、次のとおり反応がありました。"
+                            "体調や採尿の条件で反応が出ることもありますので、学校で再検査（２次）を行います。"
+                            "容器を配りますので、指定の日の朝いちばんの尿を採って学級担任へ提出してください。"),
+             QStringLiteral("再検査"), QStringLiteral("尿（２次検査）"));
+  const double x = margin_x + 6, w = content_width - 12;
+  label_cell(c, x, 180, 30, 10, QStringLiteral("提出日"), 9.5);
+  value_cell(c, x + 30, 180, w - 30, 10, QStringLiteral("　　　　月　　　　日（　　）の朝"), 10.5,
+             Qt::AlignLeft | Qt::AlignVCenter);
+  c.frame(x, 180, w, 10, thick);
+}
+
+void draw_notice(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date) {
+  if (n.about.to == health::department::urine_retest) return draw_urine_retest_notice(c, n, school, date);
+  const QString department = QString::fromUtf8(health::department_name(n.about.to));
+  const double x = margin_x + 6, w = content_width - 12;
+  notice_top(c, n, school, date, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"),
+             QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。"
+                            "お早めに%1を受診してください。受診の際はこのお知らせをお持ちになり、"
+                            "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。")
+                 .arg(department),
+             QStringLiteral("受診する科"), department);
 
   // The cut line, and below it the slip the family brings back.
   const double cut = 180;

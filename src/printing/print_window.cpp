@@ -171,6 +171,19 @@ print_request print_window::request() const {
   return r;
 }
 
+namespace {
+
+// The heading and the first notices of a long list, with how many more.
+QString late_warning(const std::vector<std::string>& lines) {
+  constexpr std::size_t shown = 16;
+  QString text;
+  for (std::size_t i = 0; i < lines.size() && i <= shown; ++i) text += q(lines[i]) + QLatin1Char('\n');
+  if (lines.size() > shown + 1) text += QStringLiteral("ほか%1件").arg(lines.size() - shown - 1);
+  return text.trimmed();
+}
+
+}  // namespace
+
 std::optional<document> print_window::prepare() {
   std::optional<document> result;
   ui::guarded(this, [&] {
@@ -181,6 +194,7 @@ std::optional<document> print_window::prepare() {
       ui::dialogs().message(this, QStringLiteral("印刷するページがありません！"));
       return;
     }
+    if (!prepared.late.empty()) ui::dialogs().message(this, late_warning(prepared.late));
     result = std::move(prepared.doc);
   });
   return result;

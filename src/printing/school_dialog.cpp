@@ -24,7 +24,7 @@ std::string text_of(const QLineEdit* edit) { return edit->text().trimmed().toStd
 
 }  // namespace
 
-school_dialog::school_dialog(const cohort::school_details& details, QWidget* parent) : QDialog(parent) {
+school_dialog::school_dialog(const cohort::school_details& details, QWidget* parent) : QDialog(parent), shown_(details) {
   setObjectName("SchoolDialog");
   setWindowTitle(QStringLiteral("学校の設定"));
   SchoolName = field(this, "SchoolName", details.school_name);
@@ -52,7 +52,13 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
 }
 
 cohort::school_details school_dialog::details() const {
-  return {text_of(SchoolName), text_of(Principal), text_of(SchoolDoctor), text_of(SchoolDentist), text_of(SignOff)};
+  cohort::school_details details = shown_;
+  details.school_name = text_of(SchoolName);
+  details.principal = text_of(Principal);
+  details.school_doctor = text_of(SchoolDoctor);
+  details.school_dentist = text_of(SchoolDentist);
+  details.sign_off = text_of(SignOff);
+  return details;
 }
 
 bool edit_school_details(QWidget* parent) {

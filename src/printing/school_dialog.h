@@ -19,6 +19,9 @@ class school_dialog : public QDialog {
   QLineEdit* SchoolDoctor;
   QLineEdit* SchoolDentist;
   QLineEdit* SignOff;
+
+ private:
+  cohort::school_details shown_;  // what the dialog does not edit goes back as it came
 };
 
 // Shows the dialog for the working folder's details and saves them on OK.

@@ -73,6 +73,7 @@ int write(const std::string& folder, const printing::print_request& request, con
     const auto application = gui_application();
     const auto prepared = printing::prepare_document(folder, request);
     for (const auto& message : prepared.messages) say(message);
+    for (const auto& line : prepared.late) say(line);
     if (prepared.doc.page_count() == 0) {
       say("印刷するページがありません。");
       return exit_failed;

@@ -140,12 +140,13 @@ QTableWidget* growth_table(QWidget* parent, const health::student_growth& growth
 
 }  // namespace
 
-GrowthWindow::GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year, QWidget* parent)
+GrowthWindow::GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
+                           const health::checkup_plan& plan, QWidget* parent)
     : QDialog(parent) {
   setObjectName("GrowthWindow");
   setWindowTitle(QStringLiteral("成長の記録"));
   setFont(ui::form_font("ＭＳ Ｐゴシック", 13));
-  const health::student_growth growth = health::growth_of(row, admission_year);
+  const health::student_growth growth = health::growth_of(row, admission_year, plan);
 
   auto* student = new QLabel(heading(growth, admission_year), this);
   student->setObjectName("StudentLabel");

@@ -7,6 +7,7 @@
 
 #include "cohort/reader.h"
 #include "cohort/records.h"
+#include "health/school_settings.h"
 
 class QLabel;
 class QTableWidget;
@@ -15,7 +16,8 @@ namespace statistics {
 
 class GrowthWindow : public QDialog {
  public:
-  GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year, QWidget* parent = nullptr);
+  GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year, const health::checkup_plan& plan,
+               QWidget* parent = nullptr);
 };
 
 }  // namespace statistics

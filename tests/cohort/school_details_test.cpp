@@ -26,7 +26,7 @@ TEST(SchoolDetails, MissingFileGivesEmptyDetails) {
 TEST(SchoolDetails, WrittenDetailsReadBackWholeAndLineBreaksBecomeSpaces) {
   temp_folder folder;
   const school_details written{"市立ノルヴァン中学校", "校長　山田 太郎", "佐藤 花子", "鈴木 一郎=歯科",
-                               "保健室\r\n養護教諭 田中"};
+                               "保健室\r\n養護教諭 田中", {}, {}};
   write_school_details(folder.path(), written);
   school_details expected = written;
   expected.sign_off = "保健室  養護教諭 田中";
@@ -66,6 +66,20 @@ TEST(SchoolDetails, AHugeValueIsCutAtTheLimitWithAMessage) {
   // Written values are cut the same way.
   write_school_details(folder.path(), named(std::string(5000, 'x')));
   EXPECT_EQ(read_school_details(folder.path()).school_name, std::string(school_detail_limit, 'x'));
+}
+
+// What this program does not edit comes back as it was: a file of an
+// earlier version is written again byte for byte, other keys in their order.
+TEST(SchoolDetails, SavingWhatWasReadGivesTheSameBytes) {
+  for (const std::string& bytes :
+       {std::string("school_name=第一中学校\r\nprincipal=甲\r\nschool_doctor=\r\nschool_dentist=乙\r\nsign_off=保健室\r\n"),
+        std::string("school_name=第一中学校\r\nprincipal=\r\nschool_doctor=\r\nschool_dentist=\r\nsign_off=\r\n"
+                    "school_kind=中学校\r\nplan.ecg=1000\r\nfax=000\r\n")}) {
+    temp_folder folder;
+    folder.write(school_details_file, bytes);
+    write_school_details(folder.path(), read_school_details(folder.path()));
+    EXPECT_EQ(folder.read(school_details_file), bytes);
+  }
 }
 
 TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {

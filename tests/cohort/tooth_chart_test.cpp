@@ -60,7 +60,7 @@ TEST(ToothChart, AKeySetsOnlyAMarkTheToothOffers) {
       {'/', "perm_ur_6", "／"},      {'c', "perm_ur_6", "Ｃ"},      {'C', "perm_ur_6", "Ｃ"},
       {'o', "deci_ur_e", "○"},       {'t', "perm_ll_8", "△"},       {'x', "deci_lr_a", "×"},
       {'v', "perm_ul_3", "CO"},      {'\b', "perm_ul_3", ""},       {'\b', "deci_ll_e", ""},
-      {'/', "deci_ur_e", std::nullopt},  // deciduous teeth have no ／
+      {'/', "deci_ur_e", "／"},  // a sound deciduous tooth
       {'\b', "perm_ur_7", std::nullopt},  // the one tooth without an empty mark
       {'/', "perm_ur_7", "／"},      {'q', "perm_ur_6", std::nullopt}, {'1', "perm_ur_6", std::nullopt},
       {'c', "check_date", std::nullopt},  {'c', "dentition_occlusion", std::nullopt},

@@ -105,7 +105,7 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
   const table& findings = tables[5];
   ASSERT_EQ(findings.rows.size(), 5u);
   const auto& first_year = findings.rows[0];
-  EXPECT_EQ(first_year[0].shown() + first_year[1].shown() + first_year[2].shown(), "眼の疾病異常斜視1年");
+  EXPECT_EQ(first_year[0].shown() + first_year[1].shown() + first_year[2].shown(), "眼の疾病及び異常斜視1年");
   EXPECT_EQ(first_year[3].number, 1);
   EXPECT_DOUBLE_EQ(first_year[4].number, 50.0);
   EXPECT_DOUBLE_EQ(first_year[8].number, 100.0 / 3);

@@ -10,7 +10,6 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/lines.h"
-#include "health/record_fields.h"
 #include "temp_folder.h"
 
 namespace health::folder_testing {
@@ -41,7 +40,7 @@ std::string data_file(const std::vector<fixture_student>& students,
     table->set_roster(static_cast<int>(i) + 1, roster);
     for (int y = 1; y <= cohort::school_years; ++y) {
       auto record = table->record(static_cast<int>(i) + 1, y);
-      for (const auto& [field, value] : (s.*years)[y - 1]) record.field[field_index<Record>(field)] = cohort::cp932(value);
+      for (const auto& [field, value] : (s.*years)[y - 1]) record.field[cohort::field_index<Record>(field)] = cohort::cp932(value);
       table->set_record(static_cast<int>(i) + 1, y, record);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cohort/school_details.h"
 #include "health/body.h"
 #include "folder_fixture.h"
 
@@ -89,10 +90,58 @@ TEST_F(Forms, GeneralCardShowsEachSchoolYearAndLeavesUnexaminedYearsBlank) {
   }
   EXPECT_EQ(row_of(card, "", "肥満度（％）").values[1], "");
 
-  const card_row& doctor = row_of(card, "学校医", "所見・月日");
+  const card_row& doctor = row_of(card, "学校医", "所見");
   EXPECT_TRUE(doctor.handwritten);
   EXPECT_EQ(doctor.values, values{});
+  EXPECT_FALSE(row_of(card, "学校医", "月日").handwritten);
   EXPECT_TRUE(row_of(card, "", "事後措置").handwritten);
+  EXPECT_TRUE(row_of(card, "", "備考").handwritten);
+}
+
+// What the plan leaves out prints a stroke whatever the file holds; rows of
+// items no longer required print only when the plan examines them.
+TEST_F(Forms, GeneralCardFollowsTheCheckupPlan) {
+  using values = std::array<std::string, 4>;
+  const auto hanako = read_general_cards(folder.path(), "令和07年度").cards[1];
+  // 心電図 and 結核 are first-year tests in a high school: 要精検 of year 2 is not shown.
+  EXPECT_EQ(row_of(hanako, "", "心電図").values, (values{"", "―", "", ""}));
+  EXPECT_EQ(row_of(hanako, "", "結核").values, (values{"", "―", "", ""}));
+  EXPECT_EQ(row_of(hanako, "", "脊柱・胸郭・四肢").values, (values{"", "円背", "", ""}));
+  EXPECT_THROW(row_of(hanako, "", "座高（cm）"), std::runtime_error);
+  EXPECT_THROW(row_of(hanako, "", "寄生虫卵"), std::runtime_error);
+
+  school_settings settings;
+  settings.plan.set(checkup_item::sitting_height, 2, true);
+  settings.plan.set(checkup_item::ecg, 2, true);
+  cohort::school_details details;
+  put_settings(details, settings);
+  cohort::write_school_details(folder.path(), details);
+  const auto planned = read_general_cards(folder.path(), "令和07年度").cards[1];
+  EXPECT_EQ(row_of(planned, "", "心電図").values, (values{"", "要精検", "", ""}));
+  EXPECT_EQ(row_of(planned, "", "座高（cm）").values, (values{"", "", "", ""}));  // examined, nothing typed
+  EXPECT_THROW(row_of(planned, "", "寄生虫卵"), std::runtime_error);
+}
+
+// BMI and 肥満度 come from height and weight, never from the typed BMI; an
+// 18-year-old's 肥満度 is marked as computed with the 17-year-old standard.
+TEST(Cards, BmiFromHeightAndWeightAndTheOldestStandardMarked) {
+  using cohort::t_sokutei;
+  cohort::cohort_row<t_sokutei> row;
+  row.roster[cohort::student_id] = "1";
+  row.roster[cohort::sex] = cohort::cp932("男");
+  row.roster[cohort::birth_date] = "2008/03/01";  // 18 on 2026/04/01
+  for (auto& year : row.years) year.field = t_sokutei::defaults();
+  auto& first = row.years[0].field;
+  first[cohort::field_index<t_sokutei>("check_date")] = "2026/04/20";
+  first[cohort::field_index<t_sokutei>("height")] = "157.2";
+  first[cohort::field_index<t_sokutei>("weight")] = "48.1";
+  first[cohort::field_index<t_sokutei>("bmi")] = "24.0";  // stale: left from other values
+  const auto card = general_card_of(row, 2026, "", default_plan(school_kind::high_part_time));
+  const std::string bmi = row_of(card, "", "BMI").values[0];
+  EXPECT_TRUE(bmi.starts_with("19.")) << bmi;
+  EXPECT_TRUE(row_of(card, "", "肥満度（％）").values[0].ends_with(oldest_standard_mark));
+  ASSERT_EQ(card.notes.size(), 1u);
+  EXPECT_TRUE(card.notes[0].starts_with(oldest_standard_mark));
 }
 
 TEST_F(Forms, CardsForAClassOrOneStudentInFileOrder) {
@@ -150,20 +199,22 @@ TEST_F(Forms, NoticesOfAnAcademicYearOnePerStudentAndDepartment) {
   const std::vector<page> expected = {
       {1, "1-1", "8001", d::eye},         {1, "1-1", "8001", d::dental},
       {2, "2-1", "7003", d::ear_nose_throat}, {2, "2-1", "7003", d::skin},
-      {2, "2-2", "7002", d::eye},         {2, "2-2", "7002", d::internal},
-      {2, "2-2", "7002", d::orthopedic},  {2, "2-2", "7002", d::dental},
+      {2, "2-2", "7002", d::eye},         {2, "2-2", "7002", d::orthopedic},
+      {2, "2-2", "7002", d::dental},
   };
   EXPECT_EQ(pages, expected);
   EXPECT_EQ(read.pages[0].name, "高橋　健");
   EXPECT_EQ(read.pages[0].about.findings, (std::vector<std::string>{"視力（右）：裸眼 D", "視力（左）：裸眼 C"}));
-  EXPECT_EQ(read.pages[5].about.findings, (std::vector<std::string>{"心電図：要精検"}));  // ± is no finding
+  EXPECT_EQ(read.pages[0].check_date, "2026/04/21");
+  // 心電図 is not examined in school year 2; urine ± sends no notice.
+  EXPECT_EQ(read.pages[5].about.findings, (std::vector<std::string>{"脊柱・胸郭・四肢：円背"}));
   // Cohorts of school years 3 and 4 have no files here; that is told.
   EXPECT_EQ(read.messages.size(), 4u);
 
   const auto dental_only = read_notices(folder.path(), 2026, {d::dental});
   ASSERT_EQ(dental_only.pages.size(), 2u);
   EXPECT_EQ(dental_only.pages[1].about.findings, (std::vector<std::string>{"歯垢の状態：2（専門医による診断が必要）"}));
-  EXPECT_EQ(read_notices(folder.path(), 2026, all, {"2-2", ""}).pages.size(), 4u);
+  EXPECT_EQ(read_notices(folder.path(), 2026, all, {"2-2", ""}).pages.size(), 3u);
   EXPECT_EQ(read_notices(folder.path(), 2026, all, {"", "8001"}).pages.size(), 2u);
   EXPECT_TRUE(read_notices(folder.path(), 2026, {}).pages.empty());
   // A year later 令和07 is in school year 3 and has no examined records there.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "cohort/codec.h"
-#include "health/record_fields.h"
 
 namespace health {
 namespace {
@@ -11,7 +10,7 @@ namespace {
 using cohort::t_sokutei;
 
 void set(t_sokutei& record, std::string_view field, const char* utf8) {
-  record.field[field_index<t_sokutei>(field)] = cohort::cp932(utf8);
+  record.field[cohort::field_index<t_sokutei>(field)] = cohort::cp932(utf8);
 }
 
 cohort::cohort_row<t_sokutei> student(const char* sex, const char* birth) {
@@ -35,7 +34,7 @@ TEST(Growth, EachMeasuredYearGetsAgeBmiAndObesity) {
   auto row = student("男", "2013/04/02");
   measure(row.years[0], "2026/04/20", "150.0", "50.2");
   measure(row.years[1], "2027/04/21", "155", "35");
-  const student_growth growth = growth_of(row, 2026);
+  const student_growth growth = growth_of(row, 2026, default_plan(school_kind::high_part_time));
 
   EXPECT_EQ(growth.name, "山田　太郎");
   EXPECT_EQ(growth.sex, "男");
@@ -84,7 +83,7 @@ TEST(Growth, WhatCannotBeReadIsLeftOut) {
     SCOPED_TRACE(c.case_name);
     auto row = student(c.sex, cohort::cp932(c.birth).c_str());
     measure(row.years[0], c.date, c.height, c.weight);
-    const growth_year first = growth_of(row, 2026).years[0];
+    const growth_year first = growth_of(row, 2026, default_plan(school_kind::high_part_time)).years[0];
     EXPECT_EQ(first.height.has_value(), c.height_read);
     EXPECT_EQ(first.bmi.has_value(), c.bmi);
     EXPECT_EQ(first.age.has_value(), c.age);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cohort/codec.h"
-#include "health/record_fields.h"
 
 namespace health {
 namespace {
@@ -20,9 +19,29 @@ using cohort::t_sokutei;
 template <class Record>
 Record examined(const std::vector<std::pair<const char*, const char*>>& values) {
   Record record{Record::defaults()};
-  record.field[field_index<Record>("check_date")] = "2026/05/12";
-  for (const auto& [name, value] : values) record.field[field_index<Record>(name)] = cp932(value);
+  record.field[cohort::field_index<Record>("check_date")] = "2026/05/12";
+  for (const auto& [name, value] : values) record.field[cohort::field_index<Record>(name)] = cp932(value);
   return record;
+}
+
+cohort::roster_row student(const char* status = "在学") {
+  cohort::roster_row roster;
+  roster[cohort::student_id] = "1";
+  roster[cohort::status] = cp932(status);
+  roster[cohort::sex] = cp932("女");
+  roster[cohort::birth_date] = "2010/05/01";
+  return roster;
+}
+
+const checkup_plan high_school = default_plan(school_kind::high_part_time);
+
+std::vector<referral> general(const t_sokutei& record, const referral_rules& rules = {}, int school_year = 1,
+                              const char* status = "在学") {
+  return general_referrals(read_general_year(student(status), record, school_year, 2026, high_school), rules);
+}
+
+std::vector<referral> dental(const t_sika& record, const char* status = "在学") {
+  return dental_referrals(read_dental_year(student(status), record, 1, 2026, high_school), {});
 }
 
 struct referral_case {
@@ -37,14 +56,17 @@ TEST(Referrals, MeasurementTriggersAndNonTriggers) {
       {"defaults of an examined record", {}, {}},
       {"defaults with empty findings", {{"spine_chest", ""}, {"eye_disease", ""}, {"kidney_disease", ""},
                                         {"heart_disease", ""}, {"other_skin_disease", ""}}, {}},
-      {"eyesight A and B", {{"vision_right", "A"}, {"vision_left", "B"}}, {}},
-      {"naked C right", {{"vision_right", "C"}, {"vision_left", "A"}}, {{d::eye, {"視力（右）：裸眼 C"}}}},
-      {"naked D left", {{"vision_left", "D"}}, {{d::eye, {"視力（左）：裸眼 D"}}}},
-      {"naked B with corrected D: the naked value decides",
-       {{"vision_right", "B"}, {"corrected_vision_right", "D"}}, {}},
-      {"no naked value, corrected C",
-       {{"corrected_vision_left", "C"}}, {{d::eye, {"視力（左）：矯正 C"}}}},
-      {"no naked value, corrected A", {{"corrected_vision_right", "A"}}, {}},
+      {"naked A both eyes", {{"vision_right", "A"}, {"vision_left", "A"}}, {}},
+      {"naked B without glasses: both eyes printed", {{"vision_right", "A"}, {"vision_left", "B"}},
+       {{d::eye, {"視力（右）：裸眼 A", "視力（左）：裸眼 B"}}}},
+      {"naked D left only", {{"vision_left", "D"}}, {{d::eye, {"視力（左）：裸眼 D"}}}},
+      {"glasses give A and B: naked D does not refer",
+       {{"vision_right", "D"}, {"corrected_vision_right", "A"}, {"vision_left", "C"}, {"corrected_vision_left", "B"}},
+       {}},
+      {"glasses give C: to have them checked, both values printed",
+       {{"vision_right", "D"}, {"corrected_vision_right", "C"}, {"vision_left", "D"}, {"corrected_vision_left", "A"}},
+       {{d::eye, {"視力（右）：裸眼 D、矯正 C", "視力（左）：裸眼 D、矯正 A"}}}},
+      {"no naked value, corrected D", {{"corrected_vision_left", "D"}}, {{d::eye, {"視力（左）：矯正 D"}}}},
       {"lower-case and full-width bands are not bands", {{"vision_right", "c"}, {"vision_left", "Ｄ"}}, {}},
       {"eye disease", {{"eye_disease", "斜視"}}, {{d::eye, {"眼の疾病及び異常：斜視"}}}},
       {"hearing", {{"hearing_right", "異常あり"}, {"hearing_left", "難聴"}},
@@ -54,18 +76,20 @@ TEST(Referrals, MeasurementTriggersAndNonTriggers) {
        {{"ear_disease", "耳垢栓塞"}, {"nose_sinus_disease", "アレルギー性鼻炎（花粉症）"},
         {"mouth_throat_disease", "へんとう肥大"}},
        {{d::ear_nose_throat,
-         {"耳疾患：耳垢栓塞", "鼻・副鼻腔疾患：アレルギー性鼻炎（花粉症）", "口腔咽喉頭疾患：へんとう肥大"}}}},
+         {"耳疾患：耳垢栓塞", "口腔咽喉頭疾患：へんとう肥大", "鼻・副鼻腔疾患：アレルギー性鼻炎（花粉症）"}}}},
       {"heart", {{"heart_disease", "心臓肥大"}}, {{d::internal, {"心臓の疾病及び異常：心臓肥大"}}}},
       {"ECG 要精検", {{"ecg", "要精検"}}, {{d::internal, {"心電図：要精検"}}}},
       {"ECG 放置可", {{"ecg", "放置可"}}, {}},
       {"anemia 要診断", {{"anemia_test", "要診断"}}, {{d::internal, {"貧血検査：要診断"}}}},
       {"anemia 要注意", {{"anemia_test", "要注意"}}, {}},
-      {"urine ＋", {{"urine_protein", "＋"}, {"urine_sugar", "＋"}, {"urine_occult_blood", "＋"}},
-       {{d::internal, {"尿（蛋白）：＋", "尿（糖）：＋", "尿（潜血）：＋"}}}},
+      {"urine ＋ asks for a second sample, not a doctor",
+       {{"urine_protein", "＋"}, {"urine_sugar", "＋"}, {"urine_occult_blood", "＋"}},
+       {{d::urine_retest, {"尿蛋白：＋", "尿糖：＋", "尿潜血：＋"}}}},
       {"urine ± and ASCII +", {{"urine_protein", "±"}, {"urine_sugar", "+"}, {"urine_occult_blood", "±"}}, {}},
       {"tuberculosis", {{"tuberculosis", "異常"}}, {{d::internal, {"結核：異常"}}}},
       {"kidney", {{"kidney_disease", "ネフローゼ"}}, {{d::internal, {"腎臓疾患：ネフローゼ"}}}},
-      {"spine", {{"spine_chest", "その他わん曲"}}, {{d::orthopedic, {"脊柱・胸郭：その他わん曲"}}}},
+      {"spine", {{"spine_chest", "その他わん曲"}}, {{d::orthopedic, {"脊柱・胸郭・四肢：その他わん曲"}}}},
+      {"scoliosis and limbs", {{"spine_chest", "側わん症の疑い"}}, {{d::orthopedic, {"脊柱・胸郭・四肢：側わん症の疑い"}}}},
       {"other skin disease", {{"other_skin_disease", "伝染性皮膚疾患"}},
        {{d::skin, {"その他の皮膚疾患：伝染性皮膚疾患"}}}},
       {"atopic dermatitis, asthma, speech and parasites refer nowhere",
@@ -73,15 +97,44 @@ TEST(Referrals, MeasurementTriggersAndNonTriggers) {
         {"parasite_test", "異常"}, {"other_disease", "じん麻疹"}, {"nutrition", "太りすぎ"}},
        {}},
       {"several departments in department order",
-       {{"other_skin_disease", "毛髪疾患"}, {"vision_right", "D"}, {"ecg", "要精検"}},
-       {{d::eye, {"視力（右）：裸眼 D"}}, {d::internal, {"心電図：要精検"}}, {d::skin, {"その他の皮膚疾患：毛髪疾患"}}}},
+       {{"other_skin_disease", "毛髪疾患"}, {"vision_right", "D"}, {"ecg", "要精検"}, {"urine_sugar", "＋"}},
+       {{d::eye, {"視力（右）：裸眼 D"}},
+        {d::internal, {"心電図：要精検"}},
+        {d::skin, {"その他の皮膚疾患：毛髪疾患"}},
+        {d::urine_retest, {"尿糖：＋"}}}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(measurement_referrals(examined<t_sokutei>(c.values)), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(general(examined<t_sokutei>(c.values)), c.expected) << c.what;
+}
+
+// Each rule at its bounds, as a school may set them.
+TEST(Referrals, RulesAsTheSchoolSetsThem) {
+  using d = department;
+  referral_rules strict;
+  strict.naked_from = vision_band::c;
+  strict.corrected_from = vision_band::b;
+  strict.urine_from = 1;
+  const t_sokutei naked_b = examined<t_sokutei>({{"vision_right", "B"}});
+  const t_sokutei naked_c = examined<t_sokutei>({{"vision_right", "C"}});
+  const t_sokutei corrected_b = examined<t_sokutei>({{"vision_right", "D"}, {"corrected_vision_right", "B"}});
+  const t_sokutei urine_weak = examined<t_sokutei>({{"urine_protein", "±"}});
+  EXPECT_TRUE(general(naked_b, strict).empty());
+  EXPECT_EQ(general(naked_c, strict), (std::vector<referral>{{d::eye, {"視力（右）：裸眼 C"}}}));
+  EXPECT_TRUE(general(corrected_b).empty());
+  EXPECT_EQ(general(corrected_b, strict), (std::vector<referral>{{d::eye, {"視力（右）：裸眼 D、矯正 B"}}}));
+  EXPECT_EQ(general(urine_weak, strict), (std::vector<referral>{{d::urine_retest, {"尿蛋白：±"}}}));
+
+  referral_rules no_retest;
+  no_retest.sends[static_cast<int>(d::urine_retest)] = false;
+  const t_sokutei urine = examined<t_sokutei>({{"urine_protein", "＋"}, {"heart_disease", "心臓肥大"}});
+  EXPECT_EQ(general(urine, no_retest),
+            (std::vector<referral>{{d::internal, {"心臓の疾病及び異常：心臓肥大", "尿蛋白：＋"}}}));
+  referral_rules no_eye;
+  no_eye.sends[static_cast<int>(d::eye)] = false;
+  EXPECT_TRUE(general(naked_c, no_eye).empty());
 }
 
 TEST(Referrals, DentalTriggersAndNonTriggers) {
-  const auto dental = [](std::vector<std::string> findings) {
+  const auto to_dentist = [](std::vector<std::string> findings) {
     return std::vector<referral>{{department::dental, std::move(findings)}};
   };
   const std::vector<referral_case> cases = {
@@ -90,29 +143,35 @@ TEST(Referrals, DentalTriggersAndNonTriggers) {
                                                   {"deci_ul_e", "×"}}, {}},
       {"ASCII C is not the caries mark", {{"perm_ur_6", "C"}}, {}},
       {"caries marks name their teeth", {{"perm_ur_6", "Ｃ"}, {"deci_ll_e", "Ｃ"}},
-       dental({"むし歯（Ｃ）：右上 6、左下 E"})},
+       to_dentist({"むし歯（Ｃ）：右上6、左下E"})},
       {"untreated counts", {{"perm_untreated", "2"}, {"deci_untreated", "1"}},
-       dental({"永久歯の未処置歯：2本", "乳歯の未処置歯：1本"})},
+       to_dentist({"永久歯の未処置歯：2本", "乳歯の未処置歯：1本"})},
       {"untreated counts 0 or not a number", {{"perm_untreated", "0"}, {"deci_untreated", "x"}}, {}},
       {"scores 1 everywhere", {{"dentition_occlusion", "1"}, {"jaw_joint", "1"}, {"plaque", "1"}, {"gingiva", "1"}},
        {}},
       {"scores 2 everywhere",
        {{"dentition_occlusion", "2"}, {"jaw_joint", "2"}, {"plaque", "2"}, {"gingiva", "2"}},
-       dental({"歯列・咬合：2（専門医による診断が必要）", "顎関節：2（専門医による診断が必要）",
-               "歯垢の状態：2（専門医による診断が必要）", "歯肉の状態：2（専門医による診断が必要）"})},
+       to_dentist({"歯列・咬合：2（専門医による診断が必要）", "顎関節：2（専門医による診断が必要）",
+                   "歯垢の状態：2（専門医による診断が必要）", "歯肉の状態：2（専門医による診断が必要）"})},
   };
-  for (const auto& c : cases) EXPECT_EQ(dental_referrals(examined<t_sika>(c.values)), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(dental(examined<t_sika>(c.values)), c.expected) << c.what;
 }
 
-TEST(Referrals, UnexaminedYearGivesNone) {
+// Not examined that year, an item the plan leaves out that year, or a
+// student who has left: no notice.
+TEST(Referrals, NoneWithoutAnExaminationOrForALeaver) {
   t_sokutei measurement = examined<t_sokutei>({{"vision_right", "D"}, {"ecg", "要精検"}, {"spine_chest", "円背"}});
-  t_sika dental = examined<t_sika>({{"perm_ur_6", "Ｃ"}, {"gingiva", "2"}});
-  ASSERT_FALSE(measurement_referrals(measurement).empty());
-  ASSERT_FALSE(dental_referrals(dental).empty());
-  measurement.field[field_index<t_sokutei>("check_date")].clear();
-  dental.field[field_index<t_sika>("check_date")].clear();
-  EXPECT_TRUE(measurement_referrals(measurement).empty());
-  EXPECT_TRUE(dental_referrals(dental).empty());
+  t_sika teeth = examined<t_sika>({{"perm_ur_6", "Ｃ"}, {"gingiva", "2"}});
+  ASSERT_EQ(general(measurement).size(), 3u);
+  ASSERT_FALSE(dental(teeth).empty());
+  // 心電図 is a first-year test in a high school.
+  EXPECT_EQ(general(measurement, {}, 2).size(), 2u);
+  EXPECT_TRUE(general(measurement, {}, 1, "退学").empty());
+  EXPECT_TRUE(dental(teeth, "退学").empty());
+  measurement.field[cohort::field_index<t_sokutei>("check_date")].clear();
+  teeth.field[cohort::field_index<t_sika>("check_date")].clear();
+  EXPECT_TRUE(general(measurement).empty());
+  EXPECT_TRUE(dental(teeth).empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "cohort/codec.h"
 #include "cohort/records.h"
+#include "cohort/school_details.h"
+#include "health/school_settings.h"
 #include "../cohort/temp_folder.h"
 
 namespace health::testing {
@@ -46,6 +48,16 @@ void write_cohort(const cohort::testing::temp_folder& folder, const std::string&
   std::vector<std::string> lines;
   for (const auto& s : students) lines.push_back(data_line<Record>(s, school_year));
   folder.write(file, cohort::testing::crlf(lines));
+}
+
+// Writes the folder's school settings: the default plan with `item` examined
+// (or not) in `school_year`.
+inline void plan_item(const cohort::testing::temp_folder& folder, checkup_item item, int school_year, bool examined) {
+  school_settings settings = read_school_settings(folder.path());
+  settings.plan.set(item, school_year, examined);
+  cohort::school_details details = cohort::read_school_details(folder.path());
+  put_settings(details, settings);
+  cohort::write_school_details(folder.path(), details);
 }
 
 }  // namespace health::testing

@@ -75,6 +75,10 @@ TEST(Statistics, MeasuresReadAsPlainDecimalsWithMeanAndSampleSd) {
                            {.id = "3", .values = {{"height", "157.0"}, {"weight", ""}, {"sitting_height", "x"}}},
                            {.id = "4", .values = {{"height", "-150.0"}, {"weight", "0"}}},
                            {.id = "5", .sex = "女", .values = {{"height", "160.5"}}}});
+  // Sitting height is read only where the plan examines it.
+  EXPECT_EQ(of(folder).row(1, male).sitting_height.n, 0);
+  EXPECT_FALSE(has_problem(of(folder), "3", "座高"));
+  testing::plan_item(folder, checkup_item::sitting_height, 1, true);
   const auto s = of(folder);
   const auto& boys = s.row(1, male);
   EXPECT_EQ(boys.height.n, 3);
@@ -179,6 +183,37 @@ TEST(Statistics, HearingOfTheWorseEar) {
   EXPECT_EQ(row.hearing, (std::array{2, 1, 1}));
 }
 
+// An item the plan leaves out that year is no finding and counts in no
+// denominator, whatever the file holds; rates are over the item's examined.
+TEST(Statistics, ItemsThePlanLeavesOutAreNotCounted) {
+  temp_folder folder;
+  // School year 2 of a high school: no 心電図.
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2,
+                          {{.id = "1", .values = {{"ecg", "要精検"}, {"eye_disease", "斜視"}}},
+                           {.id = "2", .values = {{"height", "150.0"}}}});
+  testing::plan_item(folder, checkup_item::eye, 2, false);
+  testing::plan_item(folder, checkup_item::vision, 2, true);
+  const auto s = of(folder);
+  EXPECT_TRUE(s.findings.empty());
+  const auto& row = s.row(2, total);
+  EXPECT_EQ(row.examined, 2);
+  EXPECT_EQ(row.items[static_cast<int>(checkup_item::ecg)], 0);
+  EXPECT_EQ(row.items[static_cast<int>(checkup_item::eye)], 0);
+  EXPECT_EQ(row.items[static_cast<int>(checkup_item::body)], 2);
+
+  testing::plan_item(folder, checkup_item::ecg, 2, true);
+  testing::plan_item(folder, checkup_item::eye, 2, true);
+  testing::plan_item(folder, checkup_item::ear_nose_throat, 2, false);
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2,
+                          {{.id = "1", .values = {{"ecg", "要精検"}, {"ear_disease", "外耳炎"}}},
+                           {.id = "2", .values = {{"height", "150.0"}}}});
+  const auto planned = of(folder);
+  ASSERT_EQ(planned.findings.size(), 1u);
+  EXPECT_EQ(planned.findings[0].label, "心電図");
+  EXPECT_EQ(planned.row(2, total).findings[0], 1);
+  EXPECT_DOUBLE_EQ(*finding_rate(planned, planned.row(2, total), 0), 50.0);
+}
+
 TEST(Statistics, FindingsAreEveryValueOtherThanTheNormalOne) {
   temp_folder folder;
   write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
@@ -192,8 +227,9 @@ TEST(Statistics, FindingsAreEveryValueOtherThanTheNormalOne) {
   std::vector<std::string> listed;
   for (const auto& f : s.findings) listed.push_back(f.label + ":" + f.value);
   // Field order, then the picker's order; a typed value after the items.
-  EXPECT_EQ(listed, (std::vector<std::string>{"栄養状態:やせ気味", "眼の疾病異常:斜視", "眼の疾病異常:アレルギー結膜炎",
-                                              "鼻・副鼻腔疾患:鼻づまり", "その他の疾病:貧血"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"栄養状態:やせ気味", "眼の疾病及び異常:斜視",
+                                              "眼の疾病及び異常:アレルギー結膜炎", "鼻・副鼻腔疾患:鼻づまり",
+                                              "その他の疾病及び異常:貧血"}));
   EXPECT_EQ(s.findings[2].name, "eye_disease");
   EXPECT_EQ(s.row(1, male).findings, (std::vector<int>{0, 0, 1, 0, 1}));
   EXPECT_EQ(s.row(1, female).findings, (std::vector<int>{1, 1, 1, 1, 0}));

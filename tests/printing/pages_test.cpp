@@ -84,7 +84,9 @@ TEST_F(Pages, DentalCardsShowMarksAndCountsOfEachYear) {
                            "令和6年度"})
     EXPECT_TRUE(has(pages[0], part)) << part;
   EXPECT_TRUE(has(pages[1], "専門医への相談を勧めた"));
-  EXPECT_FALSE(has(pages[2], "／"));  // no checkup, no marks
+  for (const auto& page : pages) EXPECT_TRUE(has(page, "Ｃ：未処置歯"));  // the key to the marks
+  // No checkup, no marks: the key's ／ is the page's only one.
+  EXPECT_EQ(pages[2].find("／"), pages[2].rfind("／"));
 }
 
 TEST_F(Pages, NoticesOnePagePerStudentAndDepartmentWithTheSlip) {

@@ -38,7 +38,7 @@ class ReportForms : public ::testing::Test {
                         "2012/05/0" + std::to_string(i + 1), {"1-1", i < 3 ? "2-1" : "2-2", "", ""}, {}, {}};
       s.measured[1] = {{"check_date", "2026/04/20"}, {"height", "15" + std::to_string(i) + ".0"}};
       if (i == 1) s.measured[1]["vision_left"] = "D";
-      if (i == 3) s.measured[1]["ecg"] = "要精検", s.measured[1]["spine_chest"] = "円背";
+      if (i == 3) s.measured[1]["heart_disease"] = "心臓肥大", s.measured[1]["spine_chest"] = "円背";
       s.dental[1] = {{"check_date", "2026/05/20"}};
       if (i == 4) s.dental[1]["gingiva"] = "2";
       students.push_back(s);
@@ -78,6 +78,13 @@ TEST_F(ReportForms, NoticesOneAPairOfStudentAndDepartment) {
     EXPECT_NE(pages[i].find(expected[i][1]), std::string::npos) << i;
     EXPECT_NE(pages[i].find("令和8年6月1日"), std::string::npos) << i;
   }
+  // Checked on 04/20 and 05/20: more than 21 days before 06/01 for the first three.
+  EXPECT_NE(run.output.find("21日を過ぎています"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("生徒　2（眼科）：検査日 2026/04/20から42日"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("生徒　5（歯科）"), std::string::npos) << run.output;
+  const auto in_time = report(folder.path(), "notices --year 2026 --date 2026/05/11 --pdf n1.pdf");
+  EXPECT_EQ(in_time.output.find("過ぎています"), std::string::npos) << in_time.output;
+
   const auto dental_only = report(folder.path(), "notices --year 2026 --departments 歯科,眼科 --pdf n2.pdf");
   ASSERT_EQ(dental_only.code, 0) << dental_only.output;
   EXPECT_EQ(page_count(folder / "n2.pdf"), 2);

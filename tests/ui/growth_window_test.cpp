@@ -7,7 +7,6 @@
 
 #include "chart_support.h"
 #include "cohort/codec.h"
-#include "health/record_fields.h"
 #include "statistics/growth_window.h"
 
 namespace {
@@ -23,9 +22,10 @@ cohort::cohort_row<t_sokutei> fixture_student() {
   row.roster[cohort::birth_date] = "2013/06/15";
   for (auto& record : row.years) record.field = t_sokutei::defaults();
   const auto set = [](t_sokutei& record, const char* field, const char* value) {
-    record.field[health::field_index<t_sokutei>(field)] = value;
+    record.field[cohort::field_index<t_sokutei>(field)] = value;
   };
-  // School years 1 and 3 measured; 2 has values but no check date; 4 not yet.
+  // School years 1 and 3 measured; 2 has values but no check date; 4 not
+  // yet. Sitting height is not in the plan: its value is not shown.
   set(row.years[0], "check_date", "2026/04/20");
   set(row.years[0], "height", "150.0");
   set(row.years[0], "weight", "62.0");
@@ -39,7 +39,7 @@ cohort::cohort_row<t_sokutei> fixture_student() {
 }
 
 TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
-  statistics::GrowthWindow window(fixture_student(), 2026);
+  statistics::GrowthWindow window(fixture_student(), 2026, health::checkup_plan{health::default_plan(health::school_kind::high_part_time)});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -48,7 +48,7 @@ TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
   ASSERT_EQ(table->rowCount(), 4);
   // Girl aged 12 on 2026/04/01: standard 0.796 × 150 − 76.934 = 42.466 kg,
   // 肥満度 (62 − 42.466) / 42.466 = +46.0 %; BMI 62 / 1.5² = 27.6, whole 27.
-  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "80.5", "27.0", "+46.0", "中等度肥満"};
+  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "", "27.0", "+46.0", "中等度肥満"};
   for (int column = 0; column < first.size(); ++column) EXPECT_EQ(cell(table, 0, column), first[column]) << column;
   EXPECT_EQ(cell(table, 1, "計測日"), "未計測");
   EXPECT_EQ(cell(table, 1, "身長 (cm)"), "");
@@ -87,7 +87,7 @@ TEST(GrowthWindow, StudentWithoutMeasurements) {
   cohort::cohort_row<t_sokutei> row;
   row.roster[cohort::student_id] = "26102";
   for (auto& record : row.years) record.field = t_sokutei::defaults();
-  statistics::GrowthWindow window(row, 2026);
+  statistics::GrowthWindow window(row, 2026, health::default_plan(health::school_kind::high_part_time));
   window.show();
   auto* table = window.findChild<QTableWidget*>("GrowthTable");
   ASSERT_NE(table, nullptr);

@@ -1,0 +1,203 @@
+#include "health/checkup_year.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "cohort/bmi.h"
+#include "cohort/codec.h"
+
+namespace health {
+
+namespace {
+
+using cohort::field_no;
+using cohort::from_cp932_lossy;
+using cohort::t_sika;
+using cohort::t_sokutei;
+
+// Texts the reading compares with, as CP932 bytes, made once.
+struct cp932_texts {
+  std::string co = cohort::cp932("CO");
+  std::string decayed = cohort::cp932("Ｃ");
+  std::array<std::string, t_sokutei::field_count> normal;
+  std::array<std::string, 3> hearing;
+  cp932_texts() {
+    const auto fields = t_sokutei::fields();
+    for (int f = 0; f < t_sokutei::field_count; ++f)
+      if (fields[f].normal) normal[f] = cohort::cp932(fields[f].normal);
+    const auto items = fields[field_no<t_sokutei>("hearing_right")].items;
+    for (std::size_t i = 0; i < hearing.size(); ++i) hearing[i] = cohort::cp932(items[i]);
+  }
+};
+
+const cp932_texts& texts() {
+  static const cp932_texts instance;
+  return instance;
+}
+
+std::optional<vision_band> band_of(const std::string& value) {
+  if (value.size() != 1 || value[0] < 'A' || value[0] > 'D') return std::nullopt;
+  return static_cast<vision_band>(value[0] - 'A');
+}
+
+std::optional<vision_band> worse(std::optional<vision_band> a, std::optional<vision_band> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::max(*a, *b);
+}
+
+std::string unreadable(const char* label, const std::string& value, const char* as) {
+  return std::string(label) + "「" + from_cp932_lossy(value) + "」が" + as + "として読めません";
+}
+
+// What both records share: the student, the year, and the plan's items.
+template <class Record>
+void read_common(checkup_year& year, const cohort::roster_row& roster, const Record& record, int school_year,
+                 int academic_year, const checkup_plan& plan) {
+  year.school_year = school_year;
+  year.academic_year = academic_year;
+  year.enrolled = is_enrolled(roster);
+  const std::string& date = record.field[field_no<Record>("check_date")];
+  year.examined = !date.empty();
+  year.check_date = from_cp932_lossy(date);
+  year.sex = sex_of(roster[cohort::sex]);
+  if (year.sex == sex::other) {
+    const auto& text = roster[cohort::sex];
+    year.problems.push_back(text.empty() ? "性別がありません"
+                                         : "性別「" + from_cp932_lossy(text) + "」が男・女ではありません");
+  }
+  if (const auto birth = parse_date(roster[cohort::birth_date])) year.age = age_on_april_first(*birth, academic_year);
+  for (int item = 0; item < checkup_item_count; ++item)
+    year.items[item] = year.examined && plan.examines(static_cast<checkup_item>(item), school_year);
+}
+
+// A measure of an examined item; missing or unreadable ones are problems
+// where `required`, unreadable ones always.
+std::optional<double> read_measure(general_year& year, const t_sokutei& record, int field, bool required) {
+  const auto& fields = t_sokutei::fields();
+  if (!year.examines(fields[field].item)) return std::nullopt;
+  const std::string& value = record.field[field];
+  const auto measure = parse_measure(value);
+  if (!measure && !value.empty()) year.problems.push_back(unreadable(fields[field].printed, value, "数値"));
+  if (!measure && value.empty() && required) year.problems.push_back(std::string(fields[field].printed) + "がありません");
+  return measure;
+}
+
+// Counts as the dental pickers write them: ASCII digits only.
+std::optional<int> count_of(const std::string& text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+bool is_enrolled(const cohort::roster_row& roster) {
+  return !roster[cohort::student_id].empty() && !cohort::has_left(roster[cohort::status]);
+}
+
+const char* field_reading::label() const { return printed_label<t_sokutei>(field); }
+
+const field_reading* general_year::finding(int field) const {
+  const auto found = std::find_if(findings.begin(), findings.end(), [&](const field_reading& f) { return f.field == field; });
+  return found == findings.end() ? nullptr : &*found;
+}
+
+std::optional<double> bmi_of(double height_cm, double weight_kg) {
+  if (height_cm > 100000 || weight_kg > 100000) return std::nullopt;  // beyond any body; keeps tenths in range
+  const auto tenths = [](double value) { return static_cast<std::int32_t>(std::llround(value * 10)); };
+  const auto text = cohort::bmi_text(tenths(height_cm), tenths(weight_kg));
+  return text ? parse_measure(*text) : std::nullopt;
+}
+
+general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record, int school_year,
+                               int academic_year, const checkup_plan& plan) {
+  general_year year;
+  read_common(year, roster, record, school_year, academic_year, plan);
+  if (const auto& birth = roster[cohort::birth_date]; !year.age)
+    year.problems.push_back(birth.empty() ? "生年月日がありません" : unreadable("生年月日", birth, "日付"));
+  if (!year.examined) {
+    year.problems.push_back("この年度の記録がありません");
+    return year;
+  }
+  year.height = read_measure(year, record, field_no<t_sokutei>("height"), true);
+  year.weight = read_measure(year, record, field_no<t_sokutei>("weight"), true);
+  // Sitting height is often not measured: only a value that does not read is a problem.
+  year.sitting_height = read_measure(year, record, field_no<t_sokutei>("sitting_height"), false);
+  if (year.height && year.weight) {
+    year.bmi = bmi_of(*year.height, *year.weight);
+    if (year.age) year.obesity_degree = obesity_degree(year.sex, *year.age, *year.height, *year.weight);
+    if (year.obesity_degree) {
+      year.obesity = obesity_category_of(*year.obesity_degree);
+      year.obesity_with_oldest_standard = *year.age > last_obesity_age;
+    }
+  }
+
+  if (year.examines(checkup_item::vision)) {
+    const std::array<int, 2> naked = {field_no<t_sokutei>("vision_right"), field_no<t_sokutei>("vision_left")};
+    const std::array<int, 2> corrected = {field_no<t_sokutei>("corrected_vision_right"),
+                                          field_no<t_sokutei>("corrected_vision_left")};
+    for (int eye = 0; eye < 2; ++eye) {
+      year.naked[eye] = band_of(record.field[naked[eye]]);
+      year.corrected[eye] = band_of(record.field[corrected[eye]]);
+      year.worse_naked = worse(year.worse_naked, year.naked[eye]);
+      year.worse_corrected = worse(year.worse_corrected, year.corrected[eye]);
+    }
+  }
+  if (year.examines(checkup_item::hearing)) {
+    const std::array<int, 2> ears = {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")};
+    for (int ear = 0; ear < 2; ++ear)
+      for (int v = 0; v < static_cast<int>(texts().hearing.size()); ++v)
+        if (record.field[ears[ear]] == texts().hearing[v]) {
+          year.hearing[ear] = v;
+          year.worse_hearing = std::max(year.worse_hearing.value_or(0), v);
+        }
+  }
+
+  const auto fields = t_sokutei::fields();
+  for (int f = 0; f < t_sokutei::field_count; ++f) {
+    if (!fields[f].normal || !year.examines(fields[f].item)) continue;
+    const std::string& value = record.field[f];
+    year.findings.push_back({f, from_cp932_lossy(value), !value.empty() && value != texts().normal[f]});
+  }
+  return year;
+}
+
+dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& record, int school_year,
+                             int academic_year, const checkup_plan& plan) {
+  dental_year year;
+  read_common(year, roster, record, school_year, academic_year, plan);
+  if (!year.examined) {
+    year.problems.push_back("この年度の記録がありません");
+    return year;
+  }
+  if (!year.examines(checkup_item::dental)) return year;
+  year.counts_read = true;
+  for (const auto& count : cohort::tooth_count_fields) {
+    const int field = cohort::field_index<t_sika>(count.name);
+    const auto value = count_of(record.field[field]);
+    year.counts.*count.count = value.value_or(0);
+    year.counts_read = year.counts_read && value;
+    if (!value) year.problems.push_back(unreadable(printed_label<t_sika>(field), record.field[field], "0以上の整数"));
+  }
+  if (year.counts_read) {
+    year.counts_agree = year.counts == cohort::counts_from_chart(record);
+    if (!year.counts_agree) year.problems.push_back("記録された歯数が歯式と合いません");
+  }
+  for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) {
+    year.co_teeth += record.field[tooth] == texts().co;
+    if (record.field[tooth] == texts().decayed) year.decayed.push_back(tooth);
+  }
+  for (int i = 0; i < dental_score_count; ++i) {
+    const std::string& value = record.field[dental_year::score_fields[i]];
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '2') year.scores[i] = value[0] - '0';
+  }
+  return year;
+}
+
+}  // namespace health

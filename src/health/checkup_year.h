@@ -1,0 +1,91 @@
+// One student's checkup of one school year, read once from the roster row
+// and the year's record, the way every output (figures, cards, notices,
+// growth) needs it: who the student is that year, what was examined by the
+// school's plan, measures as numbers, bands, findings with their printed
+// labels, tooth counts, and what in the data could not be read.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cohort/cohort_table.h"
+#include "cohort/records.h"
+#include "cohort/tooth_counts.h"
+#include "health/body.h"
+#include "health/school_settings.h"
+
+namespace health {
+
+// Has an ID and has not left the school (退学, 転出).
+bool is_enrolled(const cohort::roster_row& roster);
+
+struct checkup_year {
+  int school_year = 0, academic_year = 0;
+  bool enrolled = false;
+  bool examined = false;   // the record has a check date
+  std::string check_date;  // UTF-8
+  health::sex sex = sex::other;
+  std::optional<int> age;  // on April 1 of the academic year
+  // Examined per item: the record has a check date and the plan examines the item that year.
+  std::array<bool, checkup_item_count> items{};
+  std::vector<std::string> problems;  // what could not be read (UTF-8)
+
+  bool examines(checkup_item item) const { return items[static_cast<int>(item)]; }
+};
+
+// A field read for what it says: its value and whether that is a finding.
+struct field_reading {
+  int field = 0;              // in the record's field table
+  std::string value;          // UTF-8
+  bool is_finding = false;    // neither empty nor the field's normal value
+  const char* label() const;  // the printed label
+};
+
+struct general_year : checkup_year {
+  std::optional<double> height, weight, sitting_height;  // cm, kg; plain decimals only
+  std::optional<double> bmi;                             // from height and weight, never the typed BMI
+  std::optional<double> obesity_degree;
+  std::optional<obesity_category> obesity;
+  bool obesity_with_oldest_standard = false;  // older than the table: its oldest row was used
+  std::array<std::optional<vision_band>, 2> naked, corrected;  // right, left
+  std::optional<vision_band> worse_naked, worse_corrected;
+  std::array<std::optional<int>, 2> hearing;  // right, left, in the hearing picker's order
+  std::optional<int> worse_hearing;
+  // Every field with a normal value whose item was examined, in field order.
+  std::vector<field_reading> findings;
+  // The reading of a field of `findings`, if its item was examined.
+  const field_reading* finding(int field) const;
+};
+
+inline constexpr int dental_score_count = 4;
+
+struct dental_year : checkup_year {
+  cohort::tooth_counts counts;  // as recorded; a count that does not read is 0
+  bool counts_read = false;     // every count read
+  bool counts_agree = false;    // every count read and they are the chart's
+  int co_teeth = 0;
+  std::vector<int> decayed;  // tooth fields marked Ｃ, in chart order
+  // 歯列・咬合, 顎関節, 歯垢の状態, 歯肉の状態: 0, 1 or 2
+  std::array<std::optional<int>, dental_score_count> scores;
+  static constexpr std::array<int, dental_score_count> score_fields = {
+      cohort::field_no<cohort::t_sika>("dentition_occlusion"), cohort::field_no<cohort::t_sika>("jaw_joint"),
+      cohort::field_no<cohort::t_sika>("plaque"), cohort::field_no<cohort::t_sika>("gingiva")};
+};
+
+general_year read_general_year(const cohort::roster_row& roster, const cohort::t_sokutei& record, int school_year,
+                               int academic_year, const checkup_plan& plan);
+dental_year read_dental_year(const cohort::roster_row& roster, const cohort::t_sika& record, int school_year,
+                             int academic_year, const checkup_plan& plan);
+
+// A field's printed label (UTF-8).
+template <class Record>
+const char* printed_label(int field) {
+  return Record::fields()[field].printed;
+}
+
+// The BMI of a height (cm) and weight (kg) by the entry screens' rule.
+std::optional<double> bmi_of(double height_cm, double weight_kg);
+
+}  // namespace health

@@ -1,0 +1,134 @@
+#include "health/school_settings.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace health {
+
+namespace {
+
+constexpr std::string_view kind_key = "school_kind";
+constexpr std::string_view plan_prefix = "plan.";
+constexpr std::string_view referral_prefix = "referral.";
+constexpr std::string_view naked_key = "referral.eye.naked";
+constexpr std::string_view corrected_key = "referral.eye.corrected";
+constexpr std::string_view urine_key = "referral.urine";
+
+bool is_setting(std::string_view key) {
+  return key == kind_key || key.starts_with(plan_prefix) || key.starts_with(referral_prefix);
+}
+
+std::optional<vision_band> band_of(std::string_view text) {
+  for (int b = 0; b < vision_band_count; ++b)
+    if (text == vision_band_label(static_cast<vision_band>(b))) return static_cast<vision_band>(b);
+  return std::nullopt;
+}
+
+// "1010": examined in school years 1 and 3.
+std::string years_text(const std::array<bool, cohort::school_years>& years) {
+  std::string text;
+  for (const bool on : years) text += on ? '1' : '0';
+  return text;
+}
+
+void read_setting(school_settings& s, std::string_view key, std::string_view value) {
+  if (key == naked_key) {
+    if (const auto band = band_of(value)) s.referrals.naked_from = *band;
+  } else if (key == corrected_key) {
+    if (const auto band = band_of(value)) s.referrals.corrected_from = *band;
+  } else if (key == urine_key) {
+    if (value == "±") s.referrals.urine_from = 1;
+    if (value == "＋") s.referrals.urine_from = 2;
+  } else if (key.starts_with(plan_prefix)) {
+    const auto item = std::find_if(std::begin(plan_items), std::end(plan_items),
+                                   [&](const plan_item& p) { return key.substr(plan_prefix.size()) == p.key; });
+    if (item == std::end(plan_items) || value.size() != cohort::school_years ||
+        value.find_first_not_of("01") != std::string_view::npos)
+      return;
+    for (int year = 1; year <= cohort::school_years; ++year) s.plan.set(item->item, year, value[year - 1] == '1');
+  } else if (key.starts_with(referral_prefix)) {
+    for (const department d : all_departments)
+      if (key.substr(referral_prefix.size()) == department_key(d) && (value == "1" || value == "0"))
+        s.referrals.sends[static_cast<int>(d)] = value == "1";
+  }
+}
+
+}  // namespace
+
+const char* school_kind_label(school_kind kind) {
+  switch (kind) {
+    case school_kind::elementary: return "小学校";
+    case school_kind::junior_high: return "中学校";
+    case school_kind::high_full_time: return "高等学校（全日制）";
+    case school_kind::high_part_time: return "高等学校（定時制）";
+  }
+  return "";
+}
+
+checkup_plan default_plan(school_kind kind) {
+  const bool high = kind == school_kind::high_full_time || kind == school_kind::high_part_time;
+  checkup_plan plan;
+  for (const plan_item& p : plan_items)
+    for (int year = 1; year <= cohort::school_years; ++year) {
+      bool on = true;
+      if (p.item == checkup_item::sitting_height || p.item == checkup_item::parasite) on = false;
+      if (p.item == checkup_item::ecg || (high && p.item == checkup_item::tuberculosis)) on = year == 1;
+      plan.set(p.item, year, on);
+    }
+  return plan;
+}
+
+const char* vision_band_label(vision_band band) {
+  static constexpr const char* labels[] = {"A", "B", "C", "D"};
+  return labels[static_cast<int>(band)];
+}
+
+const char* department_name(department d) {
+  switch (d) {
+    case department::eye: return "眼科";
+    case department::ear_nose_throat: return "耳鼻咽喉科";
+    case department::internal: return "内科";
+    case department::orthopedic: return "整形外科";
+    case department::skin: return "皮膚科";
+    case department::dental: return "歯科";
+    case department::urine_retest: return "尿再検査";
+  }
+  return "";
+}
+
+const char* department_key(department d) {
+  static constexpr const char* keys[] = {"eye", "ear_nose_throat", "internal", "orthopedic",
+                                         "skin", "dental", "urine_retest"};
+  return keys[static_cast<int>(d)];
+}
+
+school_settings settings_of(const cohort::school_details& details) {
+  school_settings s;
+  for (const auto& [key, value] : details.settings)
+    if (key == kind_key) {
+      for (const school_kind kind : school_kinds)
+        if (value == school_kind_label(kind)) s.kind = kind, s.plan = default_plan(kind);
+    }
+  for (const auto& [key, value] : details.settings) read_setting(s, key, value);
+  return s;
+}
+
+void put_settings(cohort::school_details& details, const school_settings& s) {
+  std::erase_if(details.settings, [](const auto& setting) { return is_setting(setting.first); });
+  auto& out = details.settings;
+  out.emplace_back(kind_key, school_kind_label(s.kind));
+  for (const plan_item& p : plan_items)
+    out.emplace_back(std::string(plan_prefix) + p.key, years_text(s.plan.examined[static_cast<int>(p.item)]));
+  for (const department d : all_departments)
+    out.emplace_back(std::string(referral_prefix) + department_key(d), s.referrals.sends_to(d) ? "1" : "0");
+  out.emplace_back(naked_key, vision_band_label(s.referrals.naked_from));
+  out.emplace_back(corrected_key, vision_band_label(s.referrals.corrected_from));
+  out.emplace_back(urine_key, s.referrals.urine_from == 1 ? "±" : "＋");
+}
+
+school_settings read_school_settings(const std::string& folder) {
+  return settings_of(cohort::read_school_details(folder));
+}
+
+}  // namespace health
