@@ -118,6 +118,7 @@ TEST(CheckupYear, EnrolledExaminedAndItemsByThePlan) {
 
   const general_year left = general({}, 1, default_plan(school_kind::high_part_time), student("2010/05/01", "退学"));
   EXPECT_FALSE(left.enrolled);
+  EXPECT_FALSE(general({}, 1, default_plan(school_kind::high_part_time), student("2010/05/01", "転出 2026/06/01")).enrolled);
   cohort::roster_row no_id = student();
   no_id[cohort::student_id].clear();
   EXPECT_FALSE(general({}, 1, default_plan(school_kind::high_part_time), no_id).enrolled);
