@@ -46,7 +46,7 @@ class Pages : public ::testing::Test {
  protected:
   void SetUp() override {
     health::folder_testing::write_cohort(folder, "05", students(), 8);  // 令和05年度: school year 4 in 2026
-    doc.school = {"市立ノルヴァン中学校", "山田　校長", "佐藤　医師", "鈴木　歯科医", "保健室", {}};
+    doc.school = {"市立ノルヴァン中学校", "山田　校長", "佐藤　医師", "鈴木　歯科医", "保健室", {}, {}};
     doc.notice_date = "令和8年6月1日";
   }
   std::string write(const std::string& name) {
