@@ -267,7 +267,7 @@ TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
   EXPECT_EQ(snapshot(s.folder), before);
 
   const auto roster = s.folder.read("class/入学05.CSV");
-  const cohort::school_details details{"見本高等学校", "校長", "医師", "歯科医師", "保健室"};
+  const cohort::school_details details{"見本高等学校", "校長", "医師", "歯科医師", "保健室", {}, {}};
   cohort::write_school_details(s.folder.path(), details);
   const auto result = archive_cohort(s.folder.path(), "令和05年度", locks, april_2027);
   ASSERT_TRUE(result.done) << result.problems.front();
