@@ -63,12 +63,13 @@ void read_floor(benchmark::State& state) {
   }
 }
 
+template <health::split by>
 void statistics(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     make_cold();
     state.ResumeTiming();
-    const auto figures = health::compute_statistics(academic_year, {made->folder});
+    const auto figures = health::compute_statistics(academic_year, {made->folder}, by);
     benchmark::DoNotOptimize(figures.rows.data());
   }
 }
@@ -88,10 +89,14 @@ int main(int argc, char** argv) {
   made = &school;
   fill_academic_year();
   bench::timed(benchmark::RegisterBenchmark("floor:read_year_files", read_floor))->Unit(benchmark::kMillisecond);
-  bench::timed(benchmark::RegisterBenchmark("statistics_of_year", statistics))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("statistics_of_year", statistics<health::split::school_year>))
+      ->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("statistics_of_year_by_age", statistics<health::split::age>))
+      ->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("xlsx_export", xlsx_export))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"statistics_of_year", "floor:read_year_files", 5, 0},
+                                               {"statistics_of_year_by_age", "floor:read_year_files", 5, 0},
                                                {"xlsx_export", "", 0, 200}});
   bench::remove_school(school);
   return status;

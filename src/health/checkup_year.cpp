@@ -81,6 +81,7 @@ std::optional<double> read_measure(general_year& year, const t_sokutei& record, 
   const auto measure = parse_measure(value);
   if (!measure && !value.empty()) year.problems.push_back(unreadable(fields[field].printed, value, "数値"));
   if (!measure && value.empty() && required) year.problems.push_back(std::string(fields[field].printed) + "がありません");
+  if (!measure && (required || !value.empty())) year.item_problems[static_cast<int>(fields[field].item)] = true;
   return measure;
 }
 
@@ -189,6 +190,7 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
     year.counts_agree = year.counts == cohort::counts_from_chart(record);
     if (!year.counts_agree) year.problems.push_back("記録された歯数が歯式と合いません");
   }
+  year.item_problems[static_cast<int>(checkup_item::dental)] = !year.counts_agree;
   for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) {
     year.co_teeth += record.field[tooth] == texts().co;
     if (record.field[tooth] == texts().decayed) year.decayed.push_back(tooth);

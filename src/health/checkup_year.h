@@ -31,6 +31,8 @@ struct checkup_year {
   // Examined per item: the record has a check date and the plan examines the item that year.
   std::array<bool, checkup_item_count> items{};
   std::vector<std::string> problems;  // what could not be read (UTF-8)
+  // Examined items with one of `problems`.
+  std::array<bool, checkup_item_count> item_problems{};
 
   bool examines(checkup_item item) const { return items[static_cast<int>(item)]; }
 };

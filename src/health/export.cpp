@@ -22,7 +22,27 @@ json measure(const measure_summary& m) {
   return {{"n", m.n}, {"mean", optional_number(m.mean)}, {"sd", optional_number(m.sd)}};
 }
 
-json row_json(const statistics_row& row) {
+// "school_year", or "age" in its place by age.
+json group_json(const school_statistics& s, const statistics_row& row) {
+  return {{s.by == split::age ? "age" : "school_year", s.group_of(row)}};
+}
+
+json items_json(const statistics_row& row) {
+  json items = json::object();
+  for (const plan_item& item : plan_items) {
+    const item_figures& f = row.item_counts[static_cast<int>(item.item)];
+    const bool counted = item_has_findings(item.item);
+    items[item.key] = {{"planned", f.planned},
+                       {"examined", f.examined},
+                       {"findings", counted ? json(f.findings) : json(nullptr)},
+                       {"rate", counted ? optional_number(survey_percent(f.findings, f.examined)) : json(nullptr)},
+                       {"problems", f.problems},
+                       {"unexamined", f.unexamined}};
+  }
+  return items;
+}
+
+json row_json(const school_statistics& s, const statistics_row& row) {
   json obesity = {{"n", row.obesity_n}};
   static constexpr const char* obesity_keys[] = {"thin", "normal", "mild", "moderate", "severe"};
   for (int c = 0; c < obesity_category_count; ++c) obesity[obesity_keys[c]] = row.obesity[c];
@@ -37,8 +57,8 @@ json row_json(const statistics_row& row) {
   static constexpr const char* score_keys[] = {"dentition_occlusion", "jaw_joint", "plaque", "gingiva"};
   for (int i = 0; i < dental_score_count; ++i) dental_findings[score_keys[i]] = d.scores[i];
 
-  return {
-      {"school_year", row.school_year},
+  json out = group_json(s, row);
+  out.update(json{
       {"cohort", row.cohort.empty() ? json(nullptr) : json(row.cohort)},
       {"sex", sex_column_label(row.sex)},
       {"enrolled", row.enrolled},
@@ -57,7 +77,9 @@ json row_json(const statistics_row& row) {
         {"dmf_mean", optional_number(d.dmf_mean)}}},
       {"hearing", hearing},
       {"dental_findings", dental_findings},
-  };
+      {"items", items_json(row)},
+  });
+  return out;
 }
 
 std::string csv_field(const std::string& text) {
@@ -120,18 +142,21 @@ struct workbook_closer {
 std::string statistics_json(const school_statistics& s) {
   json out;
   out["year"] = s.year;
+  out["by"] = s.by == split::age ? "age" : "school_year";
   json rows = json::array();
-  for (const auto& row : s.rows) rows.push_back(row_json(row));
+  for (const auto& row : s.rows) rows.push_back(row_json(s, row));
   out["rows"] = std::move(rows);
 
   json findings = json::array();
   for (std::size_t f = 0; f < s.findings.size(); ++f) {
     json counts = json::array();
-    for (const auto& row : s.rows)
-      counts.push_back({{"school_year", row.school_year},
-                        {"sex", sex_column_label(row.sex)},
+    for (const auto& row : s.rows) {
+      json count = group_json(s, row);
+      count.update(json{{"sex", sex_column_label(row.sex)},
                         {"count", row.findings[f]},
                         {"rate", optional_number(finding_rate(s, row, f))}});
+      counts.push_back(std::move(count));
+    }
     const auto& finding = s.findings[f];
     findings.push_back({{"field", finding.name},
                         {"label", finding.label},

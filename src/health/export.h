@@ -11,9 +11,10 @@
 
 namespace health {
 
-// The figures as JSON (UTF-8): "year", the 15 "rows", "findings",
-// "problems", "messages". Means and SDs are unrounded; null where there is
-// no figure.
+// The figures as JSON (UTF-8): "year", "by", the "rows", "findings",
+// "problems", "messages". By age, "age" stands in each row in place of
+// "school_year". Means, SDs and finding rates are unrounded, the items'
+// rates to one decimal; null where there is no figure.
 std::string statistics_json(const school_statistics& statistics);
 
 // One sheet a table, numbers as numbers with their places as a display

@@ -8,6 +8,7 @@
 #include <map>
 #include <numeric>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 
 #include "cohort/calendar.h"
@@ -45,6 +46,7 @@ int bucket_of(sex s) {
 struct bucket {
   int enrolled = 0, examined = 0;
   std::array<int, checkup_item_count> items{};
+  std::array<item_figures, checkup_item_count> item_counts{};
   std::vector<double> height, weight, sitting_height;
   int obesity_n = 0;
   std::array<int, obesity_category_count> obesity{};
@@ -61,7 +63,16 @@ struct bucket {
   bucket& operator+=(const bucket& other) {
     enrolled += other.enrolled;
     examined += other.examined;
-    for (int i = 0; i < checkup_item_count; ++i) items[i] += other.items[i];
+    for (int i = 0; i < checkup_item_count; ++i) {
+      items[i] += other.items[i];
+      item_figures& mine = item_counts[i];
+      const item_figures& theirs = other.item_counts[i];
+      mine.planned += theirs.planned;
+      mine.examined += theirs.examined;
+      mine.unexamined += theirs.unexamined;
+      mine.problems += theirs.problems;
+      mine.findings += theirs.findings;
+    }
     height.insert(height.end(), other.height.begin(), other.height.end());
     weight.insert(weight.end(), other.weight.begin(), other.weight.end());
     sitting_height.insert(sitting_height.end(), other.sitting_height.begin(), other.sitting_height.end());
@@ -118,9 +129,34 @@ measure_summary summarize(const std::vector<double>& values, double bin_width) {
   return summary;
 }
 
+// Items of the measurement file, and of the dental file.
+constexpr std::array measurement_items = {
+    checkup_item::body,  checkup_item::sitting_height, checkup_item::nutrition,       checkup_item::spine,
+    checkup_item::vision, checkup_item::hearing,       checkup_item::eye,             checkup_item::ear_nose_throat,
+    checkup_item::skin,  checkup_item::tuberculosis,   checkup_item::heart,           checkup_item::ecg,
+    checkup_item::urine, checkup_item::parasite,       checkup_item::other};
+constexpr std::array dental_items = {checkup_item::dental};
+
+// Whether an examined student has a finding of the item: a value other than
+// the normal one, naked eyesight below A, hearing other than 異常なし.
+bool has_finding(const general_year& year, checkup_item item) {
+  if (item == checkup_item::vision) return year.worse_naked && *year.worse_naked != vision_band::a;
+  if (item == checkup_item::hearing) return year.worse_hearing.value_or(0) > 0;
+  const auto fields = t_sokutei::fields();
+  return std::any_of(year.findings.begin(), year.findings.end(),
+                     [&](const field_reading& f) { return f.is_finding && fields[f.field].item == item; });
+}
+
+// Any decayed tooth, treated or not.
+bool has_finding(const dental_year& year, checkup_item) {
+  const cohort::tooth_counts& c = year.counts;
+  return c.perm_untreated + c.deci_untreated + c.perm_treated + c.deci_treated > 0;
+}
+
 class counter {
  public:
-  counter(int academic_year, std::size_t folder_count) : year_(academic_year), several_(folder_count > 1) {}
+  counter(int academic_year, std::size_t folder_count, split by)
+      : year_(academic_year), several_(folder_count > 1), by_(by) {}
 
   void add_folder(const std::string& folder) {
     const checkup_plan plan = read_school_settings(folder).plan;
@@ -147,10 +183,34 @@ class counter {
 
   // Reads the enrolled rows of a file, notes their problems and hands each
   // examined one to `count`.
-  template <class Record, class Read, class Count>
+  // The students' sexes' buckets of the year's school year or age; none
+  // by age without one.
+  std::array<bucket, sex_buckets>* buckets_of(const checkup_year& year) {
+    if (by_ == split::school_year) return &buckets_[year.school_year];
+    return year.age ? &buckets_[*year.age] : nullptr;
+  }
+
+  template <class Year, std::size_t N>
+  static void count_items(const Year& year, const checkup_plan& plan, const std::array<checkup_item, N>& items,
+                          bucket& b) {
+    for (const checkup_item item : items) {
+      if (!plan.examines(item, year.school_year)) continue;
+      item_figures& figures = b.item_counts[static_cast<int>(item)];
+      ++figures.planned;
+      if (!year.examines(item)) {
+        ++figures.unexamined;
+        continue;
+      }
+      ++figures.examined;
+      figures.problems += year.item_problems[static_cast<int>(item)];
+      figures.findings += has_finding(year, item);
+    }
+  }
+
+  template <class Record, class Read, class Count, std::size_t N>
   void count_rows(const std::string& folder, int school_year, const cohort::cohort_file<Record>& file,
-                  const checkup_plan& plan, checkup_item counted, int bucket::*enrolled, int bucket::*examined,
-                  Read read, Count count) {
+                  const checkup_plan& plan, checkup_item counted, const std::array<checkup_item, N>& items,
+                  int bucket::*enrolled, int bucket::*examined, Read read, Count count) {
     note_messages(folder, file);
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
       const auto& roster = file.rows[i].roster;
@@ -160,8 +220,11 @@ class counter {
         problems_.push_back({folder, file.file_name, static_cast<int>(i + 1),
                              cohort::from_cp932_lossy(roster[cohort::student_id]),
                              cohort::from_cp932_lossy(roster[cohort::name]), text});
-      bucket& b = buckets_[school_year - 1][bucket_of(year.sex)];
+      auto* by_sex = buckets_of(year);
+      if (!by_sex) continue;
+      bucket& b = (*by_sex)[bucket_of(year.sex)];
       ++(b.*enrolled);
+      count_items(year, plan, items, b);
       if (!year.examines(counted)) continue;
       ++(b.*examined);
       count(year, b);
@@ -171,7 +234,7 @@ class counter {
   void add_measurements(const std::string& folder, int school_year, const cohort::cohort_file<t_sokutei>& file,
                         const checkup_plan& plan) {
     if (captions_[school_year - 1].empty()) captions_[school_year - 1] = file.caption;
-    count_rows(folder, school_year, file, plan, checkup_item::none, &bucket::enrolled, &bucket::examined, read_general_year,
+    count_rows(folder, school_year, file, plan, checkup_item::none, measurement_items, &bucket::enrolled, &bucket::examined, read_general_year,
                [&](const general_year& year, bucket& b) {
       for (int item = 0; item < checkup_item_count; ++item)
         if (static_cast<checkup_item>(item) != checkup_item::dental) b.items[item] += year.items[item];
@@ -198,7 +261,7 @@ class counter {
 
   void add_dental(const std::string& folder, int school_year, const cohort::cohort_file<t_sika>& file,
                   const checkup_plan& plan) {
-    count_rows(folder, school_year, file, plan, checkup_item::dental, &bucket::dental_enrolled, &bucket::dental_examined, read_dental_year,
+    count_rows(folder, school_year, file, plan, checkup_item::dental, dental_items, &bucket::dental_enrolled, &bucket::dental_examined, read_dental_year,
                [&](const dental_year& year, bucket& b) {
       ++b.items[static_cast<int>(checkup_item::dental)];
       const cohort::tooth_counts& c = year.counts;
@@ -216,15 +279,19 @@ class counter {
     });
   }
 
-  statistics_row make_row(int school_year, sex_column sex, const bucket& b,
-                          const std::vector<int>& finding_order) const {
+  statistics_row make_row(int group, sex_column sex, const bucket& b, const std::vector<int>& finding_order) const {
     statistics_row row;
-    row.school_year = school_year;
-    row.cohort = school_year == whole_school ? std::string() : captions_[school_year - 1];
+    if (by_ == split::age) {
+      row.age = group;
+    } else {
+      row.school_year = group;
+      row.cohort = group == whole_school ? std::string() : captions_[group - 1];
+    }
     row.sex = sex;
     row.enrolled = b.enrolled;
     row.examined = b.examined;
     row.items = b.items;
+    row.item_counts = b.item_counts;
     row.height = summarize(b.height, length_bin_width);
     row.weight = summarize(b.weight, weight_bin_width);
     row.sitting_height = summarize(b.sitting_height, length_bin_width);
@@ -254,8 +321,9 @@ class counter {
 
   int year_;
   bool several_;
+  split by_;
   std::array<std::string, cohort::school_years> captions_;
-  std::array<std::array<bucket, sex_buckets>, cohort::school_years> buckets_;
+  std::map<int, std::array<bucket, sex_buckets>> buckets_;  // by school year or age
   std::map<std::pair<int, std::string>, int> finding_keys_;
   std::vector<data_problem> problems_;
   std::vector<std::string> messages_;
@@ -264,6 +332,7 @@ class counter {
 school_statistics counter::result(std::vector<std::string> folders) && {
   school_statistics statistics;
   statistics.year = year_;
+  statistics.by = by_;
   statistics.folders = std::move(folders);
 
   std::vector<std::pair<std::pair<int, std::string>, int>> keys(finding_keys_.begin(), finding_keys_.end());
@@ -280,21 +349,28 @@ school_statistics counter::result(std::vector<std::string> folders) && {
     finding_order.push_back(index);
   }
 
-  std::array<bucket, sex_buckets> school;
-  const auto add_rows = [&](int school_year, const std::array<bucket, sex_buckets>& by_sex) {
+  const auto add_rows = [&](int group, const std::array<bucket, sex_buckets>& by_sex) {
     bucket total = by_sex[0];
     total += by_sex[1];
     total += by_sex[2];
-    statistics.rows.push_back(make_row(school_year, sex_column::male, by_sex[0], finding_order));
-    statistics.rows.push_back(make_row(school_year, sex_column::female, by_sex[1], finding_order));
-    statistics.rows.push_back(make_row(school_year, sex_column::total, total, finding_order));
+    statistics.rows.push_back(make_row(group, sex_column::male, by_sex[0], finding_order));
+    statistics.rows.push_back(make_row(group, sex_column::female, by_sex[1], finding_order));
+    statistics.rows.push_back(make_row(group, sex_column::total, total, finding_order));
   };
-  for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
-    const auto& by_sex = buckets_[school_year - 1];
-    for (int s = 0; s < sex_buckets; ++s) school[s] += by_sex[s];
-    add_rows(school_year, by_sex);
+  if (by_ == split::school_year)
+    for (int school_year = 1; school_year <= cohort::school_years; ++school_year) buckets_[school_year];
+  std::array<bucket, sex_buckets> together;
+  std::vector<int> apart;
+  for (const auto& [group, by_sex] : buckets_) {
+    if (by_ == split::age && !is_survey_age(group)) {
+      apart.push_back(group);
+      continue;
+    }
+    for (int s = 0; s < sex_buckets; ++s) together[s] += by_sex[s];
+    add_rows(group, by_sex);
   }
-  add_rows(whole_school, school);
+  add_rows(by_ == split::age ? survey_ages : whole_school, together);
+  for (const int group : apart) add_rows(group, buckets_.at(group));
   statistics.problems = std::move(problems_);
   statistics.messages = std::move(messages_);
   return statistics;
@@ -317,9 +393,17 @@ const char* hearing_label(int index) {
 
 const char* dental_score_label(int index) { return printed_label<t_sika>(dental_year::score_fields[index]); }
 
-const statistics_row& school_statistics::row(int school_year, sex_column sex) const {
-  const int block = school_year == whole_school ? cohort::school_years : school_year - 1;
-  return rows.at(block * 3 + static_cast<int>(sex));
+bool item_has_findings(checkup_item item) {
+  return item != checkup_item::none && item != checkup_item::body && item != checkup_item::sitting_height;
+}
+
+bool is_survey_age(int age) { return age >= survey_first_age && age <= survey_last_age; }
+
+const statistics_row& school_statistics::row(int group, sex_column sex) const {
+  const auto found =
+      std::find_if(rows.begin(), rows.end(), [&](const statistics_row& r) { return group_of(r) == group && r.sex == sex; });
+  if (found == rows.end()) throw std::out_of_range("no statistics row");
+  return *found;
 }
 
 value_bins bin_values(const std::vector<double>& values, double width) { return bin_values_in(values, width); }
@@ -355,12 +439,20 @@ std::optional<double> percent(int count, int of) {
   return 100.0 * count / of;
 }
 
+std::optional<double> survey_percent(int count, int of) {
+  if (of <= 0) return std::nullopt;
+  // Tenths of a percent in whole numbers, so that a half is a half and not a
+  // binary fraction just below it.
+  const long long tenths = (2000LL * count + of) / (2LL * of);
+  return tenths / 10.0;
+}
+
 std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f) {
   return percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);
 }
 
-school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders) {
-  counter count(academic_year, folders.size());
+school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders, split by) {
+  counter count(academic_year, folders.size(), by);
   for (const auto& folder : folders) {
     // A folder gone is no school without students.
     std::error_code error;

@@ -16,6 +16,14 @@ namespace health {
 
 inline constexpr int whole_school = 0;  // the school-year number of the whole school's rows
 
+// How the rows divide the students: by school year, or by age on April 1 of
+// the academic year as the national survey counts them.
+enum class split { school_year, age };
+// The survey's ages; the rows of other ages stand apart from their total.
+inline constexpr int survey_first_age = 5, survey_last_age = 17;
+inline constexpr int survey_ages = 0;  // the age of the rows of ages 5 to 17 together
+bool is_survey_age(int age);
+
 enum class sex_column { male, female, total };
 inline constexpr std::array<sex_column, 3> sex_columns = {sex_column::male, sex_column::female, sex_column::total};
 const char* sex_column_label(sex_column column);  // "男", "女", "計"
@@ -65,14 +73,28 @@ struct dental_figures {
   std::array<std::array<int, 3>, dental_score_count> scores{};  // students scored 0, 1, 2
 };
 
+// One checkup item among the students whose school year's plan examines it.
+struct item_figures {
+  int planned = 0;     // enrolled in a school year the plan examines the item in
+  int examined = 0;    // of those, with the year's record (受検者数)
+  int unexamined = 0;  // planned but without the year's record
+  int problems = 0;    // examined, with a value of the item that does not read
+  int findings = 0;    // examined, with any finding of the item
+};
+
+// Whether the item has findings to count: all but 身長・体重 and 座高.
+bool item_has_findings(checkup_item item);
+
 struct statistics_row {
-  int school_year = 0;  // 1..4, or whole_school
+  int school_year = 0;  // 1..4, or whole_school; 0 in rows by age
+  int age = 0;          // in rows by age: the age, or survey_ages
   std::string cohort;   // "令和08年度" (UTF-8); empty for the whole school
   sex_column sex = sex_column::total;
   int enrolled = 0, examined = 0;
   // Students examined for each item: measurement items from the measurement
   // file, the dental item from the dental file.
   std::array<int, checkup_item_count> items{};
+  std::array<item_figures, checkup_item_count> item_counts{};
   measure_summary height, weight, sitting_height;
   int obesity_n = 0;
   std::array<int, obesity_category_count> obesity{};  // by obesity_category
@@ -103,23 +125,31 @@ struct data_problem {
 
 struct school_statistics {
   int year = 0;
+  split by = split::school_year;
   std::vector<std::string> folders;
-  // School years 1, 2, 3, 4, then the whole school; each 男, 女, 計.
+  // By school year: 1, 2, 3, 4, then the whole school. By age: each age 5 to
+  // 17 that occurs, ages 5 to 17 together, then any other age. Each 男, 女, 計.
   std::vector<statistics_row> rows;
   // Every finding value met, by field order and then the picker's order.
   std::vector<finding> findings;
   std::vector<data_problem> problems;
   std::vector<std::string> messages;  // files missing or short (UTF-8)
 
-  const statistics_row& row(int school_year, sex_column sex) const;
+  // The row's school year or age, by the split.
+  int group_of(const statistics_row& row) const { return by == split::age ? row.age : row.school_year; }
+  const statistics_row& row(int group, sex_column sex) const;
 };
 
 // Reads the four cohorts in school during academic_year from every folder
-// and counts them together. File errors arrive as cohort::file_error.
-school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders);
+// and counts them together. By age, a student whose birth date does not read
+// is in no row. File errors arrive as cohort::file_error.
+school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders,
+                                     split by = split::school_year);
 
 // count / of × 100; nothing when `of` is 0.
 std::optional<double> percent(int count, int of);
+// count / of × 100 to one decimal, halves rounded up, exactly; nothing when `of` is 0.
+std::optional<double> survey_percent(int count, int of);
 
 // The rate of finding `f` in `row`: over the students examined for its item.
 std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f);

@@ -6,25 +6,27 @@ namespace health {
 
 namespace {
 
-std::vector<cell> row_start(const statistics_row& row) {
-  return {cell::of_text(school_year_label(row.school_year)), cell::of_text(sex_column_label(row.sex))};
+std::string split_header(const school_statistics& s) { return s.by == split::age ? "年齢" : "学年"; }
+
+std::vector<cell> row_start(const school_statistics& s, const statistics_row& row) {
+  return {cell::of_text(group_label(s, row)), cell::of_text(sex_column_label(row.sex))};
 }
 
 table enrolment(const school_statistics& s) {
-  table t{"在籍・受検", {"学年", "入学年度", "性別", "在籍者数", "受検者数", "受検率(%)"}, {}};
+  table t{"在籍・受検", {split_header(s), "入学年度", "性別", "在籍者数", "受検者数", "受検率(%)"}, {}};
   for (const auto& row : s.rows)
-    t.rows.push_back({cell::of_text(school_year_label(row.school_year)), cell::of_text(row.cohort),
+    t.rows.push_back({cell::of_text(group_label(s, row)), cell::of_text(row.cohort),
                       cell::of_text(sex_column_label(row.sex)), cell::of_count(row.enrolled),
                       cell::of_count(row.examined), cell::of_number(percent(row.examined, row.enrolled), 1)});
   return t;
 }
 
 table body(const school_statistics& s) {
-  table t{"身長・体重・座高", {"学年", "性別"}, {}};
+  table t{"身長・体重・座高", {split_header(s), "性別"}, {}};
   for (const char* name : {"身長", "体重", "座高"})
     for (const char* what : {"人数", "平均", "標準偏差"}) t.headers.push_back(std::string(name) + " " + what);
   for (const auto& row : s.rows) {
-    auto cells = row_start(row);
+    auto cells = row_start(s, row);
     for (const measure_summary* m : {&row.height, &row.weight, &row.sitting_height}) {
       cells.push_back(cell::of_count(m->n));
       cells.push_back(cell::of_number(m->mean, 1));
@@ -36,13 +38,13 @@ table body(const school_statistics& s) {
 }
 
 table obesity(const school_statistics& s) {
-  table t{"肥満度", {"学年", "性別", "人数"}, {}};
+  table t{"肥満度", {split_header(s), "性別", "人数"}, {}};
   for (int c = 0; c < obesity_category_count; ++c)
     t.headers.push_back(obesity_category_label(static_cast<obesity_category>(c)));
   t.headers.push_back("痩身傾向の率(%)");
   t.headers.push_back("肥満傾向の率(%)");
   for (const auto& row : s.rows) {
-    auto cells = row_start(row);
+    auto cells = row_start(s, row);
     cells.push_back(cell::of_count(row.obesity_n));
     for (const int count : row.obesity) cells.push_back(cell::of_count(count));
     const auto& o = row.obesity;
@@ -56,11 +58,11 @@ table obesity(const school_statistics& s) {
 }
 
 table vision(const school_statistics& s) {
-  table t{"裸眼視力", {"学年", "性別"}, {}};
+  table t{"裸眼視力", {split_header(s), "性別"}, {}};
   for (int b = 0; b < vision_band_count; ++b) t.headers.push_back(vision_band_label(static_cast<vision_band>(b)));
   t.headers.push_back("裸眼視力省略");
   for (const auto& row : s.rows) {
-    auto cells = row_start(row);
+    auto cells = row_start(s, row);
     for (const int count : row.vision) cells.push_back(cell::of_count(count));
     cells.push_back(cell::of_count(row.vision_omitted));
     t.rows.push_back(std::move(cells));
@@ -69,10 +71,10 @@ table vision(const school_statistics& s) {
 }
 
 table hearing(const school_statistics& s) {
-  table t{"聴力", {"学年", "性別", "人数"}, {}};
+  table t{"聴力", {split_header(s), "性別", "人数"}, {}};
   for (int v = 0; v < hearing_value_count; ++v) t.headers.push_back(hearing_label(v));
   for (const auto& row : s.rows) {
-    auto cells = row_start(row);
+    auto cells = row_start(s, row);
     cells.push_back(cell::of_count(row.hearing_n));
     for (const int count : row.hearing) cells.push_back(cell::of_count(count));
     t.rows.push_back(std::move(cells));
@@ -83,7 +85,7 @@ table hearing(const school_statistics& s) {
 // One row per finding and school year; each sex's count and its rate over
 // the examined.
 table findings(const school_statistics& s) {
-  table t{"疾病・異常", {"項目", "所見", "学年"}, {}};
+  table t{"疾病・異常", {"項目", "所見", split_header(s)}, {}};
   for (const sex_column sex : sex_columns) {
     t.headers.push_back(std::string(sex_column_label(sex)) + " 人数");
     t.headers.push_back(std::string(sex_column_label(sex)) + " 率(%)");
@@ -91,7 +93,7 @@ table findings(const school_statistics& s) {
   for (std::size_t f = 0; f < s.findings.size(); ++f) {
     for (std::size_t block = 0; block + 2 < s.rows.size(); block += 3) {
       std::vector<cell> cells = {cell::of_text(s.findings[f].label), cell::of_text(s.findings[f].value),
-                                 cell::of_text(school_year_label(s.rows[block].school_year))};
+                                 cell::of_text(group_label(s, s.rows[block]))};
       for (std::size_t k = 0; k < 3; ++k) {
         const auto& row = s.rows[block + k];
         cells.push_back(cell::of_count(row.findings[f]));
@@ -105,14 +107,14 @@ table findings(const school_statistics& s) {
 
 table dental(const school_statistics& s) {
   table t{"歯科",
-          {"学年", "性別", "在籍者数", "受検者数", "う歯なし", "処置完了", "未処置あり", "未処置ありの率(%)",
+          {split_header(s), "性別", "在籍者数", "受検者数", "う歯なし", "処置完了", "未処置あり", "未処置ありの率(%)",
            "DMF(一人当たり)", "CO 歯数", "CO のある者"},
           {}};
   for (int i = 0; i < dental_score_count; ++i)
     for (int v = 0; v < 3; ++v) t.headers.push_back(std::string(dental_score_label(i)) + " " + std::to_string(v));
   for (const auto& row : s.rows) {
     const auto& d = row.dental;
-    auto cells = row_start(row);
+    auto cells = row_start(s, row);
     for (const int count : {d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated})
       cells.push_back(cell::of_count(count));
     cells.push_back(cell::of_number(percent(d.untreated, d.examined), 1));
@@ -122,6 +124,26 @@ table dental(const school_statistics& s) {
     for (const auto& score : d.scores)
       for (const int count : score) cells.push_back(cell::of_count(count));
     t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+// Each item over the students examined for it, by the plan and the record.
+table items(const school_statistics& s) {
+  table t{"項目別",
+          {"項目", split_header(s), "性別", "対象者数", "受検者数", "該当者数", "該当者の率(%)", "データの問題",
+           "未受検"},
+          {}};
+  for (const plan_item& item : plan_items) {
+    for (const auto& row : s.rows) {
+      const item_figures& f = row.item_counts[static_cast<int>(item.item)];
+      const bool counted = item_has_findings(item.item);
+      t.rows.push_back({cell::of_text(item.label), cell::of_text(group_label(s, row)),
+                        cell::of_text(sex_column_label(row.sex)), cell::of_count(f.planned),
+                        cell::of_count(f.examined), counted ? cell::of_count(f.findings) : cell{},
+                        counted ? cell::of_number(survey_percent(f.findings, f.examined), 1) : cell{},
+                        cell::of_count(f.problems), cell::of_count(f.unexamined)});
+    }
   }
   return t;
 }
@@ -159,9 +181,19 @@ std::string school_year_label(int school_year) {
   return school_year == whole_school ? "全体" : std::to_string(school_year) + "年";
 }
 
+std::string age_label(int age) {
+  return age == survey_ages ? std::to_string(survey_first_age) + "～" + std::to_string(survey_last_age) + "歳"
+                            : std::to_string(age) + "歳";
+}
+
+std::string group_label(const school_statistics& s, const statistics_row& row) {
+  return s.by == split::age ? age_label(row.age) : school_year_label(row.school_year);
+}
+
 std::vector<table> statistics_tables(const school_statistics& statistics) {
   return {enrolment(statistics), body(statistics),     obesity(statistics),  vision(statistics), hearing(statistics),
-          findings(statistics),  dental(statistics),   problems(statistics), messages(statistics)};
+          findings(statistics),  items(statistics),    dental(statistics),   problems(statistics),
+          messages(statistics)};
 }
 
 }  // namespace health

@@ -35,9 +35,14 @@ struct table {
 
 // "1年" .. "4年", "全体".
 std::string school_year_label(int school_year);
+// "15歳"; "5～17歳" for survey_ages.
+std::string age_label(int age);
+// The row's school year or age, by the statistics' split.
+std::string group_label(const school_statistics& statistics, const statistics_row& row);
 
-// Enrolment, body measures, 肥満度, eyesight, hearing, findings, dental,
-// data problems and messages about the files, in that order.
+// Enrolment, body measures, 肥満度, eyesight, hearing, findings, each item
+// over its examined, dental, data problems and messages about the files, in
+// that order.
 std::vector<table> statistics_tables(const school_statistics& statistics);
 
 }  // namespace health

@@ -28,6 +28,7 @@ constexpr int last_year = cohort::last_admission_year + cohort::school_years - 1
 struct stats_options {
   int year = 0;
   std::vector<std::string> folders;
+  health::split by = health::split::school_year;
   std::optional<std::string> json, xlsx, csv;
 };
 
@@ -45,7 +46,8 @@ std::variant<stats_options, int> parse(const arguments& args) {
   bool year_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view option = args[i];
-    if (option != "--year" && option != "--folder" && option != "--json" && option != "--xlsx" && option != "--csv")
+    if (option != "--year" && option != "--folder" && option != "--by" && option != "--json" && option != "--xlsx" &&
+        option != "--csv")
       return wrong_usage("「" + std::string(option) + "」は使えないオプションです。");
     if (i + 1 >= args.size()) return wrong_usage(std::string(option) + " の後に値がありません。");
     const std::string value(args[++i]);
@@ -59,6 +61,10 @@ std::variant<stats_options, int> parse(const arguments& args) {
       year_given = true;
     } else if (option == "--folder") {
       options.folders.push_back(value);
+    } else if (option == "--by") {
+      if (value != "age" && value != "school-year")
+        return wrong_usage("--by には age か school-year を指定してください（「" + value + "」は使えません）。");
+      options.by = value == "age" ? health::split::age : health::split::school_year;
     } else {
       auto& target = option == "--json" ? options.json : option == "--xlsx" ? options.xlsx : options.csv;
       if (target) return wrong_usage(std::string(option) + " が二度指定されています。");
@@ -108,7 +114,7 @@ int stats_command(const arguments& args) {
   }
   try {
     const health::school_statistics statistics =
-        health::compute_statistics(options.year, distinct_folders(options.folders));
+        health::compute_statistics(options.year, distinct_folders(options.folders), options.by);
     for (const auto& message : statistics.messages) say(message);
     if (!statistics.problems.empty())
       say("データの問題が" + std::to_string(statistics.problems.size()) + "件あります。");

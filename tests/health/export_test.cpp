@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "cohort/files.h"
@@ -98,8 +100,8 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
       EXPECT_EQ(t.rows[r].size(), t.headers.size()) << t.title << " row " << r + 1;
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"在籍・受検", "身長・体重・座高", "肥満度", "裸眼視力", "聴力", "疾病・異常",
-                                              "歯科", "データの問題", "ファイルについて"}));
-  for (const std::size_t t : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
+                                              "項目別", "歯科", "データの問題", "ファイルについて"}));
+  for (const std::size_t t : {0, 1, 2, 3, 4, 7}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
 
   // One finding: a row per school year; first-year boys 1 of 2 examined, 計 1 of 3.
   const table& findings = tables[5];
@@ -112,8 +114,28 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
   EXPECT_EQ(first_year[8].shown(), "33.3");
   EXPECT_EQ(findings.rows[1][8].type, cell::kind::empty);  // no second-years examined: no rate
 
+  // Each plan item over the students of every row; 身長・体重 has no findings
+  // but its unreadable weight, 眼 its finding over those examined.
+  const table& items = tables[6];
+  ASSERT_EQ(items.rows.size(), std::size(plan_items) * 15);
+  const auto item_row = [&](const char* label, const char* group, const char* sex) -> const std::vector<cell>& {
+    for (const auto& row : items.rows)
+      if (row[0].text == label && row[1].text == group && row[2].text == sex) return row;
+    throw std::runtime_error(std::string("no row ") + label + group + sex);
+  };
+  const auto& body = item_row("身長・体重", "全体", "計");
+  EXPECT_EQ(body[3].number, 3);
+  EXPECT_EQ(body[4].number, 3);
+  EXPECT_EQ(body[5].type, cell::kind::empty);
+  EXPECT_EQ(body[6].type, cell::kind::empty);
+  EXPECT_EQ(body[7].number, 1);
+  const auto& eye = item_row("眼の疾病及び異常", "1年", "計");
+  EXPECT_EQ(eye[5].number, 1);
+  EXPECT_EQ(eye[6].shown(), "33.3");
+  EXPECT_EQ(eye[8].number, 0);
+
   // The girl's unreadable weight is listed with her name and the line.
-  const table& problems = tables[7];
+  const table& problems = tables[8];
   ASSERT_EQ(problems.rows.size(), 1u);
   EXPECT_EQ(problems.rows[0][2].number, 3);
   EXPECT_EQ(problems.rows[0][4].text, "山\"田\\花子");

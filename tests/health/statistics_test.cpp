@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "school_fixture.h"
@@ -283,6 +284,125 @@ TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
   EXPECT_FALSE(has_problem(s, "6", "歯式と合いません"));  // already listed as unreadable
   EXPECT_TRUE(has_problem(s, "8", "この年度の記録がありません"));
   for (const char* id : {"1", "2", "3", "4", "5"}) EXPECT_FALSE(has_problem(s, id, "")) << id;
+}
+
+// Ages on April 1 of 2026: a birthday on April 1 is reached by then, one on
+// April 2 is not; ages outside 5 to 17 stand after their total, outside it.
+TEST(Statistics, ByAgeOnAprilFirstWithOtherAgesApart) {
+  temp_folder folder;
+  const testing::field_values measured = {{"height", "160.0"}, {"weight", "50.0"}};
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .birth = "2011/03/31", .values = measured},
+                           {.id = "2", .birth = "2011/04/01", .values = measured},
+                           {.id = "3", .birth = "2011/04/02", .values = measured},
+                           {.id = "4", .sex = "女", .birth = "2010/04/01", .values = measured},
+                           {.id = "5", .sex = "女", .birth = "2010/04/02"},
+                           {.id = "6", .birth = "2008/01/10", .values = measured},
+                           {.id = "7", .birth = "", .values = measured}});
+  write_cohort<t_sokutei>(folder, "身体05.CSV", 4, {{.id = "8", .sex = "女", .birth = "1990/04/02", .values = measured}});
+  const auto s = compute_statistics(year, {folder.path()}, split::age);
+  EXPECT_EQ(s.by, split::age);
+  std::vector<std::pair<int, sex_column>> order;
+  for (const auto& row : s.rows) order.emplace_back(row.age, row.sex);
+  EXPECT_EQ(order, (std::vector<std::pair<int, sex_column>>{{14, male}, {14, female}, {14, total},
+                                                            {15, male}, {15, female}, {15, total},
+                                                            {16, male}, {16, female}, {16, total},
+                                                            {survey_ages, male}, {survey_ages, female}, {survey_ages, total},
+                                                            {18, male}, {18, female}, {18, total},
+                                                            {35, male}, {35, female}, {35, total}}));
+  struct {
+    int age;
+    sex_column sex;
+    int enrolled, examined;
+  } cases[] = {
+      {14, male, 1, 1},          {15, male, 2, 2},         {15, female, 1, 0},         {16, female, 1, 1},
+      {survey_ages, male, 3, 3}, {survey_ages, total, 5, 4}, {18, total, 1, 1},        {35, female, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.age) + sex_column_label(c.sex));
+    const auto& row = s.row(c.age, c.sex);
+    EXPECT_EQ(row.school_year, 0);
+    EXPECT_TRUE(row.cohort.empty());
+    EXPECT_EQ(row.enrolled, c.enrolled);
+    EXPECT_EQ(row.examined, c.examined);
+    EXPECT_EQ(row.height.n, c.examined);
+  }
+  // The student without a birth date is in no row but listed.
+  EXPECT_TRUE(has_problem(s, "7", "生年月日がありません"));
+  // By school year nobody is left out.
+  EXPECT_EQ(of(folder).row(whole_school, total).enrolled, 8);
+}
+
+// Each item counts over the students the plan examines it for: 心電図 in the
+// first year only, so the second-years' values are neither planned nor found.
+TEST(Statistics, EachItemOverThoseThePlanAndTheRecordExamine) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"height", "150.0"}, {"weight", "40.0"}, {"ecg", "要精検"}}},
+                           {.id = "2", .values = {{"height", "150.0"}, {"weight", "40.0"}, {"ecg", "正常"}}},
+                           {.id = "3", .values = {{"height", "150.0"}, {"ecg", "放置可"}}},  // no weight
+                           {.id = "4"}});                                                       // not examined
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2,
+                          {{.id = "5", .values = {{"height", "160.0"}, {"weight", "50.0"}, {"ecg", "要精検"},
+                                                  {"vision_right", "C"}, {"hearing_left", "難聴"}}},
+                           {.id = "6", .values = {{"height", "x"}, {"weight", "50.0"}, {"vision_left", "A"}}}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1,
+                       {{.id = "1", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}}},
+                        {.id = "2", .values = {{"perm_ur_6", "○"}}},  // counts left at 0: they disagree
+                        {.id = "3"}});
+  const auto s = of(folder);
+  const auto figures = [&](int school_year, checkup_item item) {
+    return s.row(school_year, total).item_counts[static_cast<int>(item)];
+  };
+  struct {
+    int school_year;
+    checkup_item item;
+    int planned, examined, unexamined, problems, findings;
+  } cases[] = {
+      {1, checkup_item::ecg, 4, 3, 1, 0, 2},
+      {2, checkup_item::ecg, 0, 0, 0, 0, 0},
+      {whole_school, checkup_item::ecg, 4, 3, 1, 0, 2},
+      {whole_school, checkup_item::body, 6, 5, 1, 2, 0},
+      {2, checkup_item::vision, 2, 2, 0, 0, 1},
+      {2, checkup_item::hearing, 2, 2, 0, 0, 1},
+      {whole_school, checkup_item::sitting_height, 0, 0, 0, 0, 0},
+      {1, checkup_item::dental, 3, 2, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.school_year) + " item " + std::to_string(static_cast<int>(c.item)));
+    const item_figures f = figures(c.school_year, c.item);
+    EXPECT_EQ(f.planned, c.planned);
+    EXPECT_EQ(f.examined, c.examined);
+    EXPECT_EQ(f.unexamined, c.unexamined);
+    EXPECT_EQ(f.problems, c.problems);
+    EXPECT_EQ(f.findings, c.findings);
+  }
+  // 2 of the 3 first-years tested, not of the whole school's 5 examined.
+  EXPECT_EQ(survey_percent(figures(whole_school, checkup_item::ecg).findings,
+                           figures(whole_school, checkup_item::ecg).examined),
+            66.7);
+}
+
+TEST(Statistics, SurveyPercentRoundsHalvesUpExactly) {
+  struct {
+    int count, of;
+    std::optional<double> percent;
+  } cases[] = {
+      {1, 16, 6.3},      // 6.25: a binary double would print 6.2
+      {3, 16, 18.8},     // 18.75
+      {1, 400, 0.3},     // 0.25
+      {3, 2000, 0.2},    // 0.15, just below it as a double
+      {1, 2000, 0.1},    // 0.05
+      {13, 80, 16.3},    // 16.25
+      {1244, 10000, 12.4},
+      {1, 3, 33.3},      {2, 3, 66.7},
+      {7, 8, 87.5},      {0, 5, 0.0},
+      {5, 5, 100.0},     {1, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.of));
+    EXPECT_EQ(survey_percent(c.count, c.of), c.percent);
+  }
 }
 
 TEST(Statistics, MissingFilesGiveZeroCountsAndNameTheFile) {
