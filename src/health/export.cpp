@@ -42,6 +42,25 @@ json items_json(const statistics_row& row) {
   return items;
 }
 
+// The survey's categories by label, each with its item's examined; eyesight
+// bands by correction.
+json survey_json(const statistics_row& row) {
+  json categories = json::object();
+  for (int c = 0; c < survey_category_count; ++c) {
+    const auto& category = cohort::survey_categories[c];
+    const int examined = row.item_counts[static_cast<int>(category.item)].examined;
+    categories[category.label] = {{"examined", examined},
+                                  {"count", row.categories[c]},
+                                  {"rate", optional_number(survey_percent(row.categories[c], examined))}};
+  }
+  json uncorrected = json::object(), corrected = json::object();
+  for (int b = 0; b < vision_band_count; ++b) {
+    uncorrected[vision_band_label(static_cast<vision_band>(b))] = row.vision_uncorrected[b];
+    corrected[vision_band_label(static_cast<vision_band>(b))] = row.vision_corrected[b];
+  }
+  return {{"categories", categories}, {"vision_uncorrected", uncorrected}, {"vision_corrected", corrected}};
+}
+
 json row_json(const school_statistics& s, const statistics_row& row) {
   json obesity = {{"n", row.obesity_n}};
   static constexpr const char* obesity_keys[] = {"thin", "normal", "mild", "moderate", "severe"};
@@ -78,6 +97,7 @@ json row_json(const school_statistics& s, const statistics_row& row) {
       {"hearing", hearing},
       {"dental_findings", dental_findings},
       {"items", items_json(row)},
+      {"survey", survey_json(row)},
   });
   return out;
 }

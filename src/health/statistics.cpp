@@ -52,6 +52,8 @@ struct bucket {
   std::array<int, obesity_category_count> obesity{};
   std::array<int, vision_band_count> vision{};
   int vision_omitted = 0;
+  std::array<int, vision_band_count> vision_uncorrected{}, vision_corrected{};
+  std::array<int, survey_category_count> categories{};
   int hearing_n = 0;
   std::array<int, hearing_value_count> hearing{};
   std::map<int, int> findings;  // by finding key
@@ -78,7 +80,12 @@ struct bucket {
     sitting_height.insert(sitting_height.end(), other.sitting_height.begin(), other.sitting_height.end());
     obesity_n += other.obesity_n;
     for (int i = 0; i < obesity_category_count; ++i) obesity[i] += other.obesity[i];
-    for (int i = 0; i < vision_band_count; ++i) vision[i] += other.vision[i];
+    for (int i = 0; i < vision_band_count; ++i) {
+      vision[i] += other.vision[i];
+      vision_uncorrected[i] += other.vision_uncorrected[i];
+      vision_corrected[i] += other.vision_corrected[i];
+    }
+    for (int i = 0; i < survey_category_count; ++i) categories[i] += other.categories[i];
     vision_omitted += other.vision_omitted;
     hearing_n += other.hearing_n;
     for (int i = 0; i < hearing_value_count; ++i) hearing[i] += other.hearing[i];
@@ -151,6 +158,36 @@ bool has_finding(const general_year& year, checkup_item item) {
 bool has_finding(const dental_year& year, checkup_item) {
   const cohort::tooth_counts& c = year.counts;
   return c.perm_untreated + c.deci_untreated + c.perm_treated + c.deci_treated > 0;
+}
+
+void add_categories(const std::array<bool, survey_category_count>& in, bucket& b) {
+  for (int c = 0; c < survey_category_count; ++c) b.categories[c] += in[c];
+}
+
+void count_categories(const general_year& year, bucket& b) {
+  std::array<bool, survey_category_count> in{};
+  const auto fields = t_sokutei::fields();
+  const auto note = [&](int field, std::string_view value) {
+    if (const auto category = survey_category_of(fields[field], value)) in[static_cast<int>(*category)] = true;
+  };
+  for (const field_reading& f : year.findings)
+    if (f.is_finding) note(f.field, f.value);
+  constexpr std::array ears = {cohort::field_no<t_sokutei>("hearing_right"), cohort::field_no<t_sokutei>("hearing_left")};
+  for (int ear = 0; ear < 2; ++ear)
+    if (year.hearing[ear]) note(ears[ear], fields[ears[ear]].items[*year.hearing[ear]]);
+  add_categories(in, b);
+}
+
+void count_categories(const dental_year& year, bucket& b) {
+  std::array<bool, survey_category_count> in{};
+  const auto fields = t_sika::fields();
+  for (int i = 0; i < dental_score_count; ++i) {
+    if (!year.scores[i]) continue;
+    const int field = dental_year::score_fields[i];
+    if (const auto category = survey_category_of(fields[field], fields[field].items[*year.scores[i]]))
+      in[static_cast<int>(*category)] = true;
+  }
+  add_categories(in, b);
 }
 
 class counter {
@@ -247,9 +284,11 @@ class counter {
       }
       if (year.worse_naked) {
         ++b.vision[static_cast<int>(*year.worse_naked)];
+        ++(year.worse_corrected ? b.vision_corrected : b.vision_uncorrected)[static_cast<int>(*year.worse_naked)];
       } else if (year.worse_corrected) {
         ++b.vision_omitted;
       }
+      count_categories(year, b);
       if (year.worse_hearing) {
         ++b.hearing_n;
         ++b.hearing[*year.worse_hearing];
@@ -276,6 +315,7 @@ class counter {
       if (year.co_teeth > 0) ++b.co_students;
       for (int score = 0; score < dental_score_count; ++score)
         if (year.scores[score]) ++b.scores[score][*year.scores[score]];
+      count_categories(year, b);
     });
   }
 
@@ -299,6 +339,9 @@ class counter {
     row.obesity = b.obesity;
     row.vision = b.vision;
     row.vision_omitted = b.vision_omitted;
+    row.vision_uncorrected = b.vision_uncorrected;
+    row.vision_corrected = b.vision_corrected;
+    row.categories = b.categories;
     row.hearing_n = b.hearing_n;
     row.hearing = b.hearing;
     row.findings.reserve(finding_order.size());
@@ -392,6 +435,13 @@ const char* hearing_label(int index) {
 }
 
 const char* dental_score_label(int index) { return printed_label<t_sika>(dental_year::score_fields[index]); }
+
+std::optional<survey_category> survey_category_of(const cohort::field_description& field, std::string_view value) {
+  if (value.empty() || (field.normal && value == field.normal)) return std::nullopt;
+  for (const auto& rule : cohort::survey_category_rules)
+    if (field.name == std::string_view(rule.field) && (!rule.value || value == rule.value)) return rule.category;
+  return std::nullopt;
+}
 
 bool item_has_findings(checkup_item item) {
   return item != checkup_item::none && item != checkup_item::body && item != checkup_item::sitting_height;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cohort/survey_categories.h"
 #include "health/body.h"
 #include "health/checkup_year.h"
 
@@ -82,6 +83,13 @@ struct item_figures {
   int findings = 0;    // examined, with any finding of the item
 };
 
+using cohort::survey_category;
+using cohort::survey_category_count;
+
+// The survey's category of a value of a field, by the rules of
+// cohort::survey_category_rules; nothing for a normal or empty value.
+std::optional<survey_category> survey_category_of(const cohort::field_description& field, std::string_view value);
+
 // Whether the item has findings to count: all but 身長・体重 and 座高.
 bool item_has_findings(checkup_item item);
 
@@ -100,6 +108,9 @@ struct statistics_row {
   std::array<int, obesity_category_count> obesity{};  // by obesity_category
   std::array<int, vision_band_count> vision{};  // naked eyesight of the worse eye
   int vision_omitted = 0;                        // only corrected values there
+  // `vision` split: students without a corrected value, and with one.
+  std::array<int, vision_band_count> vision_uncorrected{}, vision_corrected{};
+  std::array<int, survey_category_count> categories{};  // students in each, once however many values
   int hearing_n = 0;
   std::array<int, hearing_value_count> hearing{};
   std::vector<int> findings;  // students with each of school_statistics::findings

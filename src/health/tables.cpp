@@ -130,7 +130,7 @@ table dental(const school_statistics& s) {
 
 // Each item over the students examined for it, by the plan and the record.
 table items(const school_statistics& s) {
-  table t{"項目別",
+  table t{items_table_title,
           {"項目", split_header(s), "性別", "対象者数", "受検者数", "該当者数", "該当者の率(%)", "データの問題",
            "未受検"},
           {}};
@@ -145,6 +145,45 @@ table items(const school_statistics& s) {
                         cell::of_count(f.problems), cell::of_count(f.unexamined)});
     }
   }
+  return t;
+}
+
+// The survey's categories, a row per category and school year or age, each
+// sex's examined, count and rate: eyesight by correction and band, the
+// findings' categories, then caries.
+table survey(const school_statistics& s) {
+  table t{"健康状態調査", {"区分", split_header(s)}, {}};
+  for (const sex_column sex : sex_columns)
+    for (const char* what : {"受検者数", "該当者数", "率(%)"}) t.headers.push_back(std::string(sex_column_label(sex)) + " " + what);
+  const auto add = [&](const std::string& label, auto examined, auto count) {
+    for (std::size_t block = 0; block + 2 < s.rows.size(); block += 3) {
+      std::vector<cell> cells = {cell::of_text(label), cell::of_text(group_label(s, s.rows[block]))};
+      for (std::size_t k = 0; k < 3; ++k) {
+        const auto& row = s.rows[block + k];
+        cells.push_back(cell::of_count(examined(row)));
+        cells.push_back(cell::of_count(count(row)));
+        cells.push_back(cell::of_number(survey_percent(count(row), examined(row)), 1));
+      }
+      t.rows.push_back(std::move(cells));
+    }
+  };
+  const auto examined_for = [](checkup_item item) {
+    return [item](const statistics_row& row) { return row.item_counts[static_cast<int>(item)].examined; };
+  };
+  const auto vision_examined = examined_for(checkup_item::vision);
+  for (const auto& [who, counts] : {std::pair{"非矯正者", &statistics_row::vision_uncorrected},
+                                    std::pair{"矯正者", &statistics_row::vision_corrected}})
+    for (int b = 0; b < vision_band_count; ++b)
+      add(std::string("裸眼視力 ") + who + " " + vision_band_label(static_cast<vision_band>(b)), vision_examined,
+          [b, counts](const statistics_row& row) { return (row.*counts)[b]; });
+  add("裸眼視力 矯正者 裸眼視力省略", vision_examined, [](const statistics_row& row) { return row.vision_omitted; });
+  for (int c = 0; c < survey_category_count; ++c) {
+    const auto& category = cohort::survey_categories[c];
+    add(category.label, examined_for(category.item), [c](const statistics_row& row) { return row.categories[c]; });
+  }
+  const auto dental_examined = [](const statistics_row& row) { return row.dental.examined; };
+  add("う歯 処置完了者", dental_examined, [](const statistics_row& row) { return row.dental.treated_all; });
+  add("う歯 未処置歯のある者", dental_examined, [](const statistics_row& row) { return row.dental.untreated; });
   return t;
 }
 
@@ -192,8 +231,8 @@ std::string group_label(const school_statistics& s, const statistics_row& row) {
 
 std::vector<table> statistics_tables(const school_statistics& statistics) {
   return {enrolment(statistics), body(statistics),     obesity(statistics),  vision(statistics), hearing(statistics),
-          findings(statistics),  items(statistics),    dental(statistics),   problems(statistics),
-          messages(statistics)};
+          findings(statistics),  items(statistics),    survey(statistics),   dental(statistics),
+          problems(statistics),  messages(statistics)};
 }
 
 }  // namespace health

@@ -33,6 +33,9 @@ struct table {
   std::vector<std::vector<cell>> rows;
 };
 
+// The table of each item over its examined, followed by the survey's categories.
+inline constexpr const char* items_table_title = "項目別";
+
 // "1年" .. "4年", "全体".
 std::string school_year_label(int school_year);
 // "15歳"; "5～17歳" for survey_ages.
@@ -41,8 +44,8 @@ std::string age_label(int age);
 std::string group_label(const school_statistics& statistics, const statistics_row& row);
 
 // Enrolment, body measures, 肥満度, eyesight, hearing, findings, each item
-// over its examined, dental, data problems and messages about the files, in
-// that order.
+// over its examined, the survey's categories, dental, data problems and
+// messages about the files, in that order.
 std::vector<table> statistics_tables(const school_statistics& statistics);
 
 }  // namespace health

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -210,9 +211,21 @@ void StatisticsWindow::build_page(int index) {
 
 void StatisticsWindow::show_tables() {
   // The lists of problems and messages are the last two tables; their tabs say how many.
-  for (int i = 0; i < static_cast<int>(tables_.size()); ++i)
+  for (int i = 0; i < static_cast<int>(tables_.size()); ++i) {
+    // The survey's two tables share one tab, so that every tab stays in sight.
+    if (tables_[i].title == health::items_table_title && i + 1 < static_cast<int>(tables_.size())) {
+      add_page(QStringLiteral("調査"), [this, i] {
+        auto* both = new QSplitter(Qt::Vertical, tabs_);
+        both->addWidget(table_view(both, tables_[i], i));
+        both->addWidget(table_view(both, tables_[i + 1], i + 1));
+        return both;
+      });
+      ++i;
+      continue;
+    }
     add_page(tab_title(tables_[i], i + 2 >= static_cast<int>(tables_.size())),
              [this, i] { return table_view(tabs_, tables_[i], i); });
+  }
 }
 
 void StatisticsWindow::show_charts() {

@@ -68,6 +68,10 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
   EXPECT_EQ(boys["vision"], json::parse(R"({"A": 0, "B": 1, "C": 0, "D": 0, "omitted": 0})"));
   EXPECT_EQ(boys["dental"], json::parse(R"({"enrolled": 1, "examined": 1, "caries_free": 1, "treated_all": 0,
                                             "untreated": 0, "dmf_mean": 0.0})"));
+  EXPECT_EQ(boys["items"]["eye"], json::parse(R"({"planned": 2, "examined": 2, "findings": 1, "rate": 50.0,
+                                                  "problems": 0, "unexamined": 0})"));
+  EXPECT_EQ(boys["survey"]["categories"]["眼の疾病・異常"], json::parse(R"({"examined": 2, "count": 1, "rate": 50.0})"));
+  EXPECT_EQ(boys["survey"]["vision_uncorrected"]["B"], 1);
   const json& girls = out["rows"][1];
   EXPECT_EQ(girls["weight"]["n"], 0);
   EXPECT_TRUE(girls["weight"]["mean"].is_null());
@@ -100,8 +104,8 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
       EXPECT_EQ(t.rows[r].size(), t.headers.size()) << t.title << " row " << r + 1;
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"在籍・受検", "身長・体重・座高", "肥満度", "裸眼視力", "聴力", "疾病・異常",
-                                              "項目別", "歯科", "データの問題", "ファイルについて"}));
-  for (const std::size_t t : {0, 1, 2, 3, 4, 7}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
+                                              "項目別", "健康状態調査", "歯科", "データの問題", "ファイルについて"}));
+  for (const std::size_t t : {0, 1, 2, 3, 4, 8}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
 
   // One finding: a row per school year; first-year boys 1 of 2 examined, 計 1 of 3.
   const table& findings = tables[5];
@@ -135,7 +139,7 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
   EXPECT_EQ(eye[8].number, 0);
 
   // The girl's unreadable weight is listed with her name and the line.
-  const table& problems = tables[8];
+  const table& problems = tables[9];
   ASSERT_EQ(problems.rows.size(), 1u);
   EXPECT_EQ(problems.rows[0][2].number, 3);
   EXPECT_EQ(problems.rows[0][4].text, "山\"田\\花子");

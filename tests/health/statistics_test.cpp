@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -403,6 +406,89 @@ TEST(Statistics, SurveyPercentRoundsHalvesUpExactly) {
     SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.of));
     EXPECT_EQ(survey_percent(c.count, c.of), c.percent);
   }
+}
+
+// Every picker value of every field of both records, and the category the
+// survey counts it in: one category for every finding of most fields, only
+// the extremes of 栄養状態, only a dental score of 2, none for the fields the
+// survey does not ask.
+TEST(SurveyCategories, EveryPickerValueFallsInItsCategory) {
+  using c = survey_category;
+  const std::map<std::string, c> every_finding = {
+      {"spine_chest", c::spine},         {"eye_disease", c::eye},
+      {"ear_disease", c::ear},           {"nose_sinus_disease", c::nose_sinus},
+      {"mouth_throat_disease", c::mouth_throat}, {"atopic_dermatitis", c::atopic_dermatitis},
+      {"other_skin_disease", c::other_skin},     {"tuberculosis", c::tuberculosis_close_exam},
+      {"heart_disease", c::heart},       {"ecg", c::ecg},
+      {"urine_protein", c::protein},     {"urine_sugar", c::sugar},
+      {"asthma", c::asthma},             {"kidney_disease", c::kidney},
+      {"speech_disorder", c::speech},    {"anemia_test", c::other},
+      {"other_disease", c::other}};
+  const std::map<std::pair<std::string, std::string>, c> single_values = {
+      {{"nutrition", "やせすぎ"}, c::nutrition},       {{"nutrition", "太りすぎ"}, c::nutrition},
+      {{"hearing_right", "異常あり"}, c::hearing_loss}, {{"hearing_right", "難聴"}, c::hearing_loss},
+      {{"hearing_left", "異常あり"}, c::hearing_loss},  {{"hearing_left", "難聴"}, c::hearing_loss},
+      {{"dentition_occlusion", "2"}, c::dentition_occlusion}, {{"jaw_joint", "2"}, c::jaw_joint},
+      {{"plaque", "2"}, c::plaque},                    {{"gingiva", "2"}, c::gingiva}};
+  int placed = 0;
+  const auto check = [&](std::span<const cohort::field_description> fields) {
+    for (const auto& field : fields)
+      for (const char* value : field.items) {
+        SCOPED_TRACE(std::string(field.name) + " " + value);
+        std::optional<c> expected;
+        const bool finding = *value != '\0' && !(field.normal && std::string(value) == field.normal);
+        if (const auto all = every_finding.find(field.name); all != every_finding.end() && finding) expected = all->second;
+        if (const auto one = single_values.find({field.name, value}); one != single_values.end()) expected = one->second;
+        EXPECT_EQ(survey_category_of(field, value), expected);
+        placed += expected.has_value();
+      }
+  };
+  check(t_sokutei::fields());
+  check(t_sika::fields());
+  EXPECT_GT(placed, 80);
+  // Every rule names a field, and a value its picker offers.
+  for (const auto& rule : cohort::survey_category_rules) {
+    SCOPED_TRACE(rule.field);
+    const cohort::field_description* field = nullptr;
+    for (const std::span<const cohort::field_description> fields : {std::span<const cohort::field_description>(t_sokutei::fields()),
+                                                                    std::span<const cohort::field_description>(t_sika::fields())})
+      for (const auto& f : fields)
+        if (f.name == std::string(rule.field)) field = &f;
+    ASSERT_NE(field, nullptr);
+    if (rule.value)
+      EXPECT_NE(std::find(field->items.begin(), field->items.end(), std::string(rule.value)), field->items.end());
+  }
+}
+
+// A student counts once in a category however many of its values they have;
+// each category's denominator is its item's examined.
+TEST(SurveyCategories, StudentsCountOncePerCategory) {
+  temp_folder folder;
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"hearing_right", "異常あり"}, {"hearing_left", "難聴"},
+                                                  {"urine_protein", "±"}, {"nutrition", "やせ気味"}}},
+                           {.id = "2", .values = {{"urine_protein", "＋"}, {"urine_sugar", "＋"},
+                                                  {"asthma", "有り"}, {"other_disease", "貧血"}}},
+                           {.id = "3", .values = {{"vision_right", "B"}, {"corrected_vision_right", "A"}}},
+                           {.id = "4", .values = {{"vision_right", "D"}, {"vision_left", "C"}}},
+                           {.id = "5", .values = {{"corrected_vision_left", "A"}}}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1,
+                       {{.id = "1", .values = {{"plaque", "2"}, {"gingiva", "1"}}}, {.id = "2"}});
+  const auto s = of(folder);
+  const auto& row = s.row(1, total);
+  const auto in = [&](survey_category category) { return row.categories[static_cast<int>(category)]; };
+  EXPECT_EQ(in(survey_category::hearing_loss), 1);
+  EXPECT_EQ(in(survey_category::protein), 2);
+  EXPECT_EQ(in(survey_category::sugar), 1);
+  EXPECT_EQ(in(survey_category::nutrition), 0);
+  EXPECT_EQ(in(survey_category::asthma), 1);
+  EXPECT_EQ(in(survey_category::other), 1);
+  EXPECT_EQ(in(survey_category::plaque), 1);
+  EXPECT_EQ(in(survey_category::gingiva), 0);
+  EXPECT_EQ(row.vision_corrected, (std::array{0, 1, 0, 0}));
+  EXPECT_EQ(row.vision_uncorrected, (std::array{0, 0, 0, 1}));
+  EXPECT_EQ(row.vision_omitted, 1);
+  EXPECT_EQ(row.item_counts[static_cast<int>(checkup_item::urine)].examined, 5);
 }
 
 TEST(Statistics, MissingFilesGiveZeroCountsAndNameTheFile) {

@@ -65,7 +65,7 @@ class StatisticsWindowTest : public testing::Test {
     for (int t = 0; t < tabs()->count(); ++t) tabs()->setCurrentIndex(t);
     tabs()->setCurrentIndex(0);
   }
-  QTableWidget* table(int t) { return tabs()->widget(t)->findChild<QTableWidget*>(); }
+  QTableWidget* table(int t) { return window_->findChild<QTableWidget*>(QStringLiteral("Table%1").arg(t + 1)); }
   template <class Control>
   Control* find(const char* name) {
     auto* control = window_->findChild<Control*>(name);
@@ -81,10 +81,17 @@ class StatisticsWindowTest : public testing::Test {
 
 TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   const auto expected = health::statistics_tables(health::compute_statistics(2026, {folder_.path()}));
-  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size()) + 5);
+  // The survey's two tables share the tab 「調査」.
+  int shared = 0;
+  while (expected[shared].title != health::items_table_title) ++shared;
+  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size()) - 1 + 5);
   for (int t = 0; t < static_cast<int>(expected.size()); ++t) {
     SCOPED_TRACE(expected[t].title);
-    EXPECT_TRUE(tabs()->tabText(t).startsWith(QString::fromStdString(expected[t].title)));
+    const int tab = t > shared ? t - 1 : t;
+    if (t == shared || t == shared + 1)
+      EXPECT_EQ(tabs()->tabText(tab), "調査");
+    else
+      EXPECT_TRUE(tabs()->tabText(tab).startsWith(QString::fromStdString(expected[t].title)));
     auto* table = this->table(t);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), static_cast<int>(expected[t].rows.size()));
@@ -92,7 +99,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
     for (int row = 0; row < table->rowCount(); ++row)
       for (int column = 0; column < table->columnCount(); ++column)
         EXPECT_EQ(cell(table, row, column).toStdString(), expected[t].rows[row][column].shown()) << row << "," << column;
-    tabs()->setCurrentIndex(t);
+    tabs()->setCurrentIndex(tab);
     EXPECT_EQ(ui_testing::clipped_cells(table), std::vector<std::string>{});
   }
 
@@ -106,8 +113,8 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   EXPECT_EQ(cell(body, 0, "身長 平均"), "135.0");
   EXPECT_EQ(cell(body, 0, "体重 人数"), "1");
   // The unreadable weight is a data problem; the missing files are messages.
-  EXPECT_TRUE(tabs()->tabText(expected.size() - 2).startsWith("データの問題 ("));
-  const QString messages_tab = tabs()->tabText(expected.size() - 1);
+  EXPECT_TRUE(tabs()->tabText(expected.size() - 3).startsWith("データの問題 ("));
+  const QString messages_tab = tabs()->tabText(expected.size() - 2);
   EXPECT_TRUE(messages_tab.contains("(") && !messages_tab.contains("(0)")) << messages_tab.toStdString();
   auto* messages = table(expected.size() - 1);
   bool names_missing_file = false;

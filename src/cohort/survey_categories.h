@@ -1,0 +1,92 @@
+// The national health survey's categories (健康状態調査) and which values of
+// the two records' fields fall in each, kept beside the field tables so that
+// a picker's new value is placed when it is added.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "cohort/field_tables.h"
+
+namespace cohort {
+
+enum class survey_category {
+  nutrition, spine, eye, hearing_loss, ear, nose_sinus, mouth_throat, atopic_dermatitis, other_skin,
+  tuberculosis_close_exam, heart, ecg, protein, sugar, asthma, kidney, speech, other,
+  dentition_occlusion, jaw_joint, plaque, gingiva
+};
+inline constexpr int survey_category_count = static_cast<int>(survey_category::gingiva) + 1;
+
+struct survey_category_description {
+  const char* label;  // UTF-8
+  checkup_item item;  // whose examined students are the rate's denominator
+};
+
+inline constexpr std::array<survey_category_description, survey_category_count> survey_categories = {{
+    {"栄養状態", checkup_item::nutrition},
+    {"脊柱・胸郭・四肢の状態", checkup_item::spine},
+    {"眼の疾病・異常", checkup_item::eye},
+    {"難聴", checkup_item::hearing},
+    {"耳疾患", checkup_item::ear_nose_throat},
+    {"鼻・副鼻腔疾患", checkup_item::ear_nose_throat},
+    {"口腔咽喉頭疾患・異常", checkup_item::ear_nose_throat},
+    {"アトピー性皮膚炎", checkup_item::skin},
+    {"その他の皮膚疾患", checkup_item::skin},
+    {"結核に関する検診（精密検査の対象者）", checkup_item::tuberculosis},
+    {"心臓の疾病・異常", checkup_item::heart},
+    {"心電図異常", checkup_item::ecg},
+    {"蛋白検出の者", checkup_item::urine},
+    {"尿糖検出の者", checkup_item::urine},
+    {"ぜん息", checkup_item::other},
+    {"腎臓疾患", checkup_item::other},
+    {"言語障害", checkup_item::other},
+    {"その他の疾病・異常", checkup_item::other},
+    {"歯列・咬合", checkup_item::dental},
+    {"顎関節", checkup_item::dental},
+    {"歯垢の状態", checkup_item::dental},
+    {"歯肉の状態", checkup_item::dental},
+}};
+
+// A field's values in a category: `value` alone, or with nullptr every value
+// other than the field's normal one. A value no rule names is in no
+// category: やせ気味 and 太り気味 need no particular care, 尿潜血 and
+// 寄生虫卵 are not asked, a dental score of 1 is only to be watched.
+struct survey_category_rule {
+  const char* field;  // the field's name in its record's table
+  const char* value;  // UTF-8; nullptr: every finding
+  survey_category category;
+};
+
+inline constexpr survey_category_rule survey_category_rules[] = {
+    // measurement
+    {"nutrition", "やせすぎ", survey_category::nutrition},
+    {"nutrition", "太りすぎ", survey_category::nutrition},
+    {"spine_chest", nullptr, survey_category::spine},
+    {"eye_disease", nullptr, survey_category::eye},
+    {"hearing_right", "異常あり", survey_category::hearing_loss},
+    {"hearing_right", "難聴", survey_category::hearing_loss},
+    {"hearing_left", "異常あり", survey_category::hearing_loss},
+    {"hearing_left", "難聴", survey_category::hearing_loss},
+    {"ear_disease", nullptr, survey_category::ear},
+    {"nose_sinus_disease", nullptr, survey_category::nose_sinus},
+    {"mouth_throat_disease", nullptr, survey_category::mouth_throat},
+    {"atopic_dermatitis", nullptr, survey_category::atopic_dermatitis},
+    {"other_skin_disease", nullptr, survey_category::other_skin},
+    {"tuberculosis", nullptr, survey_category::tuberculosis_close_exam},
+    {"heart_disease", nullptr, survey_category::heart},
+    {"ecg", nullptr, survey_category::ecg},
+    {"urine_protein", nullptr, survey_category::protein},
+    {"urine_sugar", nullptr, survey_category::sugar},
+    {"asthma", nullptr, survey_category::asthma},
+    {"kidney_disease", nullptr, survey_category::kidney},
+    {"speech_disorder", nullptr, survey_category::speech},
+    {"anemia_test", nullptr, survey_category::other},
+    {"other_disease", nullptr, survey_category::other},
+    // dental
+    {"dentition_occlusion", "2", survey_category::dentition_occlusion},
+    {"jaw_joint", "2", survey_category::jaw_joint},
+    {"plaque", "2", survey_category::plaque},
+    {"gingiva", "2", survey_category::gingiva},
+};
+
+}  // namespace cohort
