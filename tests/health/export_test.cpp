@@ -230,6 +230,19 @@ TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   EXPECT_EQ(out["rows"][2]["height"]["n"], 3);
   EXPECT_EQ(out["rows"][2]["height"]["mean"].get<double>(), (116.4 + 121.1 + 118.0) / 3);
 
+  // By age: the same fields with "age" in place of "school_year"; the
+  // fixture's six-year-olds, then ages 5 to 17 together as age 0.
+  const json by_age =
+      json::parse(output_of("cd '" + folder.path() + "' && '" + report + "' stats --year 2026 --by age 2>/dev/null"));
+  EXPECT_EQ(by_age["by"], "age");
+  ASSERT_EQ(by_age["rows"].size(), 6u);
+  EXPECT_EQ(by_age["rows"][0]["age"], 6);
+  EXPECT_FALSE(by_age["rows"][0].contains("school_year"));
+  EXPECT_EQ(by_age["rows"][5]["age"], 0);
+  EXPECT_EQ(by_age["rows"][5]["enrolled"], 3);
+  EXPECT_EQ(by_age["findings"][0]["counts"][0]["age"], 6);
+  EXPECT_EQ(out["rows"][0]["school_year"], 1);
+
   // Two folders together, written to files.
   temp_folder other;
   small_school(other);
@@ -253,6 +266,7 @@ TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   EXPECT_EQ(exit_of("stats --year 26"), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --json"), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --bogus x"), 2);
+  EXPECT_EQ(exit_of("stats --year 2026 --by grade"), 2);
   EXPECT_EQ(exit_of("statistics"), 2);
   EXPECT_EQ(exit_of(""), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --folder '" + (folder / "nowhere") + "'"), 1);
