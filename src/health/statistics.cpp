@@ -42,7 +42,16 @@ int bucket_of(sex s) {
   return s == sex::male ? 0 : s == sex::female ? 1 : 2;
 }
 
-// What one school year's students of one sex add up to, before the means.
+item_figures& operator+=(item_figures& mine, const item_figures& theirs) {
+  mine.planned += theirs.planned;
+  mine.examined += theirs.examined;
+  mine.unexamined += theirs.unexamined;
+  mine.problems += theirs.problems;
+  mine.findings += theirs.findings;
+  return mine;
+}
+
+// What one school year's (or age's) students of one sex add up to, before the means.
 struct bucket {
   int enrolled = 0, examined = 0;
   std::array<int, checkup_item_count> items{};
@@ -67,13 +76,7 @@ struct bucket {
     examined += other.examined;
     for (int i = 0; i < checkup_item_count; ++i) {
       items[i] += other.items[i];
-      item_figures& mine = item_counts[i];
-      const item_figures& theirs = other.item_counts[i];
-      mine.planned += theirs.planned;
-      mine.examined += theirs.examined;
-      mine.unexamined += theirs.unexamined;
-      mine.problems += theirs.problems;
-      mine.findings += theirs.findings;
+      item_counts[i] += other.item_counts[i];
     }
     height.insert(height.end(), other.height.begin(), other.height.end());
     weight.insert(weight.end(), other.weight.begin(), other.weight.end());
@@ -218,8 +221,6 @@ class counter {
     return it->second;
   }
 
-  // Reads the enrolled rows of a file, notes their problems and hands each
-  // examined one to `count`.
   // The students' sexes' buckets of the year's school year or age; none
   // by age without one.
   std::array<bucket, sex_buckets>* buckets_of(const checkup_year& year) {
@@ -244,6 +245,8 @@ class counter {
     }
   }
 
+  // Reads the enrolled rows of a file, notes their problems, counts its
+  // items and hands each examined one to `count`.
   template <class Record, class Read, class Count, std::size_t N>
   void count_rows(const std::string& folder, int school_year, const cohort::cohort_file<Record>& file,
                   const checkup_plan& plan, checkup_item counted, const std::array<checkup_item, N>& items,
