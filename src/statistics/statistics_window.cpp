@@ -124,12 +124,13 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
   for (const int year : academic_years())
     year_picker_->addItem(QStringLiteral("%1（%2年）").arg(from_utf8(cohort::academic_year_caption(year))).arg(year), year);
   year_picker_->setCurrentIndex(year_picker_->findData(academic_year));
-  auto* chart_year_label = new QLabel(QStringLiteral("グラフの学年"), this);
+  split_picker_ = new QComboBox(this);
+  split_picker_->setObjectName("SplitPicker");
+  split_picker_->addItem(QStringLiteral("学年別"), static_cast<int>(health::split::school_year));
+  split_picker_->addItem(QStringLiteral("年齢別（4月1日現在）"), static_cast<int>(health::split::age));
+  chart_year_label_ = new QLabel(this);
   chart_year_picker_ = new QComboBox(this);
   chart_year_picker_->setObjectName("ChartYearPicker");
-  for (const int school_year : {1, 2, 3, 4, health::whole_school})
-    chart_year_picker_->addItem(from_utf8(health::school_year_label(school_year)), school_year);
-  chart_year_picker_->setCurrentIndex(chart_year_picker_->count() - 1);
   summary_ = new QLabel(this);
   summary_->setObjectName("SummaryLabel");
   auto* xlsx_button = ui::button(this, "ButtonXlsx", QStringLiteral("Excel に書き出し"),
@@ -143,8 +144,9 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
   auto* top = new QHBoxLayout;
   top->addWidget(year_label);
   top->addWidget(year_picker_);
+  top->addWidget(split_picker_);
   top->addSpacing(16);
-  top->addWidget(chart_year_label);
+  top->addWidget(chart_year_label_);
   top->addWidget(chart_year_picker_);
   top->addSpacing(16);
   top->addWidget(summary_, 1);
@@ -157,6 +159,7 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
   resize(1280, 760);
 
   connect(year_picker_, &QComboBox::textActivated, this, [this] { YearPickerChange(); });
+  connect(split_picker_, &QComboBox::textActivated, this, [this] { YearPickerChange(); });
   connect(chart_year_picker_, &QComboBox::textActivated, this, [this] { ChartYearPickerChange(); });
   connect(xlsx_button, &QPushButton::clicked, this, [this] { ButtonXlsxClick(); });
   connect(csv_button, &QPushButton::clicked, this, [this] { ButtonCsvClick(); });
@@ -168,9 +171,11 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
 
 void StatisticsWindow::load(int academic_year) {
   ui::guarded(this, [&] {
-    statistics_ = health::compute_statistics(academic_year, folders_);
+    const auto by = static_cast<health::split>(split_picker_->currentData().toInt());
+    statistics_ = health::compute_statistics(academic_year, folders_, by);
     tables_ = health::statistics_tables(statistics_);
   });
+  fill_chart_picker();
   // Pages are built when first shown, so that the window opens at once.
   const int shown_tab = std::max(tabs_->currentIndex(), 0);
   const QSignalBlocker quiet(tabs_);
@@ -190,6 +195,21 @@ void StatisticsWindow::load(int academic_year) {
                         .arg(whole.examined)
                         .arg(statistics_.problems.size())
                         .arg(statistics_.messages.size()));
+}
+
+// The charts' choice of the rows' school years or ages, the whole (group 0)
+// chosen unless the one chosen before is there again.
+void StatisticsWindow::fill_chart_picker() {
+  const bool by_age = statistics_.by == health::split::age;
+  chart_year_label_->setText(by_age ? QStringLiteral("グラフの年齢") : QStringLiteral("グラフの学年"));
+  const QVariant chosen = chart_year_picker_->currentData();
+  chart_year_picker_->clear();
+  for (std::size_t block = 0; block + 2 < statistics_.rows.size(); block += 3) {
+    const auto& row = statistics_.rows[block];
+    chart_year_picker_->addItem(from_utf8(health::group_label(statistics_, row)), statistics_.group_of(row));
+  }
+  const int again = chosen.isValid() ? chart_year_picker_->findData(chosen) : -1;
+  chart_year_picker_->setCurrentIndex(again >= 0 ? again : chart_year_picker_->findData(health::whole_school));
 }
 
 void StatisticsWindow::add_page(const QString& title, std::function<QWidget*()> build) {

@@ -1,5 +1,5 @@
-// The figures of one academic year: the statistics tables by school year and
-// sex, charts of the distributions and categories, the data problems and the
+// The figures of one academic year: the statistics tables by school year (or
+// age) and sex, charts of the distributions and categories, the data problems and the
 // messages about missing files, with export to a workbook or CSV. Every
 // figure comes from the health core; the window only shows it.
 #pragma once
@@ -38,6 +38,7 @@ class StatisticsWindow : public QDialog {
 
  private:
   void load(int academic_year);
+  void fill_chart_picker();
   void show_tables();
   void show_charts();
   void add_page(const QString& title, std::function<QWidget*()> build);
@@ -50,6 +51,8 @@ class StatisticsWindow : public QDialog {
   health::school_statistics statistics_;
   std::vector<health::table> tables_;
   QComboBox* year_picker_;
+  QComboBox* split_picker_;
+  QLabel* chart_year_label_;
   QComboBox* chart_year_picker_;
   QLabel* summary_;
   QTabWidget* tabs_;

@@ -148,6 +148,22 @@ TEST_F(StatisticsWindowTest, ChartsShowBoysAndGirlsApartForTheChosenSchoolYear) 
   EXPECT_EQ(bar_values(find<QChartView>("ChartObesity"), "女"), (QList<qreal>{0, 0, 0, 0, 0}));
 }
 
+// By age the tables and the charts' choice follow the ages on April 1.
+TEST_F(StatisticsWindowTest, ByAgeTablesAndChartsFollowTheAges) {
+  ui_testing::pick(find<QComboBox>("SplitPicker"), "年齢別（4月1日現在）");
+  EXPECT_EQ(window_->shown().by, health::split::age);
+  for (int t = 0; t < tabs()->count(); ++t) tabs()->setCurrentIndex(t);
+  auto* picker = find<QComboBox>("ChartYearPicker");
+  QStringList ages;
+  for (int i = 0; i < picker->count(); ++i) ages << picker->itemText(i);
+  EXPECT_EQ(ages, (QStringList{"6歳", "5～17歳"}));
+  EXPECT_EQ(picker->currentText(), "5～17歳");
+  EXPECT_EQ(cell(table(0), 0, "年齢"), "6歳");
+  EXPECT_EQ(bar_values(find<QChartView>("ChartHeight"), "男"), (QList<qreal>{1, 1, 0}));
+  ui_testing::pick(picker, "6歳");
+  EXPECT_TRUE(find<QChartView>("ChartHeight")->chart()->title().contains("6歳"));
+}
+
 TEST_F(StatisticsWindowTest, ChoosingAnotherYearComputesItsFigures) {
   auto* picker = find<QComboBox>("YearPicker");
   EXPECT_EQ(picker->currentData().toInt(), 2026);
