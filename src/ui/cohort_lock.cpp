@@ -56,28 +56,33 @@ std::optional<QString> cohort_lock::take(const std::string& data_path) {
   holder_.reset();
   taken_over_from_.reset();
   const std::string lock_path = data_path + ".lock";
+  const auto examine = [&] { return cohort::examine_lock(lock_path, this_host().toStdString(), process_running); };
+  // A stale lock in the way is removed first: QLockFile would keep an empty
+  // or malformed one for ever.
+  std::error_code error;
+  if (std::filesystem::symlink_status(lock_path, error).type() != std::filesystem::file_type::not_found) {
+    if (const auto found = examine(); found.stale) {
+      // A folder only when empty: whatever is in it stays.
+      if (!std::filesystem::remove(lock_path, error) && error) return std::nullopt;
+      if (found.holder && found.holder->user != this_user()) taken_over_from_ = found.holder->user;
+    }
+  }
   auto lock = std::make_unique<QLockFile>(QString::fromStdString(lock_path));
   // Only what the lock says makes it stale, never its age: a nurse may keep
   // a cohort open all day.
   lock->setStaleLockTime(0);
-  // Twice at most: a stale lock found in the way is removed once.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (lock->tryLock(0)) {
-      lock_ = std::move(lock);
-      return std::nullopt;
-    }
-    // A lock that cannot be made for another reason (a read-only folder):
-    // nobody else is known to write, so the cohort opens as before.
-    if (lock->error() != QLockFile::LockFailedError) return std::nullopt;
-    const auto finding = cohort::examine_lock(lock_path, this_host().toStdString(), process_running);
-    holder_ = finding.holder;
-    if (!finding.stale) return finding.this_computer ? other_program_here : QString::fromStdString(holder_->host);
-    if (holder_ && holder_->user != this_user()) taken_over_from_ = holder_->user;
-    std::error_code error;
-    // A folder only when empty: whatever is in it stays.
-    if (!std::filesystem::remove(lock_path, error) && error) return std::nullopt;
+  if (lock->tryLock(0)) {
+    lock_ = std::move(lock);
+    return std::nullopt;
   }
-  return std::nullopt;
+  taken_over_from_.reset();
+  // A lock that cannot be made for another reason (a read-only folder):
+  // nobody else is known to write, so the cohort opens as before.
+  if (lock->error() != QLockFile::LockFailedError) return std::nullopt;
+  const auto found = examine();
+  holder_ = found.holder;
+  if (found.stale || !holder_) return std::nullopt;  // another program just took it over
+  return found.this_computer ? other_program_here : QString::fromStdString(holder_->host);
 }
 
 bool cohort_lock::break_and_take(const std::string& data_path) {

@@ -71,6 +71,25 @@ TEST(Lock, LeftoversAreTakenOverWithoutAWord) {
   }
 }
 
+// Another user's program of this computer that has ended: its lock is taken
+// over, and the user is told whose it was. Only an administrator can give a
+// file to another user.
+TEST(Lock, ADeadProgramOfAnotherUserIsTakenOverWithAWord) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's file needs an administrator";
+  scratch_folder folder;
+  make_school(folder);
+  folder.write(lock_name, "4194304\nnorvane\n" + ui::this_host().toStdString() + "\n");
+  ASSERT_EQ(chown(folder.path(lock_name).toLocal8Bit().constData(), 65534, 65534), 0);
+  recorded_dialogs boxes;
+  choose_cohort([&](auto& session, TForm2&) {
+    ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"message"});
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("身体22.CSV には、このパソコンの ")));
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("解除して開きました。")));
+    EXPECT_FALSE(session.view_only());
+    EXPECT_EQ(first_line(folder), std::to_string(getpid()));
+  });
+}
+
 TEST(Lock, AnotherProgramOfThisComputerIsCalledSo) {
   scratch_folder folder;
   make_school(folder);
