@@ -10,7 +10,9 @@
 #include "cohort/school_details.h"
 #include "pdf_tools.h"
 #include "printing/print_window.h"
+#include "chart_support.h"
 #include "printing/school_dialog.h"
+#include "health/school_settings.h"
 #include "folder_fixture.h"
 #include "shell/NorvaneMain.h"
 #include "temp_folder.h"
@@ -132,6 +134,34 @@ TEST_F(PrintWindow, SchoolDetailsDialogSavesIntoTheWorkingFolder) {
   EXPECT_EQ(saved.school_name, "第二中学校");
   EXPECT_EQ(saved.school_dentist, "歯科　花子");
   EXPECT_EQ(saved.principal, "");
+  EXPECT_TRUE(saved.settings.empty()) << "settings left as they were stay out of the file";
+}
+
+// Another kind of school starts from its plan; the school's changes to the
+// plan and the rules are kept.
+TEST_F(PrintWindow, SchoolDialogKeepsThePlanAndTheRules) {
+  printing::print_window window(QDate(2026, 6, 1));
+  ui_testing::while_open([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
+    auto* dialog = dynamic_cast<printing::school_dialog*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("Plan_ecg_1")->isChecked());
+    EXPECT_FALSE(dialog->findChild<QCheckBox*>("Plan_tuberculosis_3")->isChecked());
+    ui_testing::pick(dialog->SchoolKind, QStringLiteral("中学校"));
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("Plan_tuberculosis_3")->isChecked());
+    dialog->findChild<QCheckBox*>("Plan_hearing_2")->setChecked(false);
+    dialog->findChild<QCheckBox*>("Sends_skin")->setChecked(false);
+    dialog->NakedFrom->setCurrentText(QStringLiteral("C"));
+    ui_testing::screenshot(dialog, "school-dialog.png");
+    dialog->accept();
+  });
+  const health::school_settings saved = health::read_school_settings(folder.path());
+  health::school_settings expected;
+  expected.kind = health::school_kind::junior_high;
+  expected.plan = health::default_plan(health::school_kind::junior_high);
+  expected.plan.set(health::checkup_item::hearing, 2, false);
+  expected.referrals.sends[static_cast<int>(health::department::skin)] = false;
+  expected.referrals.naked_from = health::vision_band::c;
+  EXPECT_EQ(saved, expected);
 }
 
 }  // namespace
