@@ -43,7 +43,8 @@ struct card_row {
   bool handwritten = false;
 };
 
-inline constexpr const char* not_examined = "―";
+// A diagonal stroke, as by hand: a dash would read as a urine test's －.
+inline constexpr const char* not_examined = "／";
 
 struct general_card {
   card_header header;

@@ -104,8 +104,8 @@ TEST_F(Forms, GeneralCardFollowsTheCheckupPlan) {
   using values = std::array<std::string, 4>;
   const auto hanako = read_general_cards(folder.path(), "令和07年度").cards[1];
   // 心電図 and 結核 are first-year tests in a high school: 要精検 of year 2 is not shown.
-  EXPECT_EQ(row_of(hanako, "", "心電図").values, (values{"", "―", "", ""}));
-  EXPECT_EQ(row_of(hanako, "", "結核").values, (values{"", "―", "", ""}));
+  EXPECT_EQ(row_of(hanako, "", "心電図").values, (values{"", "／", "", ""}));
+  EXPECT_EQ(row_of(hanako, "", "結核").values, (values{"", "／", "", ""}));
   EXPECT_EQ(row_of(hanako, "", "脊柱・胸郭・四肢").values, (values{"", "円背", "", ""}));
   EXPECT_THROW(row_of(hanako, "", "座高（cm）"), std::runtime_error);
   EXPECT_THROW(row_of(hanako, "", "寄生虫卵"), std::runtime_error);
