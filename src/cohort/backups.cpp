@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "cohort/files.h"
 #include "cohort/messages.h"
@@ -20,22 +22,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view csv = ".CSV";
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool ends_with_csv(std::string_view name) {
-  if (name.size() < csv.size()) return false;
-  for (std::size_t i = 0; i < csv.size(); ++i) {
-    const char c = name[name.size() - csv.size() + i];
-    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (upper != csv[i]) return false;
-  }
-  return true;
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// "1-1.csv" is {"1-1", ".CSV"}: the extension is the letters after the last
+// dot, in upper case; a name without one has an empty extension.
+std::pair<std::string, std::string> split_extension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ||
+      !std::all_of(name.begin() + dot + 1, name.end(), is_letter))
+    return {std::string(name), {}};
+  std::string extension(name.substr(dot));
+  std::transform(extension.begin(), extension.end(), extension.begin(), upper);
+  return {std::string(name.substr(0, dot)), extension};
 }
 
-// "身体07" for "身体07.CSV" (any case of the extension).
-std::string stem_of(std::string_view data_file_name) {
-  if (ends_with_csv(data_file_name)) data_file_name.remove_suffix(csv.size());
-  return std::string(data_file_name);
+// Where a data file lies in the working folder: "class/2026/1-1.CSV" is in
+// "class/2026/", named "1-1" with ".CSV". Its backups lie at the same place
+// under backup/, so that each goes back where it came from.
+struct data_place {
+  std::string folder;  // "" or ending in '/'
+  std::string stem;
+  std::string extension;
+};
+
+data_place place_of(std::string_view relative) {
+  data_place place;
+  const auto slash = relative.rfind('/');
+  if (slash != std::string_view::npos) {
+    place.folder = std::string(relative.substr(0, slash + 1));
+    relative.remove_prefix(slash + 1);
+  }
+  std::tie(place.stem, place.extension) = split_extension(relative);
+  return place;
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -46,8 +66,8 @@ std::string stamp_of(const clock_time& t) {
   return std::to_string(t.year) + two(t.month) + two(t.day) + "-" + two(t.hour) + two(t.minute) + two(t.second);
 }
 
-std::string backup_name(const std::string& stem, const clock_time& taken, int sequence) {
-  return stem + "." + stamp_of(taken) + "." + std::to_string(sequence) + std::string(csv);
+std::string backup_name(const data_place& place, const clock_time& taken, int sequence) {
+  return place.stem + "." + stamp_of(taken) + "." + std::to_string(sequence) + place.extension;
 }
 
 std::optional<int> number(std::string_view digits) {
@@ -62,19 +82,22 @@ std::optional<int> number(std::string_view digits) {
 
 struct parsed_name {
   std::string stem;
+  std::string extension;
   clock_time taken;
   int sequence = 0;
   int same_second = 1;
 };
 
-// STEM.yyyymmdd-hhmmss.N.CSV, or STEM.yyyymmdd-hhmmss[-K].CSV as written
+// STEM.yyyymmdd-hhmmss.N.EXT, or STEM.yyyymmdd-hhmmss[-K].EXT as written
 // before backups carried their sequence number N.
-std::optional<parsed_name> parse_backup_name(std::string_view name) {
-  if (!ends_with_csv(name)) return std::nullopt;
-  name.remove_suffix(csv.size());
+std::optional<parsed_name> parse_backup_name(std::string_view file_name) {
+  parsed_name parsed;
+  const auto [rest, extension] = split_extension(file_name);
+  if (extension.empty()) return std::nullopt;
+  parsed.extension = extension;
+  std::string_view name = rest;
   auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  parsed_name parsed;
   if (name.size() - dot - 1 < 15) {
     const auto sequence = number(name.substr(dot + 1));
     if (!sequence || *sequence < 1) return std::nullopt;
@@ -102,6 +125,22 @@ std::optional<parsed_name> parse_backup_name(std::string_view name) {
 
 std::string backup_folder(const std::string& work_folder) { return resolve_path(work_folder, backup_folder_name); }
 
+// The folder under backup/ that keeps the backups of the data files in
+// `folder` ("class/2026/").
+std::string backup_folder(const std::string& work_folder, const std::string& folder) {
+  return resolve_path(work_folder, std::string(backup_folder_name) + "/" + folder);
+}
+
+// The data file's path inside the working folder ("class/1-1.CSV"); a file
+// outside it is known by its name alone.
+std::string relative_path(const std::string& work_folder, const std::string& data_path) {
+  fs::path folder = fs::path(work_folder).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::string relative = fs::path(data_path).lexically_normal().lexically_relative(folder).generic_string();
+  if (relative.empty() || relative == "." || relative.starts_with("..")) return base_name(data_path);
+  return relative;
+}
+
 bool is_regular_file(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -127,16 +166,16 @@ bool newer(const backup_entry& a, const backup_entry& b) {
   return a.same_second > b.same_second;
 }
 
-// Every name in the backup folder that is a backup of the data file,
-// whatever it is on disk.
-std::vector<backup_entry> backup_names(const std::string& work_folder, const std::string& data_file_name) {
+// Every name in the backup folder that is a backup of the data file at
+// `relative` in the working folder, whatever it is on disk.
+std::vector<backup_entry> backup_names(const std::string& work_folder, const std::string& relative) {
   std::vector<backup_entry> found;
-  const std::string stem = stem_of(data_file_name);
+  const data_place place = place_of(relative);
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder), error)) {
+  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder, place.folder), error)) {
     const std::string name = entry.path().filename().string();
     const auto parsed = parse_backup_name(name);
-    if (!parsed || parsed->stem != stem) continue;
+    if (!parsed || parsed->stem != place.stem || parsed->extension != place.extension) continue;
     backup_entry backup;
     backup.path = entry.path().string();
     backup.file_name = name;
@@ -150,44 +189,60 @@ std::vector<backup_entry> backup_names(const std::string& work_folder, const std
 
 // The backups of a data file, newest first, by their names alone: rotating
 // must not read every backup it keeps.
-std::vector<backup_entry> find_backups(const std::string& work_folder, const std::string& data_file_name) {
-  auto found = backup_names(work_folder, data_file_name);
+std::vector<backup_entry> find_backups(const std::string& work_folder, const std::string& relative) {
+  auto found = backup_names(work_folder, relative);
   std::erase_if(found, [](const backup_entry& backup) { return !is_regular_file(backup.path); });
   std::sort(found.begin(), found.end(), newer);
   return found;
 }
 
-int next_sequence(const std::string& work_folder, const std::string& data_file_name) {
+int next_sequence(const std::string& work_folder, const std::string& relative) {
   int last = 0;
-  for (const auto& backup : backup_names(work_folder, data_file_name)) last = std::max(last, backup.sequence);
+  for (const auto& backup : backup_names(work_folder, relative)) last = std::max(last, backup.sequence);
   return last + 1;
+}
+
+// Makes backup/ and its folders down to `folder` ("class/2026/") where they
+// are missing. The answer is 0, or the error that stopped it; a file in the
+// way is one that exists.
+int make_backup_folders(const std::string& work_folder, std::string_view folder) {
+  std::string path = backup_folder(work_folder);
+  while (true) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return EEXIST;
+    } else if (errno != ENOENT) {
+      return errno;
+    } else if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {  // another backup may have just made it
+      return errno;
+    }
+    if (folder.empty()) return 0;
+    const auto slash = folder.find('/');
+    path = resolve_path(path, folder.substr(0, slash));
+    folder = slash == std::string_view::npos ? std::string_view() : folder.substr(slash + 1);
+  }
 }
 
 // Writes a copy of the data file as a new backup; the answer is its path.
 std::string write_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
-  const std::string data_name = base_name(data_path);
-  const std::string stem = stem_of(data_name);
-  const std::string folder = backup_folder(work_folder);
-  std::string path;
+  const std::string relative = relative_path(work_folder, data_path);
+  const data_place place = place_of(relative);
+  const std::string folder = backup_folder(work_folder, place.folder);
+  std::string name;
   // Stop where the path is free or the folder cannot be looked into; the
   // write below then says why.
-  for (int sequence = next_sequence(work_folder, data_name);; ++sequence) {
-    path = folder + "/" + backup_name(stem, now, sequence);
+  for (int sequence = next_sequence(work_folder, relative);; ++sequence) {
+    name = backup_name(place, now, sequence);
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) break;
+    if (lstat((folder + "/" + name).c_str(), &info) != 0) break;
   }
-  const std::string shown_name = std::string(backup_folder_name) + "/" + base_name(path);
+  const std::string path = folder + "/" + name;
+  const std::string shown_name = std::string(backup_folder_name) + "/" + place.folder + name;
   auto fail = [&](const std::string& reason) {
     return file_error(data_path, reason, text::backup_failed(data_path, shown_name, reason));
   };
 
-  struct stat folder_info;
-  if (stat(folder.c_str(), &folder_info) != 0) {
-    if (errno != ENOENT) throw fail(reason_text(errno));
-    if (mkdir(folder.c_str(), 0755) != 0) throw fail(reason_text(errno));
-  } else if (!S_ISDIR(folder_info.st_mode)) {
-    throw fail(reason_text(EEXIST));
-  }
+  if (const int error = make_backup_folders(work_folder, place.folder)) throw fail(reason_text(error));
   const std::string bytes = read_bytes(data_path);
   try {
     write_file(path, bytes);
@@ -199,8 +254,8 @@ std::string write_backup(const std::string& work_folder, const std::string& data
 
 // Removes all but the newest backups_kept backups of the data file. A backup
 // that will not go stays; the new one is already safe.
-void rotate(const std::string& work_folder, const std::string& data_file_name, const std::string& keep) {
-  const auto backups = find_backups(work_folder, data_file_name);
+void rotate(const std::string& work_folder, const std::string& relative, const std::string& keep) {
+  const auto backups = find_backups(work_folder, relative);
   for (std::size_t i = backups_kept; i < backups.size(); ++i) {
     if (backups[i].path == keep) continue;
     std::error_code ignored;
@@ -227,7 +282,7 @@ std::string clock_text(const clock_time& t) {
 std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
   if (!is_regular_file(data_path)) return {};
   const std::string path = write_backup(work_folder, data_path, now);
-  rotate(work_folder, base_name(data_path), path);
+  rotate(work_folder, relative_path(work_folder, data_path), path);
   return path;
 }
 
@@ -235,7 +290,11 @@ void replace_keeping_backup(const std::string& work_folder, const std::string& d
                             const clock_time& now, const std::function<void()>& write) {
   std::error_code no_size;
   const std::uintmax_t old_size = is_regular_file(data_path) ? fs::file_size(data_path, no_size) : 0;
-  const std::string folder = backup_folder(work_folder);
+  const std::string relative = relative_path(work_folder, data_path);
+  // Room for the backup is looked for where it goes, or in backup/ while
+  // its folder is still to be made.
+  std::string folder = backup_folder(work_folder, place_of(relative).folder);
+  if (!fs::exists(folder, no_size)) folder = backup_folder(work_folder);
   const bool backup_folder_exists = fs::exists(folder, no_size);
   const bool one_disk = !backup_folder_exists || same_disk(data_path, folder);
   check_writable(data_path, new_size + (one_disk ? old_size : 0));
@@ -248,11 +307,11 @@ void replace_keeping_backup(const std::string& work_folder, const std::string& d
     if (!kept.empty()) fs::remove(kept, no_size);
     throw;
   }
-  if (!kept.empty()) rotate(work_folder, base_name(data_path), kept);
+  if (!kept.empty()) rotate(work_folder, relative, kept);
 }
 
-std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file_name) {
-  auto found = find_backups(work_folder, data_file_name);
+std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file) {
+  auto found = find_backups(work_folder, data_file);
   for (backup_entry& backup : found) {
     std::error_code size_error;
     backup.size = fs::file_size(backup.path, size_error);
@@ -267,20 +326,30 @@ std::vector<backup_entry> list_backups(const std::string& work_folder, const std
 
 std::vector<std::string> backed_up_files(const std::string& work_folder) {
   std::vector<std::string> names;
+  const fs::path root = backup_folder(work_folder);
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder), error)) {
-    const auto parsed = parse_backup_name(entry.path().filename().string());
-    if (parsed) names.push_back(parsed->stem + std::string(csv));
+  fs::recursive_directory_iterator entries(root, fs::directory_options::skip_permission_denied, error);
+  for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+    std::error_code not_a_file;
+    if (!entries->is_regular_file(not_a_file)) continue;
+    const auto parsed = parse_backup_name(entries->path().filename().string());
+    if (!parsed) continue;
+    const std::string folder = entries->path().parent_path().lexically_relative(root).generic_string();
+    names.push_back((folder == "." ? "" : folder + "/") + parsed->stem + parsed->extension);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
-void restore_backup(const std::string& work_folder, const std::string& data_file_name, const backup_entry& backup,
+void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
                     const clock_time& now) {
-  const std::string data_path = resolve_path(work_folder, data_file_name);
+  const std::string data_path = resolve_path(work_folder, data_file);
   const std::string bytes = read_bytes(backup.path);
+  // The folder it came from may have been removed since.
+  std::error_code error;
+  fs::create_directories(fs::path(data_path).parent_path(), error);
+  if (error) throw file_error(data_path, reason_text(error.value()));
   replace_keeping_backup(work_folder, data_path, bytes.size(), now, [&] { write_file(data_path, bytes); });
 }
 

@@ -2,7 +2,9 @@
 // folder's backup/ folder: "身体07.20261215-093000.42.CSV" holds 身体07.CSV as
 // it was at that moment, the 42nd backup of it. The number, not the clock
 // (which may be set back), orders the backups; the newest backups_kept of
-// each data file are kept.
+// each data file are kept. A file of a folder keeps its backups in the same
+// folder under backup/: backup/class/1-1.20261215-093000.3.CSV is a backup
+// of class/1-1.CSV, backup/Class.20261215-093000.3.TXT one of Class.TXT.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +35,12 @@ clock_time local_clock(std::int64_t seconds);
 // "2026/12/15 09:30:00"
 std::string clock_text(const clock_time& time);
 
-// Keeps the file at data_path (UTF-8, in work_folder) as a new backup and
-// then removes all but the newest backups_kept of its backups. A missing data
-// file has nothing to keep: the answer is empty. Otherwise the answer is the
-// new backup's path. When the backup cannot be written, file_error names the
-// data file and the reason, and nothing else happened.
+// Keeps the file at data_path (UTF-8, in work_folder or a folder of it) as a
+// new backup and then removes all but the newest backups_kept of its
+// backups. A missing data file has nothing to keep: the answer is empty.
+// Otherwise the answer is the new backup's path. When the backup cannot be
+// written, file_error names the data file and the reason, and nothing else
+// happened.
 std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now);
 
 // Replaces the data file at data_path by running `write`, which writes
@@ -60,18 +63,20 @@ struct backup_entry {
   int students = 0;       // lines whose first field is not empty
 };
 
-// The backups of the data file named data_file_name ("身体07.CSV"), newest
-// first. Names that do not follow the backup pattern are not backups.
-std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file_name);
+// The backups of the data file at data_file in the working folder
+// ("身体07.CSV", "class/1-1.CSV"), newest first. Names that do not follow the
+// backup pattern are not backups.
+std::vector<backup_entry> list_backups(const std::string& work_folder, const std::string& data_file);
 
-// The data file names ("身体07.CSV") that have backups, in name order.
+// The data files with backups, by their paths in the working folder
+// ("class/1-1.CSV", "身体07.CSV"), in name order.
 std::vector<std::string> backed_up_files(const std::string& work_folder);
 
 // Puts the backup's bytes back in place of the data file (work_folder joined
-// with data_file_name), first keeping the current data file as a backup. The
-// chosen backup is never removed by that backup's rotation before its bytes
-// are in place.
-void restore_backup(const std::string& work_folder, const std::string& data_file_name, const backup_entry& backup,
+// with data_file, whose folder is made again when it has gone), first
+// keeping the current data file as a backup. The chosen backup is never
+// removed by that backup's rotation before its bytes are in place.
+void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
                     const clock_time& now);
 
 }  // namespace cohort

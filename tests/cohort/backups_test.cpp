@@ -96,7 +96,9 @@ TEST(BackUp, RotatesOnlyTheBackupsOfItsOwnDataFile) {
   temp_folder folder;
   folder.write("backup/歯科07.20200101-000000.1.CSV", "other data file");
   folder.write("backup/身体07.memo.CSV", "not a backup");
-  folder.write("backup/身体07.20200101-000000.1.txt", "not a backup");
+  folder.write("backup/身体07.20200101-000000.1.CSV.bak", "not a backup");
+  // A file of the same name in class/ has backups of its own.
+  folder.write("backup/class/身体07.20200101-000000.1.CSV", "class/身体07.CSV");
   for (int i = 0; i < 25; ++i) {
     folder.write("身体07.CSV", "save " + std::to_string(i));
     back_up(folder.path(), folder / "身体07.CSV", at(15, 10, 0, i));
@@ -104,8 +106,65 @@ TEST(BackUp, RotatesOnlyTheBackupsOfItsOwnDataFile) {
   EXPECT_EQ(list_backups(folder.path(), "身体07.CSV").size(), static_cast<std::size_t>(backups_kept));
   EXPECT_TRUE(folder.exists("backup/歯科07.20200101-000000.1.CSV"));
   EXPECT_TRUE(folder.exists("backup/身体07.memo.CSV"));
-  EXPECT_TRUE(folder.exists("backup/身体07.20200101-000000.1.txt"));
-  EXPECT_EQ(backed_up_files(folder.path()), (std::vector<std::string>{"歯科07.CSV", "身体07.CSV"}));
+  EXPECT_TRUE(folder.exists("backup/身体07.20200101-000000.1.CSV.bak"));
+  EXPECT_TRUE(folder.exists("backup/class/身体07.20200101-000000.1.CSV"));
+  EXPECT_EQ(backed_up_files(folder.path()), (std::vector<std::string>{"class/身体07.CSV", "歯科07.CSV", "身体07.CSV"}));
+}
+
+// A file's backups lie at its place under backup/, count on their own and
+// go back to that place.
+TEST(BackUp, AFileOfAFolderKeepsItsPlace) {
+  struct place_case {
+    const char* data_file;
+    const char* backup;
+  };
+  const place_case cases[] = {
+      {"身体07.CSV", "backup/身体07.20261215-090000.1.CSV"},
+      {"class/1-1.CSV", "backup/class/1-1.20261215-090000.1.CSV"},
+      {"1-1.CSV", "backup/1-1.20261215-090000.1.CSV"},
+      {"Class.TXT", "backup/Class.20261215-090000.1.TXT"},
+      {"class/入学07.CSV", "backup/class/入学07.20261215-090000.1.CSV"},
+      {"class/2026/1-1.CSV", "backup/class/2026/1-1.20261215-090000.1.CSV"},
+      {"卒業/令和05年度/class/入学05.CSV", "backup/卒業/令和05年度/class/入学05.20261215-090000.1.CSV"},
+  };
+  temp_folder folder;
+  std::vector<std::string> data_files;
+  for (const auto& c : cases) {
+    folder.write(c.data_file, odd_bytes + c.data_file);
+    EXPECT_EQ(back_up(folder.path(), folder / c.data_file, at(15, 9, 0, 0)), folder / c.backup);
+    data_files.push_back(c.data_file);
+  }
+  std::sort(data_files.begin(), data_files.end());
+  EXPECT_EQ(backed_up_files(folder.path()), data_files);
+
+  // The class/2026/ folder has gone since; restoring makes it again.
+  std::filesystem::remove_all(folder / "class/2026");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data_file);
+    if (folder.exists(c.data_file)) folder.write(c.data_file, "changed");
+    const auto backups = list_backups(folder.path(), c.data_file);
+    ASSERT_EQ(backups.size(), 1u);
+    restore_backup(folder.path(), c.data_file, backups[0], at(15, 10, 0, 0));
+    EXPECT_EQ(folder.read(c.data_file), odd_bytes + c.data_file);
+  }
+  EXPECT_EQ(backed_up_files(folder.path()), data_files);
+  EXPECT_EQ(folder.read("backup/class/1-1.20261215-100000.2.CSV"), "changed");
+  EXPECT_EQ(folder.read("backup/Class.20261215-100000.2.TXT"), "changed");
+}
+
+// The working folder may be given with a final slash or relative to the
+// current directory.
+TEST(BackUp, FindsTheFilesPlaceHoweverTheWorkingFolderIsWritten) {
+  temp_folder folder;
+  folder.write("class/1-1.CSV", "list");
+  back_up(folder.path() + "/", folder.path() + "//class/1-1.CSV", at(15, 9, 0, 0));
+  {
+    cohort::testing::current_directory here(folder.path());
+    back_up(".", "./class/1-1.CSV", at(15, 9, 0, 0));
+  }
+  EXPECT_EQ(folder.entries("backup"), std::vector<std::string>{"class"});
+  EXPECT_EQ(names_of(list_backups(folder.path(), "class/1-1.CSV")),
+            (std::vector<std::string>{"1-1.20261215-090000.2.CSV", "1-1.20261215-090000.1.CSV"}));
 }
 
 // A write that fails after its backup was made takes that backup back:
@@ -209,6 +268,22 @@ TEST(BackUp, AFolderThatCannotBeWrittenStopsWithTheReasonAndLosesNothing) {
       EXPECT_EQ(folder.read("backup"), "a file named backup");
     }
   }
+}
+
+TEST(BackUp, AFileInThePlaceOfItsBackupFolderStopsWithTheReason) {
+  temp_folder folder;
+  folder.write("class/1-1.CSV", odd_bytes);
+  folder.write("backup/class", "a file named class");
+  try {
+    back_up(folder.path(), folder / "class/1-1.CSV", at(15, 9, 0, 0));
+    ADD_FAILURE() << "the backup was written";
+  } catch (const file_error& error) {
+    EXPECT_EQ(error.reason(), reason_text(EEXIST));
+    EXPECT_NE(std::string(error.what()).find("（backup/class/1-1.20261215-090000.1.CSV）"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(folder.read("class/1-1.CSV"), odd_bytes);
+  EXPECT_EQ(folder.read("backup/class"), "a file named class");
 }
 
 }  // namespace

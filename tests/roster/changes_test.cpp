@@ -3,6 +3,7 @@
 // graduated.
 #include <gtest/gtest.h>
 
+#include "cohort/backups.h"
 #include "cohort/files.h"
 #include "cohort/school_details.h"
 #include "cohort/session.h"
@@ -208,6 +209,24 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
   const auto before = snapshot(s.folder);
   const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027);
   EXPECT_FALSE(twice.done);
+  EXPECT_EQ(snapshot(s.folder), before);
+}
+
+// Each file a change replaced is kept where it lies under backup/ and goes
+// back to its place byte for byte.
+TEST(Transfers, RestoringTheBackupsOfAChangeGivesBackEveryFile) {
+  school s;
+  const auto before = snapshot(s.folder);
+  const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
+  no_locks locks;
+  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027).done);
+  EXPECT_TRUE(s.folder.exists("backup/class/1-1.20270405-090000.1.CSV"));
+
+  const auto files = cohort::backed_up_files(s.folder.path());
+  EXPECT_EQ(files, (std::vector<std::string>{"class/1-1.CSV", "class/入学08.CSV", "歯科08.CSV", "身体08.CSV"}));
+  for (const auto& file : files)
+    cohort::restore_backup(s.folder.path(), file, cohort::list_backups(s.folder.path(), file).at(0),
+                           {2027, 4, 5, 9, 30, 0});
   EXPECT_EQ(snapshot(s.folder), before);
 }
 

@@ -30,10 +30,13 @@ inline std::map<std::string, std::string> snapshot(const temp_folder& folder) {
   return files;
 }
 
-// The files in backup/.
+// The files in backup/ and its folders, by their paths there.
 inline std::vector<std::string> backups(const temp_folder& folder) {
-  if (!folder.exists("backup")) return {};
-  return folder.entries("backup");
+  std::vector<std::string> found;
+  if (!folder.exists("backup")) return found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "backup"))
+    if (entry.is_regular_file()) found.push_back(std::filesystem::relative(entry.path(), folder / "backup").string());
+  return found;
 }
 
 // CP932 lines, each ended by CR LF, from UTF-8 lines.
