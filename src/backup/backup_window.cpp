@@ -33,8 +33,11 @@ BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent) {
   resize(620, 480);
 
   auto* file_label = ui::sunken_label(this, QStringLiteral(" データファイル "), "StaticText1");
-  file_picker_ = ui::picker(this, "ComboBox1", {}, 200);
+  file_picker_ = ui::picker(this, "ComboBox1", {}, 0);
   file_picker_->setEditable(false);
+  // Files of folders go by their paths ("卒業/令和05年度/class/入学05.CSV").
+  file_picker_->setMinimumWidth(200);
+  file_picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   file_picker_->setToolTip(QStringLiteral("バックアップを見るデータファイルを選択します！"));
   auto* list_label =
       ui::sunken_label(this, QStringLiteral(" バックアップ（新しい順）：日時・大きさ・生徒数 "), "StaticText2");
