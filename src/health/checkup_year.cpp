@@ -60,7 +60,9 @@ void read_common(checkup_year& year, const cohort::roster_row& roster, const Rec
   year.enrolled = is_enrolled(roster);
   const std::string& date = record.field[field_no<Record>("check_date")];
   year.examined = !date.empty();
-  year.check_date = from_cp932_lossy(date);
+  // Dates are ASCII, the same in UTF-8.
+  const bool ascii = std::all_of(date.begin(), date.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  year.check_date = ascii ? date : from_cp932_lossy(date);
   year.sex = sex_of(roster[cohort::sex]);
   if (year.sex == sex::other) {
     const auto& text = roster[cohort::sex];
@@ -161,10 +163,13 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   }
 
   const auto fields = t_sokutei::fields();
+  year.findings.reserve(t_sokutei::field_count);
   for (int f = 0; f < t_sokutei::field_count; ++f) {
     if (!fields[f].normal || !year.examines(fields[f].item)) continue;
     const std::string& value = record.field[f];
-    year.findings.push_back({f, from_cp932_lossy(value), !value.empty() && value != texts().normal[f]});
+    const bool is_finding = !value.empty() && value != texts().normal[f];
+    // Most values are the normal one, whose text is at hand: no conversion.
+    year.findings.push_back({f, is_finding ? from_cp932_lossy(value) : value.empty() ? "" : fields[f].normal, is_finding});
   }
   return year;
 }
@@ -179,8 +184,14 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
   }
   if (!year.examines(checkup_item::dental)) return year;
   year.counts_read = true;
-  for (const auto& count : cohort::tooth_count_fields) {
-    const int field = cohort::field_index<t_sika>(count.name);
+  static const auto count_fields = [] {
+    std::array<int, cohort::tooth_count_fields.size()> found{};
+    for (std::size_t i = 0; i < found.size(); ++i) found[i] = cohort::field_index<t_sika>(cohort::tooth_count_fields[i].name);
+    return found;
+  }();
+  for (std::size_t i = 0; i < count_fields.size(); ++i) {
+    const auto& count = cohort::tooth_count_fields[i];
+    const int field = count_fields[i];
     const auto value = count_of(record.field[field]);
     year.counts.*count.count = value.value_or(0);
     year.counts_read = year.counts_read && value;
