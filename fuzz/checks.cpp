@@ -137,33 +137,24 @@ void check_data_line(std::string_view bytes) {
 
 // Digits (after optional spaces and one sign), one dot, one digit: a text
 // whose value a second press reads exactly as the first.
-bool plain_decimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
-  return digits >= 1 && digits <= 8 && i + 2 == text.size() && text[i] == '.' && text[i + 1] >= '0' &&
-         text[i + 1] <= '9';
-}
-
-void check_bmi_text(std::int32_t height_tenths, std::int32_t weight_tenths) {
-  const auto text = cohort::bmi_text(height_tenths, weight_tenths);
-  require(text.has_value() == (height_tenths != 0), "a BMI is shown exactly when the height is not 0");
+// A BMI is computed only from texts that read as numbers, and always shows
+// as digits, one dot, one decimal.
+void check_bmi_text(std::string_view height, std::string_view weight) {
+  const auto text = cohort::bmi_text(height, weight);
   if (!text) return;
-  require(std::count(text->begin(), text->end(), '.') == 1, "a BMI text has not exactly one dot");
-  require(text->back() >= '0' && text->back() <= '9', "a BMI text does not end in a digit");
+  require(cohort::measure_value(height) && cohort::measure_value(weight), "a BMI from a text that is no number");
+  const auto dot = text->find('.');
+  require(dot != std::string::npos && dot + 2 == text->size() && dot > 0, "a BMI text has not one decimal");
+  require(std::all_of(text->begin(), text->end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }),
+          "a BMI text holds more than digits and its dot");
 }
 
 void check_one_value(std::string_view typed) {
-  const cohort::normalized_value first = cohort::normalize_value(typed);
-  require(std::count(first.text.begin(), first.text.end(), '.') == 1, "a normalised text has not exactly one dot");
-  // Shorter results (".", ".5") come from texts whose shape is the
-  // implementer's choice; they need not survive a second press.
-  if (first.text.size() < 3) return;
-  const cohort::normalized_value second = cohort::normalize_value(first.text);
-  require(second.text == first.text, "a second press changes a normalised text");
-  if (plain_decimal(first.text)) require(second.tenths == first.tenths, "a second press changes a normalised value");
+  const std::string first = cohort::one_decimal_form(typed);
+  require(cohort::one_decimal_form(first) == first, "a second press changes a text");
+  if (!cohort::measure_value(typed)) return require(first == typed, "a text that is no number is changed");
+  require(std::count(first.begin(), first.end(), '.') == 1, "a normalised number has not exactly one dot");
+  require(cohort::measure_value(first).has_value(), "a normalised number is no number");
 }
 
 bool valid_utf8(std::string_view text) {
@@ -191,21 +182,14 @@ void check_measurement_line(std::string_view bytes) { check_data_line<cohort::t_
 void check_dental_line(std::string_view bytes) { check_data_line<cohort::t_sika>(bytes); }
 
 void check_height_weight(std::string_view bytes) {
-  // The first 8 bytes as two raw values for the BMI alone; then the whole
-  // input split at its first NUL into a typed height and a typed weight.
-  if (bytes.size() >= 8) {
-    std::int32_t raw[2];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    check_bmi_text(raw[0], raw[1]);
-  }
+  // The whole input split at its first NUL into a typed height and a typed weight.
   const auto nul = bytes.find('\0');
   const std::string_view height_text = bytes.substr(0, nul);
   const std::string_view weight_text = nul == std::string_view::npos ? std::string_view{} : bytes.substr(nul + 1);
   check_one_value(height_text);
   check_one_value(weight_text);
-  const auto height = cohort::normalize_value(height_text);
-  const auto weight = cohort::normalize_value(weight_text);
-  check_bmi_text(height.tenths, weight.tenths);
+  check_bmi_text(height_text, weight_text);
+  check_bmi_text(cohort::one_decimal_form(height_text), cohort::one_decimal_form(weight_text));
 }
 
 void check_cp932(std::string_view bytes) {

@@ -429,14 +429,13 @@ t_sokutei measurement(student& s, int school_year, int& last_height_tenths) {
   const double sitting = ((s.boy ? 0.535 : 0.542) + 0.012 * c.trunk_z) * height_tenths / 10.0 + 0.3 * roll.normal();
 
   t_sokutei r{t_sokutei::defaults()};
-  const normalized_value h = normalize_value(tenths_text(height_tenths));
-  const normalized_value w = normalize_value(tenths_text(weight_tenths));
-  set(r, "height", h.text);
-  set(r, "weight", w.text);
+  const std::string height_text = tenths_text(height_tenths), weight_text = tenths_text(weight_tenths);
+  set(r, "height", height_text);
+  set(r, "weight", weight_text);
   set(r, "sitting_height", tenths_text(static_cast<int>(std::lround(sitting * 10))));
-  set(r, "bmi", bmi_text(h.tenths, w.tenths).value_or(""));
+  set(r, "bmi", bmi_text(height_text, weight_text).value_or(""));
   const auto degree =
-      health::obesity_degree(s.boy ? health::sex::male : health::sex::female, 14 + school_year, h.tenths / 10.0, w.tenths / 10.0);
+      health::obesity_degree(s.boy ? health::sex::male : health::sex::female, 14 + school_year, height_tenths / 10.0, weight_tenths / 10.0);
   if (degree && *degree >= 50) set(r, "nutrition", "太りすぎ");
   else if (degree && *degree >= 30) set(r, "nutrition", "太り気味");
   else if (degree && *degree <= -25) set(r, "nutrition", "やせ気味");

@@ -1,69 +1,77 @@
 #include "cohort/bmi.h"
 
-#include <limits>
-
-#include "cohort/text.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace cohort {
 
-std::string remove_dots(std::string_view text) {
-  std::string result;
-  for (char c : text)
-    if (c != '.') result += c;
-  return result;
-}
-
 namespace {
 
-// The integer a text begins with: spaces, one sign, digits; 0 without digits.
-// Saturates at the 32-bit limits instead of overflowing.
-std::int32_t leading_integer(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > limit) value = limit + 1;
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(value > limit ? limit : value);
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool reads_as_number(std::string_view text) {
+  const auto digits = std::count_if(text.begin(), text.end(), is_digit);
+  const auto dots = std::count(text.begin(), text.end(), '.');
+  return digits > 0 && dots <= 1 && digits + dots == static_cast<std::ptrdiff_t>(text.size());
 }
 
-// All but the last byte, ".", the last byte; a part the helpers cannot give
-// stays empty.
-std::string with_dot_before_last(std::string_view text, long head_length) {
-  std::string head, tail;
-  left_part(text, head_length, head);
-  right_part(text, 1, tail);
-  return head + "." + tail;
+// The value in thousandths, rounded half up at the fourth decimal; nothing
+// beyond 99999.999 or for a text that is not a number. Exact, so that a BMI
+// on a rounding bound is rounded as its decimal value says.
+std::optional<std::int64_t> thousandths(std::string_view text) {
+  if (!reads_as_number(text)) return std::nullopt;
+  const std::size_t dot = std::min(text.find('.'), text.size());
+  std::string_view whole = text.substr(0, dot);
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  if (whole.size() > 5) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  const std::string_view fraction = dot < text.size() ? text.substr(dot + 1) : std::string_view{};
+  for (std::size_t i = 0; i < 3; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  if (fraction.size() > 3 && fraction[3] >= '5') ++value;
+  return value;
 }
 
 }  // namespace
 
-normalized_value normalize_value(std::string_view typed) {
-  const bool has_dot = typed.find('.') != std::string_view::npos;
-  const std::string digits = remove_dots(typed);
-  const std::int32_t n = leading_integer(digits);
-  if (!has_dot) {
-    const std::int64_t tenths = static_cast<std::int64_t>(n) * 10;
-    const std::int64_t clamped = tenths > std::numeric_limits<std::int32_t>::max()   ? std::numeric_limits<std::int32_t>::max()
-                                 : tenths < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
-                                                                                     : tenths;
-    return {digits + ".0", static_cast<std::int32_t>(clamped)};
-  }
-  return {with_dot_before_last(digits, static_cast<long>(typed.size()) - 2), n};
+std::optional<double> measure_value(std::string_view text) {
+  if (!reads_as_number(text)) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
-std::optional<std::string> bmi_text(std::int32_t height_tenths, std::int32_t weight_tenths) {
-  if (height_tenths == 0) return std::nullopt;
-  const std::int64_t height = height_tenths;
-  const std::int64_t bmi = static_cast<std::int64_t>(weight_tenths) * 100000 / (height * height);
-  const std::string r = std::to_string(bmi);
-  if (r.size() <= 2) return r + ".0";
-  return with_dot_before_last(r, static_cast<long>(r.size()) - 1);
+std::optional<std::int64_t> bmi_tenths(std::string_view height_cm, std::string_view weight_kg) {
+  const auto height = thousandths(height_cm);
+  const auto weight = thousandths(weight_kg);
+  if (!height || !weight || *height == 0) return std::nullopt;
+  // kg / m² × 10 with both in thousandths: weight × 10^8 / height².
+  const std::int64_t numerator = *weight * 100'000'000;
+  const std::int64_t denominator = *height * *height;
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+std::optional<std::string> bmi_text(std::string_view height_cm, std::string_view weight_kg) {
+  const auto tenths = bmi_tenths(height_cm, weight_kg);
+  if (!tenths) return std::nullopt;
+  return std::to_string(*tenths / 10) + "." + std::to_string(*tenths % 10);
+}
+
+void compute_recorded_bmi(t_sokutei& record) {
+  constexpr int height = field_no<t_sokutei>("height"), weight = field_no<t_sokutei>("weight"),
+                bmi = field_no<t_sokutei>("bmi");
+  if (auto text = bmi_text(record.field[height], record.field[weight])) record.field[bmi] = std::move(*text);
+}
+
+std::string one_decimal_form(std::string_view typed) {
+  if (!reads_as_number(typed)) return std::string(typed);
+  std::string digits;
+  std::copy_if(typed.begin(), typed.end(), std::back_inserter(digits), is_digit);
+  if (typed.find('.') == std::string_view::npos) return digits + ".0";
+  if (digits.size() == 1) return "0." + digits;
+  return digits.substr(0, digits.size() - 1) + "." + digits.back();
 }
 
 }  // namespace cohort

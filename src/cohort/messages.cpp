@@ -16,6 +16,12 @@ std::string field_not_recordable(std::string_view label) {
   return "「" + std::string(label) + "」にカンマ・改行または記録できない文字が入っているため、記録できません！";
 }
 
+std::string record_anyway(const std::vector<std::string>& problems) {
+  std::string question;
+  for (const std::string& problem : problems) question += (question.empty() ? "" : "\n") + problem;
+  return question + "このまま記入しますか？";
+}
+
 std::string new_file_replaces(std::string_view data_file_name, int students, std::string_view question) {
   return std::string(data_file_name) + " には " + std::to_string(students) +
          "人の生徒の記録があります。新しいファイルを作成すると、これらの記録はすべて初期値に置き換えられます。\n"

@@ -4,6 +4,18 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace cohort {
+
+// Asked before recording values that look wrong; the cursor goes to `field`
+// of the record when the user does not record them.
+struct recording_question {
+  std::string text;  // UTF-8
+  int field;
+};
+
+}  // namespace cohort
 
 namespace cohort::text {
 
@@ -23,6 +35,9 @@ inline constexpr const char* view_only = "閲覧のみで開いているため�
 std::string roster_too_long(int roster_lines);
 std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines);
 std::string field_not_recordable(std::string_view label);
+// Before recording values that look wrong: each problem (a sentence ending
+// in 。), then "このまま記入しますか？".
+std::string record_anyway(const std::vector<std::string>& problems);
 // The new-file question when the file it replaces holds recordings.
 std::string new_file_replaces(std::string_view data_file_name, int students, std::string_view question);
 // For reports, which read what a file holds instead of refusing it.

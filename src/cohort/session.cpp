@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "cohort/bmi.h"
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
 #include "cohort/files.h"
@@ -48,6 +49,10 @@ std::optional<std::string> unrecordable_field(const student_entry<Record>& entry
     if (!recordable(entry.record[f])) return text::field_not_recordable(trimmed(Record::fields()[f].label));
   return std::nullopt;
 }
+
+// What recording works out from the typed record instead of storing it as typed.
+void work_out(t_sokutei& record) { compute_recorded_bmi(record); }
+void work_out(t_sika&) {}
 
 int roster_rows(std::size_t lines) { return static_cast<int>(std::min<std::size_t>(lines, max_students)); }
 
@@ -242,17 +247,23 @@ bool cohort_session<Record>::student_recordable() const {
 }
 
 template <class Record>
+std::optional<std::string> cohort_session<Record>::recording_refusal(const student_entry<Record>& entry) const {
+  if (!loaded_) return text::reload_cohort;
+  if (view_only_) return text::view_only;
+  if (!student_recordable()) return text::no_student;
+  return unrecordable_field(entry);
+}
+
+template <class Record>
 recording cohort_session<Record>::record_student(const student_entry<Record>& entry) {
-  if (!loaded_) return {{text::reload_cohort}};
-  if (view_only_) return {{text::view_only}};
-  if (!student_recordable()) return {{text::no_student}};
-  if (auto refusal = unrecordable_field(entry)) return {{*refusal}};
+  if (auto refusal = recording_refusal(entry)) return {{*refusal}};
   const int row = student_index_;
   roster_row columns;
   for (int column = 0; column < roster_column_count; ++column) columns[column] = *entry.roster[column];
   table_->set_roster(row, columns);
   Record record;
   for (int f = 0; f < Record::field_count; ++f) record.field[f] = *entry.record[f];
+  work_out(record);
   table_->set_record(row, edit_grade_, record);
 
   std::string& line = data_lines_[row - 1];

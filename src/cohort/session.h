@@ -128,6 +128,8 @@ class cohort_session {
   // True when recording may write: a loaded cohort, a student of it found,
   // its data line present and a school year 1..4 chosen.
   bool student_recordable() const;
+  // Why recording `entry` would write nothing, if it would not.
+  std::optional<std::string> recording_refusal(const student_entry<Record>& entry) const;
   recording record_student(const student_entry<Record>& entry);
 
   // The shown student's row as it is in memory, with the cohort's admission

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cohort/codec.h"
+#include "cohort/messages.h"
 
 namespace cohort {
 
@@ -74,14 +75,37 @@ std::optional<tooth_counts> recorded_counts(const t_sika& record) {
 
 bool counts_agree_with_chart(const t_sika& record) { return recorded_counts(record) == counts_from_chart(record); }
 
+namespace {
+
+// The indices into tooth_count_fields of the counts that are not the chart's.
+std::vector<std::size_t> disagreeing_counts(const t_sika& record, const tooth_counts& chart) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < tooth_count_fields.size(); ++i)
+    if (decimal(record.field[count_field_numbers()[i]]) != chart.*tooth_count_fields[i].count) found.push_back(i);
+  return found;
+}
+
+}  // namespace
+
 std::vector<int> counts_disagreeing_with_chart(const t_sika& record) {
-  const tooth_counts chart = counts_from_chart(record);
   std::vector<int> fields;
-  for (std::size_t i = 0; i < tooth_count_fields.size(); ++i) {
-    const int field = count_field_numbers()[i];
-    if (decimal(record.field[field]) != chart.*tooth_count_fields[i].count) fields.push_back(field);
-  }
+  for (const std::size_t i : disagreeing_counts(record, counts_from_chart(record))) fields.push_back(count_field_numbers()[i]);
   return fields;
+}
+
+std::optional<recording_question> counts_question(const t_sika& record) {
+  const tooth_counts chart = counts_from_chart(record);
+  std::vector<std::string> problems;
+  int first_field = -1;
+  for (const std::size_t i : disagreeing_counts(record, chart)) {
+    const int field = count_field_numbers()[i];
+    if (record.field[field].empty()) continue;  // not counted, so not at odds
+    if (first_field < 0) first_field = field;
+    problems.push_back(std::string(t_sika::fields()[field].label) + "「" + from_cp932_lossy(record.field[field]) +
+                       "」は、歯式から数えると" + std::to_string(chart.*tooth_count_fields[i].count) + "です。");
+  }
+  if (problems.empty()) return std::nullopt;
+  return recording_question{text::record_anyway(problems), first_field};
 }
 
 void write_counts(t_sika& record, const tooth_counts& counts) {

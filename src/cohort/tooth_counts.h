@@ -6,8 +6,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "cohort/messages.h"
 #include "cohort/records.h"
 
 namespace cohort {
@@ -39,9 +41,12 @@ tooth_counts counts_from_chart(const t_sika& record);
 // decimal number (empty, or text typed into the picker).
 std::optional<tooth_counts> recorded_counts(const t_sika& record);
 
-// True when the record's counts are the chart's. Never a reason to refuse
-// recording: a disagreement is only shown.
+// True when the record's counts are the chart's.
 bool counts_agree_with_chart(const t_sika& record);
+
+// Asked before recording counts that are not the chart's (UTF-8): each such
+// count with the chart's figure; nothing when they agree or are left empty.
+std::optional<recording_question> counts_question(const t_sika& record);
 
 // The count fields (record field numbers, in field order) whose text is not
 // the chart's count: each one to mark on the screen.

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "cohort/records.h"
+#include "cohort/tooth_counts.h"
 #include "ui/entry_screen.h"
 
 using dental_session = cohort::cohort_session<cohort::t_sika>;
@@ -32,6 +33,10 @@ class TForm3 : public ui::entry_screen<cohort::t_sika> {
   bool chart_key(int field, QKeyEvent* key);
 
   void record_shown() override { mark_counts(); }
+  std::optional<cohort::recording_question> question_before_recording(const cohort::t_sika& typed,
+                                                                      const std::string&) override {
+    return cohort::counts_question(typed);
+  }
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

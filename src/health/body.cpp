@@ -1,8 +1,9 @@
 #include "health/body.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+
+#include "cohort/bmi.h"
 
 namespace health {
 
@@ -70,20 +71,8 @@ int age_on_april_first(const birth_date& birth, int academic_year) {
 }
 
 std::optional<double> parse_measure(std::string_view text) {
-  int digits = 0, dots = 0;
-  for (const char c : text) {
-    if (is_digit(c))
-      ++digits;
-    else if (c == '.')
-      ++dots;
-    else
-      return std::nullopt;
-  }
-  if (digits == 0 || dots > 1) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
-    return std::nullopt;
+  const auto value = cohort::measure_value(text);
+  if (!value || !(*value > 0)) return std::nullopt;
   return value;
 }
 

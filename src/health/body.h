@@ -19,8 +19,7 @@ std::optional<birth_date> parse_date(std::string_view text);
 // counts as reached.
 int age_on_april_first(const birth_date& birth, int academic_year);
 
-// A plain decimal: ASCII digits with at most one '.', value > 0; nothing
-// otherwise (no sign, no spaces, no exponent).
+// A measure as cohort::measure_value reads it, when above 0; nothing otherwise.
 std::optional<double> parse_measure(std::string_view text);
 
 enum class sex { male, female, other };

@@ -111,13 +111,6 @@ const field_reading* general_year::finding(int field) const {
   return found == findings.end() ? nullptr : &*found;
 }
 
-std::optional<double> bmi_of(double height_cm, double weight_kg) {
-  if (height_cm > 100000 || weight_kg > 100000) return std::nullopt;  // beyond any body; keeps tenths in range
-  const auto tenths = [](double value) { return static_cast<std::int32_t>(std::llround(value * 10)); };
-  const auto text = cohort::bmi_text(tenths(height_cm), tenths(weight_kg));
-  return text ? parse_measure(*text) : std::nullopt;
-}
-
 general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record, int school_year,
                                int academic_year, const checkup_plan& plan) {
   general_year year;
@@ -133,7 +126,8 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   // Sitting height is often not measured: only a value that does not read is a problem.
   year.sitting_height = read_measure(year, record, field_no<t_sokutei>("sitting_height"), false);
   if (year.height && year.weight) {
-    year.bmi = bmi_of(*year.height, *year.weight);
+    const auto bmi = cohort::bmi_tenths(record.field[field_no<t_sokutei>("height")], record.field[field_no<t_sokutei>("weight")]);
+    if (bmi) year.bmi = *bmi / 10.0;
     if (year.age) year.obesity_degree = obesity_degree(year.sex, *year.age, *year.height, *year.weight);
     if (year.obesity_degree) {
       year.obesity = obesity_category_of(*year.obesity_degree);

@@ -87,7 +87,5 @@ const char* printed_label(int field) {
   return Record::fields()[field].printed;
 }
 
-// The BMI of a height (cm) and weight (kg) by the entry screens' rule.
-std::optional<double> bmi_of(double height_cm, double weight_kg);
 
 }  // namespace health

@@ -7,6 +7,7 @@
 
 #include "cohort/bmi.h"
 #include "cohort/messages.h"
+#include "health/measure_checks.h"
 #include "printing/print_window.h"
 #include "statistics/growth_window.h"
 #include "ui/dialogs.h"
@@ -62,14 +63,9 @@ int picker_width(const QFont& font, int first, int last) {
   return widest + frame_and_arrow;
 }
 
-// Typed height or weight in its one-decimal form; the tenths it reads as.
-// A text with no CP932 form is left as typed and reads as nothing (0).
-std::int32_t normalize_edit(QLineEdit* edit) {
-  const auto typed = ui::bytes_of(edit);
-  if (!typed) return 0;
-  const cohort::normalized_value value = cohort::normalize_value(*typed);
-  ui::show_bytes(edit, value.text);
-  return value.tenths;
+// "計算" on a typed height or weight; a text with no CP932 form stays as typed.
+void show_one_decimal_form(QLineEdit* edit) {
+  if (const auto typed = ui::bytes_of(edit)) ui::show_bytes(edit, cohort::one_decimal_form(*typed));
 }
 
 }  // namespace
@@ -251,12 +247,19 @@ void TForm2::BitBtn2Click() {
 }
 
 void TForm2::normalize_height_weight() {
-  height_tenths = normalize_edit(Edit10);
-  weight_tenths = normalize_edit(Edit11);
+  show_one_decimal_form(Edit10);
+  show_one_decimal_form(Edit11);
 }
 
 void TForm2::compute_bmi() {
-  if (const auto text = cohort::bmi_text(height_tenths, weight_tenths)) ui::show_bytes(Edit13, *text);
+  const auto height = ui::bytes_of(Edit10), weight = ui::bytes_of(Edit11);
+  if (!height || !weight) return;
+  if (const auto text = cohort::bmi_text(*height, *weight)) ui::show_bytes(Edit13, *text);
+}
+
+std::optional<cohort::recording_question> TForm2::question_before_recording(const t_sokutei& typed,
+                                                                           const std::string& birth_date) {
+  return health::question_before_recording(typed, birth_date);
 }
 
 // Typing changes nothing until "計算" is pressed.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-#include <cstdint>
 
 #include "cohort/records.h"
 #include "ui/entry_screen.h"
@@ -29,14 +28,13 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
 
   void normalize_height_weight();
   void compute_bmi();
+  std::optional<cohort::recording_question> question_before_recording(const cohort::t_sokutei& typed,
+                                                                      const std::string& birth_date) override;
 
   QLineEdit* Edit10 = nullptr;  // height
   QLineEdit* Edit11 = nullptr;  // weight
   QLineEdit* Edit13 = nullptr;  // BMI
   QComboBox* ComboBox31 = nullptr;
-  // Written by the normalisation, read by the BMI in the same click.
-  std::int32_t height_tenths = 0;
-  std::int32_t weight_tenths = 0;
 };
 
 // The screen opened last.

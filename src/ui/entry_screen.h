@@ -119,6 +119,9 @@ class entry_screen : public QDialog {
   // After a record was shown or marks changed; the screen refreshes what
   // depends on it.
   virtual void record_shown() {}
+  // What to ask before recording values that look wrong.
+  virtual std::optional<cohort::recording_question> question_before_recording(const Record& typed,
+                                                                              const std::string& birth_date) = 0;
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -136,6 +139,7 @@ class entry_screen : public QDialog {
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
   bool record_entries();
+  void show_recorded(const Record& recorded);
   void advance_to_next_student();
   bool search_key(QKeyEvent* key);
   void place_search_list();

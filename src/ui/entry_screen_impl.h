@@ -370,6 +370,15 @@ void entry_screen<Record>::show_record(const Record& record) {
   record_shown();
 }
 
+// What recording worked out instead of storing it as typed (the BMI)
+// shows as recorded; the other controls are left as they are.
+template <class Record>
+void entry_screen<Record>::show_recorded(const Record& recorded) {
+  for (int f = 0; f < Record::field_count; ++f)
+    if (QWidget* control = record_control(f); control && bytes_of(control) != recorded.field[f])
+      show_bytes(control, recorded.field[f]);
+}
+
 template <class Record>
 void entry_screen<Record>::record_student() {
   if (record_entries() && advance_box_ && advance_box_->isChecked()) advance_to_next_student();
@@ -399,11 +408,18 @@ bool entry_screen<Record>::record_entries() {
       if (description.roster_column >= 0) entry.roster[description.roster_column] = bytes_of(personal_[description.field].control);
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
+    if (auto refusal = session_.recording_refusal(entry)) return dialogs().message(this, QString::fromStdString(*refusal));
+    Record typed;
+    for (int f = 0; f < Record::field_count; ++f) typed.field[f] = *entry.record[f];
+    if (const auto question = question_before_recording(typed, *entry.roster[cohort::birth_date])) {
+      if (dialogs().confirm(this, QString::fromStdString(question->text)) != answer::yes) return focus_field(question->field);
+    }
     const auto result = session_.record_student(entry);
     written = result.replaced_line > 0;
     if (result.replaced_line > 0) {
       replace_line(data_list_, result.replaced_line, session_.data_lines()[result.replaced_line - 1]);
       fit_horizontal_extent(data_list_);
+      show_recorded(session_.table().record(result.replaced_line, session_.edit_grade()));
     }
     show_title();
     show_messages(result.shown);

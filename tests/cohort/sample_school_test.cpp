@@ -258,8 +258,7 @@ TEST(SampleSchool, BodiesFitTheirSexAndAgeWithAFewAtEitherEnd) {
         const auto weight = health::parse_measure(field(r, "weight"));
         const auto sitting = health::parse_measure(field(r, "sitting_height"));
         ASSERT_TRUE(height && weight && sitting);
-        EXPECT_EQ(field(r, "bmi"), bmi_text(normalize_value(field(r, "height")).tenths,
-                                            normalize_value(field(r, "weight")).tenths));
+        EXPECT_EQ(field(r, "bmi"), bmi_text(field(r, "height"), field(r, "weight")));
         EXPECT_GT(*sitting / *height, 0.47);
         EXPECT_LT(*sitting / *height, 0.60);
         heights[{year, boy}].push_back(*height);

@@ -104,6 +104,22 @@ TEST(ToothCounts, EachDisagreeingCountIsNamed) {
   EXPECT_TRUE(counts_disagreeing_with_chart(record).empty());
 }
 
+// Recording asks about each count that is not the chart's, with the chart's
+// figure; a count left empty is not asked about.
+TEST(ToothCounts, TheQuestionBeforeRecording) {
+  EXPECT_FALSE(counts_question(t_sika{t_sika::defaults()}));
+  t_sika record = chart({{"perm_ur_7", "Ｃ"}, {"deci_ur_d", "○"}});
+  record.field[field_index<t_sika>("deci_present")] = "";
+  const auto asked = counts_question(record);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->text,
+            "乳歯 処置歯数「0」は、歯式から数えると1です。\n"
+            "永久歯 未処置歯数「0」は、歯式から数えると1です。このまま記入しますか？");
+  EXPECT_EQ(asked->field, field_index<t_sika>("deci_treated"));
+  write_counts(record, counts_from_chart(record));
+  EXPECT_FALSE(counts_question(record));
+}
+
 TEST(ToothCounts, AnUnknownFieldNameIsASlip) {
   EXPECT_THROW(field_index<t_sika>("perm_ur_9"), std::logic_error);
   EXPECT_EQ(field_index<t_sokutei>("height"), 1);

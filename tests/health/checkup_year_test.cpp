@@ -153,25 +153,23 @@ TEST(CheckupYear, FindingsWithTheirPrintedLabels) {
 TEST(CheckupYear, BmiFromHeightAndWeightInEveryForm) {
   struct bmi_case {
     const char *height, *weight, *typed;
-    bool computed;
+    std::optional<double> bmi;  // to one decimal
   };
   const bmi_case cases[] = {
-      {"157.2", "48.1", "24.0", true},  // stale typed BMI
-      {"157", "48", "", true},
-      {"157.0", "48.0", "19", true},
-      {"", "48.1", "24.0", false},
-      {"157.2", "abc", "24.0", false},
-      {"0", "48.1", "24.0", false},
-      {"-157.2", "48.1", "24.0", false},
-      {"157,2", "48.1", "24.0", false},
+      {"157.2", "48.1", "24.0", 19.5},  // stale typed BMI
+      {"157", "48", "", 19.5},
+      {"157.0", "48.0", "19", 19.5},
+      {"160", "48.3", "", 18.9},  // 18.86, rounded
+      {"", "48.1", "24.0", std::nullopt},
+      {"157.2", "abc", "24.0", std::nullopt},
+      {"0", "48.1", "24.0", std::nullopt},
+      {"-157.2", "48.1", "24.0", std::nullopt},
+      {"157,2", "48.1", "24.0", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.height) + " / " + c.weight);
     const general_year year = general({{"height", c.height}, {"weight", c.weight}, {"bmi", c.typed}});
-    EXPECT_EQ(year.bmi.has_value(), c.computed);
-    if (c.computed) {
-      EXPECT_EQ(year.bmi, bmi_of(*year.height, *year.weight));
-    }
+    EXPECT_EQ(year.bmi, c.bmi);
   }
   EXPECT_NE(general({{"height", "157.2"}, {"weight", "48.1"}, {"bmi", "24.0"}}).bmi, 24.0);
   // Measures the plan leaves out are not read.

@@ -44,8 +44,8 @@ TEST(Growth, EachMeasuredYearGetsAgeBmiAndObesity) {
   EXPECT_EQ(first.check_date, "2026/04/20");
   EXPECT_EQ(first.age, 12);
   EXPECT_DOUBLE_EQ(*first.height, 150.0);
-  // 50.2 / 1.5² = 22.3; the screen's BMI keeps the whole number.
-  EXPECT_DOUBLE_EQ(*first.bmi, 22.0);
+  // 50.2 / 1.5² = 22.31, to one decimal.
+  EXPECT_DOUBLE_EQ(*first.bmi, 22.3);
   // Age 12 boy: standard 0.783 × 150 − 75.642 = 41.808 kg.
   EXPECT_NEAR(*first.obesity_degree, (50.2 - 41.808) / 41.808 * 100, 1e-9);
   EXPECT_EQ(first.obesity, obesity_category::mild);
@@ -55,7 +55,7 @@ TEST(Growth, EachMeasuredYearGetsAgeBmiAndObesity) {
   // Age 13 boy: standard 0.815 × 155 − 81.348 = 44.977 kg.
   EXPECT_NEAR(*second.obesity_degree, (35 - 44.977) / 44.977 * 100, 1e-9);
   EXPECT_EQ(second.obesity, obesity_category::thin);
-  EXPECT_DOUBLE_EQ(*second.bmi, 14.0);
+  EXPECT_DOUBLE_EQ(*second.bmi, 14.6);  // 35 / 1.55² = 14.57
 
   for (int year : {2, 3}) {
     EXPECT_FALSE(growth.years[year].measured);

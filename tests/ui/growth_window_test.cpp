@@ -47,8 +47,8 @@ TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rowCount(), 4);
   // Girl aged 12 on 2026/04/01: standard 0.796 × 150 − 76.934 = 42.466 kg,
-  // 肥満度 (62 − 42.466) / 42.466 = +46.0 %; BMI 62 / 1.5² = 27.6, whole 27.
-  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "", "27.0", "+46.0", "中等度肥満"};
+  // 肥満度 (62 − 42.466) / 42.466 = +46.0 %; BMI 62 / 1.5² = 27.56.
+  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "", "27.6", "+46.0", "中等度肥満"};
   for (int column = 0; column < first.size(); ++column) EXPECT_EQ(cell(table, 0, column), first[column]) << column;
   EXPECT_EQ(cell(table, 1, "計測日"), "未計測");
   EXPECT_EQ(cell(table, 1, "身長 (cm)"), "");

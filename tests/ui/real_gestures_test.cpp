@@ -70,8 +70,7 @@ void choose_from_list(QComboBox* picker, const QString& text) {
   // its focus, when the list closes; the offscreen platform does not.
   picker->window()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
-  if (QWidget* modal = QApplication::activeModalWidget(); !modal || modal == picker->window())
-    EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << picker->objectName().toStdString();
+  EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << picker->objectName().toStdString();
 }
 
 void click(QWidget* window, const char* name) {
