@@ -306,11 +306,12 @@ bool TForm3::chart_key(int field, QKeyEvent* key) {
     focus_field(cohort::tooth_beside(field, move));
     return true;
   }
-  if (held & ~Qt::ShiftModifier) return false;
+  if (held & (Qt::ControlModifier | Qt::MetaModifier)) return false;
   char code = 0;
   if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) code = '\b';
   else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) code = static_cast<char>(key->text()[0].unicode());
-  if (!cohort::is_mark_key(code)) return false;
+  // Typing puts nothing but the chart's marks into a tooth.
+  if (!cohort::is_mark_key(code) || (held & Qt::AltModifier)) return !key->text().isEmpty() && key->text()[0].isPrint();
   if (const auto mark = cohort::mark_for_key(code, field)) ui::show_bytes(record_control(field), *mark);
   // After the last tooth the counts come next.
   focus_field(field + 1);

@@ -26,7 +26,8 @@ TEST(PickerTyping, KeepsExactlyWhatWasTyped) {
       {"ComboBox63", "2", "2"},  // 32, 31, 30, 29, ...
       // On the chart c is the key of Ｃ: Ｃ, not CO completed from it.
       {"ComboBox8", "C", "Ｃ"},
-      {"ComboBox8", "1", "1"},  // 1 is no mark key: typed as it is
+      // In a tooth only the chart's marks are typed: 1 and k leave Ｃ as it was.
+      {"ComboBox8", "1k", "Ｃ"},
   };
   for (const auto& c : cases) {
     auto* picker = screen.findChild<QComboBox*>(c.picker);
