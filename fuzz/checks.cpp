@@ -1,9 +1,8 @@
 #include "checks.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,7 +14,9 @@
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/session.h"
+#include "cohort/platform/paths.h"
 #include "cohort/text.h"
+#include "temp_folder.h"
 
 namespace fuzz {
 
@@ -224,19 +225,17 @@ namespace {
 // A scratch working folder for the whole run, made the current directory.
 void enter_scratch_folder() {
   static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "norvane-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-    std::filesystem::create_directory(pattern + "/class");
-    return pattern;
+    const std::string made = cohort::testing::make_scratch_folder("norvane-fuzz-");
+    std::filesystem::create_directory(cohort::platform::fs_path(made + "/class"));
+    return made;
   }();
-  if (chdir(folder.c_str()) != 0) throw std::runtime_error("cannot enter the scratch folder");
+  std::filesystem::current_path(cohort::platform::fs_path(folder));
 }
 
 void put_file(const char* name, std::string_view bytes) {
-  std::FILE* file = std::fopen(name, "wb");
+  std::ofstream file(cohort::platform::fs_path(name), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write a scratch file");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
 }
 
 template <class Record>

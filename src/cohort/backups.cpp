@@ -1,7 +1,5 @@
 #include "cohort/backups.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,6 +13,9 @@
 
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/platform/clock.h"
+#include "cohort/platform/files.h"
+#include "cohort/platform/paths.h"
 
 namespace cohort {
 
@@ -57,8 +58,6 @@ data_place place_of(std::string_view relative) {
   std::tie(place.stem, place.extension) = split_extension(relative);
   return place;
 }
-
-std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string two(int value) { return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)}; }
 
@@ -134,22 +133,19 @@ std::string backup_folder(const std::string& work_folder, const std::string& fol
 // The data file's path inside the working folder ("class/1-1.CSV"); a file
 // outside it is known by its name alone.
 std::string relative_path(const std::string& work_folder, const std::string& data_path) {
-  fs::path folder = fs::path(work_folder).lexically_normal();
+  fs::path folder = platform::fs_path(work_folder).lexically_normal();
   if (!folder.has_filename()) folder = folder.parent_path();
-  const std::string relative = fs::path(data_path).lexically_normal().lexically_relative(folder).generic_string();
-  if (relative.empty() || relative == "." || relative.starts_with("..")) return base_name(data_path);
+  const std::string relative =
+      platform::utf8_of(platform::fs_path(data_path).lexically_normal().lexically_relative(folder).generic_u8string());
+  if (relative.empty() || relative == "." || relative.starts_with("..")) return platform::name_of(data_path);
   return relative;
 }
 
 bool is_regular_file(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  platform::file_status status;
+  return platform::status_of(path, status) && status.kind == platform::file_kind::regular;
 }
 
-bool same_disk(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0 || first.st_dev == second.st_dev;
-}
 
 int count_students(std::string_view bytes) {
   int students = 0;
@@ -171,13 +167,15 @@ bool newer(const backup_entry& a, const backup_entry& b) {
 std::vector<backup_entry> backup_names(const std::string& work_folder, const std::string& relative) {
   std::vector<backup_entry> found;
   const data_place place = place_of(relative);
+  const std::string folder = backup_folder(work_folder, place.folder);
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(backup_folder(work_folder, place.folder), error)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(platform::fs_path(folder), error)) {
+    const std::string name = platform::utf8_of(entry.path().filename());
     const auto parsed = parse_backup_name(name);
     if (!parsed || parsed->stem != place.stem || parsed->extension != place.extension) continue;
     backup_entry backup;
-    backup.path = entry.path().string();
+    // Joined as every other path is: the system's own join may use another separator.
+    backup.path = folder + "/" + name;
     backup.file_name = name;
     backup.taken = parsed->taken;
     backup.sequence = parsed->sequence;
@@ -208,12 +206,12 @@ int next_sequence(const std::string& work_folder, const std::string& relative) {
 int make_backup_folders(const std::string& work_folder, std::string_view folder) {
   std::string path = backup_folder(work_folder);
   while (true) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) return EEXIST;
+    platform::file_status info;
+    if (platform::status_of(path, info)) {
+      if (info.kind != platform::file_kind::folder) return EEXIST;
     } else if (errno != ENOENT) {
       return errno;
-    } else if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {  // another backup may have just made it
+    } else if (!platform::make_folder(path) && errno != EEXIST) {  // another backup may have just made it
       return errno;
     }
     if (folder.empty()) return 0;
@@ -233,8 +231,7 @@ std::string write_backup(const std::string& work_folder, const std::string& data
   // write below then says why.
   for (int sequence = next_sequence(work_folder, relative);; ++sequence) {
     name = backup_name(place, now, sequence);
-    struct stat info;
-    if (lstat((folder + "/" + name).c_str(), &info) != 0) break;
+    if (!platform::exists(folder + "/" + name)) break;
   }
   const std::string path = folder + "/" + name;
   const std::string shown_name = std::string(backup_folder_name) + "/" + place.folder + name;
@@ -259,7 +256,7 @@ void rotate(const std::string& work_folder, const std::string& relative, const s
   for (std::size_t i = backups_kept; i < backups.size(); ++i) {
     if (backups[i].path == keep) continue;
     std::error_code ignored;
-    fs::remove(backups[i].path, ignored);
+    fs::remove(platform::fs_path(backups[i].path), ignored);
   }
 }
 
@@ -268,9 +265,7 @@ void rotate(const std::string& work_folder, const std::string& relative, const s
 clock_time local_now() { return local_clock(std::time(nullptr)); }
 
 clock_time local_clock(std::int64_t seconds) {
-  const auto moment = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&moment, &local);
+  const std::tm local = platform::local_time(static_cast<std::time_t>(seconds));
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
@@ -289,22 +284,22 @@ std::string back_up(const std::string& work_folder, const std::string& data_path
 void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
                             const clock_time& now, const std::function<void()>& write) {
   std::error_code no_size;
-  const std::uintmax_t old_size = is_regular_file(data_path) ? fs::file_size(data_path, no_size) : 0;
+  const std::uintmax_t old_size = is_regular_file(data_path) ? fs::file_size(platform::fs_path(data_path), no_size) : 0;
   const std::string relative = relative_path(work_folder, data_path);
   // Room for the backup is looked for where it goes, or in backup/ while
   // its folder is still to be made.
   std::string folder = backup_folder(work_folder, place_of(relative).folder);
-  if (!fs::exists(folder, no_size)) folder = backup_folder(work_folder);
-  const bool backup_folder_exists = fs::exists(folder, no_size);
-  const bool one_disk = !backup_folder_exists || same_disk(data_path, folder);
+  if (!fs::exists(platform::fs_path(folder), no_size)) folder = backup_folder(work_folder);
+  const bool backup_folder_exists = fs::exists(platform::fs_path(folder), no_size);
+  const bool one_disk = !backup_folder_exists || platform::same_disk(data_path, folder);
   check_writable(data_path, new_size + (one_disk ? old_size : 0));
-  if (old_size > 0 && backup_folder_exists) check_writable(folder + "/" + base_name(data_path), old_size);
+  if (old_size > 0 && backup_folder_exists) check_writable(folder + "/" + platform::name_of(data_path), old_size);
 
   const std::string kept = is_regular_file(data_path) ? write_backup(work_folder, data_path, now) : std::string();
   try {
     write();
   } catch (...) {
-    if (!kept.empty()) fs::remove(kept, no_size);
+    if (!kept.empty()) fs::remove(platform::fs_path(kept), no_size);
     throw;
   }
   if (!kept.empty()) rotate(work_folder, relative, kept);
@@ -314,7 +309,7 @@ std::vector<backup_entry> list_backups(const std::string& work_folder, const std
   auto found = find_backups(work_folder, data_file);
   for (backup_entry& backup : found) {
     std::error_code size_error;
-    backup.size = fs::file_size(backup.path, size_error);
+    backup.size = fs::file_size(platform::fs_path(backup.path), size_error);
     // An unreadable backup still shows, with no students.
     try {
       backup.students = count_students(read_bytes(backup.path));
@@ -326,15 +321,15 @@ std::vector<backup_entry> list_backups(const std::string& work_folder, const std
 
 std::vector<std::string> backed_up_files(const std::string& work_folder) {
   std::vector<std::string> names;
-  const fs::path root = backup_folder(work_folder);
+  const fs::path root = platform::fs_path(backup_folder(work_folder));
   std::error_code error;
   fs::recursive_directory_iterator entries(root, fs::directory_options::skip_permission_denied, error);
   for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
     std::error_code not_a_file;
     if (!entries->is_regular_file(not_a_file)) continue;
-    const auto parsed = parse_backup_name(entries->path().filename().string());
+    const auto parsed = parse_backup_name(platform::utf8_of(entries->path().filename()));
     if (!parsed) continue;
-    const std::string folder = entries->path().parent_path().lexically_relative(root).generic_string();
+    const std::string folder = platform::utf8_of(entries->path().parent_path().lexically_relative(root).generic_u8string());
     names.push_back((folder == "." ? "" : folder + "/") + parsed->stem + parsed->extension);
   }
   std::sort(names.begin(), names.end());
@@ -348,8 +343,8 @@ void restore_backup(const std::string& work_folder, const std::string& data_file
   const std::string bytes = read_bytes(backup.path);
   // The folder it came from may have been removed since.
   std::error_code error;
-  fs::create_directories(fs::path(data_path).parent_path(), error);
-  if (error) throw file_error(data_path, reason_text(error.value()));
+  fs::create_directories(platform::fs_path(data_path).parent_path(), error);
+  if (error) throw file_error(data_path, reason_text(error.default_error_condition().value()));
   replace_keeping_backup(work_folder, data_path, bytes.size(), now, [&] { write_file(data_path, bytes); });
 }
 

@@ -1,88 +1,54 @@
 #include "cohort/codec.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <array>
 #include <stdexcept>
+#include <utility>
+
+#include "cohort/platform/codec.h"
 
 namespace cohort {
 
 namespace {
 
-// glibc's "CP932" is the Windows mapping (81 7C <-> U+FF0D), unlike "SHIFT_JIS".
-class converter {
- public:
-  converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
+// Characters without a CP932 code of their own that Windows writes as their
+// CP932 twin: the UTF-8 of each, and of its twin.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> look_alikes = {{
+    {"\u00A2", "\uFFE0"},  // ¢ -> ￠ (81 91)
+    {"\u00A3", "\uFFE1"},  // £ -> ￡ (81 92)
+    {"\u00A5", "\\"},      // ¥ -> 5C
+    {"\u00AC", "\uFFE2"},  // ¬ -> ￢ (81 CA)
+    {"\u2014", "\u2015"},  // EM DASH -> HORIZONTAL BAR (81 5C)
+    {"\u2016", "\u2225"},  // ‖ -> ∥ (81 61)
+    {"\u203E", "~"},       // OVERLINE -> 7E
+    {"\u2212", "\uFF0D"},  // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (81 7C)
+    {"\u301C", "\uFF5E"},  // WAVE DASH -> FULLWIDTH TILDE (81 60)
+}};
+
+// UTF-8 is self-synchronizing: a whole character's bytes never match inside
+// another character.
+std::string with_twins(std::string_view utf8) {
+  std::string result(utf8);
+  for (const auto& [character, twin] : look_alikes) {
+    for (auto at = result.find(character); at != std::string::npos; at = result.find(character, at + twin.size()))
+      result.replace(at, character.size(), twin);
   }
-  ~converter() { iconv_close(handle_); }
-  converter(const converter&) = delete;
-  converter& operator=(const converter&) = delete;
-
-  // Converts the whole input; stops at the first byte it cannot convert and
-  // reports how many input bytes were consumed.
-  std::string run(std::string_view input, std::size_t& consumed) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::string output(input.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(input.data());
-    std::size_t in_left = input.size();
-    char* out = output.data();
-    std::size_t out_left = output.size();
-    while (in_left > 0) {
-      if (iconv(handle_, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
-      if (errno != E2BIG) break;
-      const std::size_t used = output.size() - out_left;
-      output.resize(output.size() * 2);
-      out = output.data() + used;
-      out_left = output.size() - used;
-    }
-    if (in_left == 0) iconv(handle_, nullptr, nullptr, &out, &out_left);
-    output.resize(output.size() - out_left);
-    consumed = input.size() - in_left;
-    return output;
-  }
-
- private:
-  iconv_t handle_;
-};
-
-converter& encoder() {
-  thread_local converter c("CP932", "UTF-8");
-  return c;
-}
-
-converter& decoder() {
-  thread_local converter c("UTF-8", "CP932");
-  return c;
+  return result;
 }
 
 }  // namespace
 
-std::optional<std::string> to_cp932(std::string_view utf8) {
-  std::size_t consumed = 0;
-  std::string result = encoder().run(utf8, consumed);
-  if (consumed != utf8.size()) return std::nullopt;
-  return result;
-}
+std::optional<std::string> to_cp932(std::string_view utf8) { return platform::encode_cp932(with_twins(utf8)); }
 
-std::optional<std::string> from_cp932(std::string_view bytes) {
-  std::size_t consumed = 0;
-  std::string result = decoder().run(bytes, consumed);
-  if (consumed != bytes.size()) return std::nullopt;
-  return result;
-}
+std::optional<std::string> from_cp932(std::string_view bytes) { return platform::decode_cp932(bytes); }
 
 std::string from_cp932_lossy(std::string_view bytes) {
+  if (auto whole = from_cp932(bytes)) return *whole;
   std::string result;
   while (!bytes.empty()) {
-    std::size_t consumed = 0;
-    result += decoder().run(bytes, consumed);
-    bytes.remove_prefix(consumed);
-    if (!bytes.empty()) {
-      result += "\xEF\xBF\xBD";
-      bytes.remove_prefix(1);
-    }
+    const bool pair = is_cp932_lead_byte(static_cast<unsigned char>(bytes[0])) && bytes.size() > 1;
+    const auto character = from_cp932(bytes.substr(0, pair ? 2 : 1));
+    result += character ? *character : "\xEF\xBF\xBD";
+    bytes.remove_prefix(character ? (pair ? 2 : 1) : 1);
   }
   return result;
 }

@@ -23,4 +23,9 @@ std::string from_cp932_lossy(std::string_view cp932);
 // CP932 bytes of one of the program's own texts; they all have a CP932 form.
 std::string cp932(std::string_view utf8);
 
+// A byte that starts a two-byte CP932 character.
+constexpr bool is_cp932_lead_byte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 }  // namespace cohort

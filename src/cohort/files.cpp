@@ -1,22 +1,16 @@
 #include "cohort/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
-#include <ctime>
-#include <climits>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <system_error>
 #include <utility>
 
 #include "cohort/messages.h"
+#include "cohort/platform/files.h"
+#include "cohort/platform/paths.h"
 
 namespace cohort {
 
@@ -38,7 +32,9 @@ std::string reason_text(int error_number) {
     case EEXIST: return "同じ名前のファイルがあります";
     case ENOTDIR: return "フォルダーの指定が正しくありません";
     case ENOSPC: return "ディスクの空き容量が足りません";
+#ifdef EDQUOT
     case EDQUOT: return "ディスクの使用量の上限を超えました";
+#endif
     case EFBIG: return "ファイルの大きさの上限を超えました";
     case EIO: return "ディスクの読み書きに失敗しました";
     case ENAMETOOLONG: return "ファイル名が長すぎます";
@@ -49,27 +45,28 @@ std::string reason_text(int error_number) {
   }
 }
 
+namespace {
+
+// The errno value of a standard library error, for reason_text.
+int errno_of(const std::error_code& error) { return error.default_error_condition().value(); }
+
+}  // namespace
+
 std::string current_folder() {
   // The folder last seen, to name it once it has gone.
   static std::string last_seen;
-  std::string buffer(PATH_MAX, '\0');
-  if (!getcwd(buffer.data(), buffer.size())) {
-    const int error = errno;
+  std::error_code error;
+  const auto folder = std::filesystem::current_path(error);
+  if (error) {
     const char* shell_folder = std::getenv("PWD");
-    const std::string folder = !last_seen.empty() ? last_seen : shell_folder ? shell_folder : ".";
-    throw file_error(folder, reason_text(error), text::working_folder_gone(folder));
+    const std::string shown = !last_seen.empty() ? last_seen : shell_folder ? shell_folder : ".";
+    throw file_error(shown, reason_text(errno_of(error)), text::working_folder_gone(shown));
   }
-  buffer.resize(std::strlen(buffer.c_str()));
-  last_seen = buffer;
-  return buffer;
+  last_seen = platform::utf8_of(folder);
+  return last_seen;
 }
 
 namespace {
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -83,11 +80,12 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
 // The entry of `folder` named `name`, or one that differs only in ASCII case.
 std::string find_entry(const std::string& folder, std::string_view name) {
   std::string exact = folder + "/" + std::string(name);
-  if (exists(exact)) return exact;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return exact;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (same_ignoring_ascii_case(entry->d_name, name)) return folder + "/" + entry->d_name;
+  if (const auto stored = platform::stored_name(exact))
+    return same_ignoring_ascii_case(*stored, name) ? folder + "/" + *stored : exact;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(folder), error)) {
+    const std::string entry_name = platform::utf8_of(entry.path().filename());
+    if (same_ignoring_ascii_case(entry_name, name)) return folder + "/" + entry_name;
   }
   return exact;
 }
@@ -106,11 +104,11 @@ std::string resolve_path(const std::string& folder, std::string_view relative) {
 
 bool file_readable(const std::string& path) {
   if (path.empty()) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::open_for_reading(path);
   if (fd < 0) return false;
-  struct stat info;
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
+  platform::file_status status;
+  const bool regular = platform::status_of(fd, status) && status.kind == platform::file_kind::regular;
+  platform::close_file(fd);
   return regular;
 }
 
@@ -134,7 +132,7 @@ class file_descriptor {
  public:
   explicit file_descriptor(int fd) : fd_(fd) {}
   ~file_descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::close_file(fd_);
   }
   file_descriptor(const file_descriptor&) = delete;
   file_descriptor& operator=(const file_descriptor&) = delete;
@@ -145,74 +143,57 @@ class file_descriptor {
   int fd_;
 };
 
-std::int64_t modified_ns(const struct stat& info) {
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
-
 // The whole file; `stamp`, when given, receives its identity as read.
 std::string read_whole(const std::string& path, file_stamp* stamp = nullptr) {
-  file_descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  file_descriptor fd(platform::open_for_reading(path));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
-  struct stat info;
-  if (fstat(fd.get(), &info) != 0) throw file_error(path, reason_text(errno));
-  if (S_ISDIR(info.st_mode)) throw file_error(path, reason_text(EISDIR));
+  platform::file_status info;
+  if (!platform::status_of(fd.get(), info)) throw file_error(path, reason_text(errno));
+  if (info.kind == platform::file_kind::folder) throw file_error(path, reason_text(EISDIR));
   std::string content;
-  content.reserve(static_cast<std::size_t>(info.st_size));
+  content.reserve(static_cast<std::size_t>(info.size));
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const long got = platform::read_some(fd.get(), buffer, sizeof buffer);
     if (got < 0) throw file_error(path, reason_text(errno));
     if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
   }
-  if (stamp) *stamp = {content.size(), modified_ns(info), fnv1a_64(content)};
+  if (stamp) *stamp = {content.size(), info.modified_ns, fnv1a_64(content)};
   return content;
 }
 
 void write_all(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
+    const long put = platform::write_some(fd, bytes.data(), bytes.size());
     if (put < 0) throw file_error(path, reason_text(errno));
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
 
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool has_write_bits(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
-
-// A read-only file or folder is honoured even for a user (such as root) whom
-// the OS would let through, as Windows does with its read-only attribute.
-mode_t check_target(const std::string& path) {
-  struct stat folder_info;
-  const std::string folder = folder_of(path);
-  if (stat(folder.c_str(), &folder_info) != 0) throw file_error(path, reason_text(errno));
-  if (!has_write_bits(folder_info.st_mode)) throw file_error(path, reason_text(EACCES));
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+// The permissions the replacing file takes over: the target's, or those of
+// a new file.
+unsigned check_target(const std::string& path) {
+  platform::file_status folder;
+  if (!platform::status_of(platform::folder_of(path), folder)) throw file_error(path, reason_text(errno));
+  if (folder.read_only) throw file_error(path, reason_text(EACCES));
+  platform::file_status target;
+  if (!platform::status_of(path, target)) {
     if (errno == ENOENT) return 0644;
     throw file_error(path, reason_text(errno));
   }
-  if (S_ISDIR(info.st_mode)) throw file_error(path, reason_text(EISDIR));
-  if (!has_write_bits(info.st_mode)) throw file_error(path, reason_text(EACCES));
-  return info.st_mode & 07777;
+  if (target.kind == platform::file_kind::folder) throw file_error(path, reason_text(EISDIR));
+  if (target.read_only) throw file_error(path, reason_text(EACCES));
+  return target.permissions;
 }
 
 constexpr std::string_view temporary_prefix = ".norvane-";
 
 // When this process started: a temporary file older than that was left by
 // a write that never finished.
-const std::int64_t process_started_ns = [] {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}();
+const std::int64_t process_started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count();
 
 bool is_temporary_name(std::string_view name) {
   if (!name.starts_with(temporary_prefix) || name.size() != temporary_prefix.size() + 6) return false;
@@ -224,24 +205,24 @@ bool is_temporary_name(std::string_view name) {
 // Removes the temporary files of killed writes from a folder: only this
 // program's names, only files older than this process.
 void remove_leftover_temporaries(const std::string& folder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (!is_temporary_name(entry->d_name)) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && modified_ns(info) < process_started_ns)
-      unlink(path.c_str());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(folder), error)) {
+    const std::string name = platform::utf8_of(entry.path().filename());
+    if (!is_temporary_name(name)) continue;
+    const std::string path = folder + "/" + name;
+    platform::file_status info;
+    if (!platform::is_link(path) && platform::status_of(path, info) && info.kind == platform::file_kind::regular &&
+        info.modified_ns < process_started_ns)
+      platform::remove_file(path);
   }
 }
 
 // The file a write to `path` must change: a symbolic link's target.
 std::string written_path(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  if (!platform::is_link(path)) return path;
   std::error_code error;
-  const auto target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
+  const auto target = std::filesystem::canonical(platform::fs_path(path), error);
+  return error ? path : platform::utf8_of(target);
 }
 
 }  // namespace
@@ -249,9 +230,10 @@ std::string written_path(const std::string& path) {
 void check_writable(const std::string& path, std::uintmax_t bytes) {
   const std::string target = written_path(path);
   check_target(target);
-  struct statvfs disk;
-  if (statvfs(folder_of(target).c_str(), &disk) != 0) throw file_error(path, reason_text(errno));
-  if (static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < bytes) throw file_error(path, reason_text(ENOSPC));
+  std::error_code error;
+  const auto disk = std::filesystem::space(platform::fs_path(platform::folder_of(target)), error);
+  if (error) throw file_error(path, reason_text(errno_of(error)));
+  if (disk.available < bytes) throw file_error(path, reason_text(ENOSPC));
 }
 
 std::vector<std::string> read_lines(const std::string& path) { return split_lines(read_whole(path)); }
@@ -299,10 +281,10 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
   file_stamp written;
   replace_file(path, [&](int fd, const std::string&) {
     write_all(fd, content, path);
-    // The rename keeps the modification time, so this is the target's.
-    struct stat info;
-    if (fstat(fd, &info) != 0) throw file_error(path, reason_text(errno));
-    written = {content.size(), modified_ns(info), fnv1a_64(content)};
+    // The replace keeps the modification time, so this is the target's.
+    platform::file_status info;
+    if (!platform::status_of(fd, info)) throw file_error(path, reason_text(errno));
+    written = {content.size(), info.modified_ns, fnv1a_64(content)};
   });
   return written;
 }
@@ -314,24 +296,22 @@ void write_file(const std::string& path, std::string_view content) {
 void replace_file(const std::string& shown_path,
                   const std::function<void(int fd, const std::string& temporary)>& write) {
   const std::string path = written_path(shown_path);
-  const mode_t mode = check_target(path);
-  remove_leftover_temporaries(folder_of(path));
-  std::string temporary = folder_of(path) + "/" + std::string(temporary_prefix) + "XXXXXX";
-  file_descriptor fd(mkstemp(temporary.data()));
+  const unsigned permissions = check_target(path);
+  const std::string folder = platform::folder_of(path);
+  remove_leftover_temporaries(folder);
+  std::string temporary;
+  file_descriptor fd(platform::create_temporary(folder + "/" + std::string(temporary_prefix), temporary));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   try {
-    if (fchmod(fd.get(), mode) != 0) throw file_error(path, reason_text(errno));
+    if (!platform::keep_permissions(fd.get(), permissions)) throw file_error(path, reason_text(errno));
     write(fd.get(), temporary);
-    if (fsync(fd.get()) != 0) throw file_error(path, reason_text(errno));
-    if (::close(fd.release()) != 0) throw file_error(path, reason_text(errno));
-    if (rename(temporary.c_str(), path.c_str()) != 0) throw file_error(path, reason_text(errno));
+    if (!platform::flush_to_disk(fd.get())) throw file_error(path, reason_text(errno));
+    if (!platform::close_file(fd.release())) throw file_error(path, reason_text(errno));
+    if (!platform::replace(temporary, path)) throw file_error(path, reason_text(errno));
   } catch (...) {
-    unlink(temporary.c_str());
+    platform::remove_file(temporary);
     throw;
   }
-  // Make the rename itself durable.
-  file_descriptor folder(open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) fsync(folder.get());
 }
 
 }  // namespace cohort

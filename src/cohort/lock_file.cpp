@@ -1,24 +1,14 @@
 #include "cohort/lock_file.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-
 #include <charconv>
 #include <vector>
 
 #include "cohort/files.h"
+#include "cohort/platform/files.h"
 
 namespace cohort {
 
 namespace {
-
-std::string owner_name(uid_t owner) {
-  passwd entry{};
-  passwd* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::to_string(owner);
-  return found->pw_name;
-}
 
 std::optional<std::int64_t> positive_number(std::string_view digits) {
   std::int64_t value = 0;
@@ -33,8 +23,9 @@ lock_finding examine_lock(const std::string& lock_path, std::string_view this_ho
                           const std::function<bool(std::int64_t pid)>& running) {
   lock_finding finding;
   finding.stale = true;
-  struct stat info;
-  if (lstat(lock_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return finding;
+  platform::file_status info;
+  if (platform::is_link(lock_path) || !platform::status_of(lock_path, info) || info.kind != platform::file_kind::regular)
+    return finding;
   std::vector<std::string> lines;
   try {
     lines = read_lines(lock_path);
@@ -43,7 +34,7 @@ lock_finding examine_lock(const std::string& lock_path, std::string_view this_ho
   }
   const auto pid = lines.size() >= 3 ? positive_number(lines[0]) : std::nullopt;
   if (!pid || lines[2].empty()) return finding;
-  finding.holder = lock_holder{*pid, lines[2], owner_name(info.st_uid), static_cast<std::int64_t>(info.st_mtime)};
+  finding.holder = lock_holder{*pid, lines[2], platform::owner_of(lock_path), info.modified_ns / 1'000'000'000};
   finding.this_computer = lines[2] == this_host;
   finding.stale = finding.this_computer && !running(*pid);
   return finding;

@@ -1,7 +1,5 @@
 #include "cohort/outputs.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "cohort/backups.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/platform/paths.h"
 #include "cohort/school_details.h"
 
 namespace cohort {
@@ -38,7 +37,7 @@ bool is_data_stem(std::string_view stem) {
 bool is_working_folder(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = lower_ascii(entry.path().filename().string());
+    const std::string name = lower_ascii(platform::utf8_of(entry.path().filename()));
     if (name == "class.txt" || (name.ends_with(".csv") && is_data_stem(name.substr(0, name.size() - 4)))) return true;
   }
   return false;
@@ -47,22 +46,22 @@ bool is_working_folder(const fs::path& folder) {
 // What of the school's a file is, by its name and place; nothing for a file
 // that is none of them.
 std::optional<std::string_view> school_file_kind(const fs::path& path) {
-  const std::string name = lower_ascii(path.filename().string());
-  const std::string folder = lower_ascii(path.parent_path().filename().string());
+  const std::string name = lower_ascii(platform::utf8_of(path.filename()));
+  const std::string folder = lower_ascii(platform::utf8_of(path.parent_path().filename()));
   if (name == "class.txt") return "クラスの一覧";
   if (name == lower_ascii(school_details_file)) return "学校の情報";
   if (name.ends_with(".lock")) return "ロックファイル";
   if (name.ends_with(".csv") && is_data_stem(name.substr(0, name.find('.')))) return "データファイル";
   if (folder == "class" && name.ends_with(".csv")) return "クラスの名簿";
   for (fs::path above = path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
-    if (lower_ascii(above.filename().string()) == backup_folder_name && is_working_folder(above.parent_path()))
+    if (lower_ascii(platform::utf8_of(above.filename())) == backup_folder_name && is_working_folder(above.parent_path()))
       return "バックアップ";
   }
   return std::nullopt;
 }
 
 bool own_output_extension(const fs::path& path) {
-  const std::string extension = lower_ascii(path.extension().string());
+  const std::string extension = lower_ascii(platform::utf8_of(path.extension()));
   return extension == ".pdf" || extension == ".xlsx" || extension == ".csv" || extension == ".json";
 }
 
@@ -71,7 +70,7 @@ bool own_output_extension(const fs::path& path) {
 std::optional<std::string> output_refusal(const std::string& path) {
   if (path.empty()) return text::output_not_a_file(path);
   std::error_code error;
-  const fs::path given = fs::absolute(path, error);
+  const fs::path given = fs::absolute(platform::fs_path(path), error);
   const fs::file_status link = fs::symlink_status(given, error);
   const fs::file_status target = fs::status(given, error);
   if (fs::exists(link) && !fs::exists(target)) return text::output_not_a_file(path);

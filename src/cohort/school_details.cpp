@@ -1,7 +1,5 @@
 #include "cohort/school_details.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/platform/files.h"
 
 namespace cohort {
 
@@ -53,7 +52,7 @@ school_details read_school_details(const std::string& folder) {
   const std::string path = resolve_path(folder, school_details_file);
   if (!file_readable(path)) {
     // Missing is normal; anything else (a folder in its place, no permission) is told.
-    if (access(path.c_str(), F_OK) != 0) return details;
+    if (!platform::exists(path)) return details;
   }
   std::vector<std::string> lines = read_lines(path);
   if (!lines.empty() && lines.front().starts_with(utf8_bom)) lines.front().erase(0, utf8_bom.size());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cohort/codec.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -125,7 +126,7 @@ std::optional<qreal> advance_table::width(std::string_view cp932) {
   qreal total = 0;
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     const auto byte = static_cast<unsigned char>(cp932[i]);
-    const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    const bool lead = cohort::is_cp932_lead_byte(byte);
     if (lead && i + 1 == cp932.size()) return std::nullopt;
     const unsigned code = lead ? byte * 256u + static_cast<unsigned char>(cp932[i + 1]) : byte;
     const qreal advance = code_advance(code, cp932.substr(i, lead ? 2 : 1));

@@ -1,7 +1,6 @@
 #include "cohort/backups.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -237,12 +236,14 @@ TEST(BackUp, AFolderThatCannotBeWrittenStopsWithTheReasonAndLosesNothing) {
   };
   const failure_case cases[] = {
       {"a file named backup", [](const temp_folder& f) { f.write("backup", "a file named backup"); }, EEXIST},
+#ifndef _WIN32  // Windows has no read-only folders.
       {"a read-only backup folder",
        [](const temp_folder& f) {
          f.write("backup/歯科07.20261215-090000.CSV", "x");
-         chmod((f / "backup").c_str(), 0555);
+         testing::set_read_only(f / "backup", true);
        },
        EACCES},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,7 +263,7 @@ TEST(BackUp, AFolderThatCannotBeWrittenStopsWithTheReasonAndLosesNothing) {
     }
     EXPECT_EQ(folder.read("身体07.CSV"), odd_bytes);
     if (std::filesystem::is_directory(folder / "backup")) {
-      chmod((folder / "backup").c_str(), 0755);
+      testing::set_read_only(folder / "backup", false);
       EXPECT_EQ(folder.entries("backup"), std::vector<std::string>{"歯科07.20261215-090000.CSV"});
     } else {
       EXPECT_EQ(folder.read("backup"), "a file named backup");

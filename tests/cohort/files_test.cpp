@@ -1,14 +1,13 @@
 #include "cohort/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,7 +19,7 @@
 namespace cohort {
 namespace {
 
-using testing::exit_of_write_past_size_limit;
+using testing::set_read_only;
 using testing::temp_files;
 using testing::temp_folder;
 
@@ -95,13 +94,15 @@ TEST(ReadLines, AMissingFileOrAFolderIsAFileErrorNamingThePath) {
 TEST(WriteLines, EveryLineEndsWithCrLfAndTheFileIsReplacedWhole) {
   temp_folder folder;
   folder.write("data.CSV", std::string(5000, 'x'));
-  chmod((folder / "data.CSV").c_str(), 0640);
+  const auto permissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                           std::filesystem::perms::group_read;
+  std::filesystem::permissions(platform::fs_path(folder / "data.CSV"), permissions);
   const std::vector<std::string> lines = {cp932("平成21年度"), "", "a,b,,c"};
   write_lines(folder / "data.CSV", lines);
   EXPECT_EQ(folder.read("data.CSV"), cp932("平成21年度") + "\r\n\r\na,b,,c\r\n");
-  struct stat info;
-  ASSERT_EQ(stat((folder / "data.CSV").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);  // a replaced file keeps its permissions
+#ifndef _WIN32  // Windows files have no permission bits to keep.
+  EXPECT_EQ(std::filesystem::status(platform::fs_path(folder / "data.CSV")).permissions(), permissions);
+#endif
   EXPECT_TRUE(temp_files(folder).empty());
 
   write_lines(folder / "new.CSV", {});
@@ -118,15 +119,16 @@ TEST(WriteFile, RemovesTheTemporaryFilesOfKilledWritesOnly) {
   for (const auto& name : leftovers) folder.write(name, "killed");
   for (const auto& name : kept) folder.write(name, "keep");
   folder.write("sub/.norvane-SUB123", "another folder");
-  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  for (const auto& name : leftovers) utimensat(AT_FDCWD, (folder / name).c_str(), long_ago, 0);
-  for (const auto& name : kept) utimensat(AT_FDCWD, (folder / name).c_str(), long_ago, 0);
-  utimensat(AT_FDCWD, (folder / "sub/.norvane-SUB123").c_str(), long_ago, 0);
+  constexpr std::int64_t long_ago = 1'000'000'000'000'000'000;
+  for (const auto& name : leftovers) testing::set_modified_ns(folder / name, long_ago);
+  for (const auto& name : kept) testing::set_modified_ns(folder / name, long_ago);
+  testing::set_modified_ns(folder / "sub/.norvane-SUB123", long_ago);
   // One written after this process started: a write going on right now.
-  const timespec later[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
-  utimensat(AT_FDCWD, (folder / ".norvane-NEWER1").c_str(), later, 0);
+  testing::set_modified_ns(folder / ".norvane-NEWER1", std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                           std::chrono::system_clock::now().time_since_epoch())
+                                                           .count());
   folder.write(".norvane-dir000/x", "a folder of that name");
-  utimensat(AT_FDCWD, (folder / ".norvane-dir000").c_str(), long_ago, 0);
+  testing::set_modified_ns(folder / ".norvane-dir000", long_ago);
 
   write_file(folder / "out.json", "{}");
   for (const auto& name : leftovers) EXPECT_FALSE(folder.exists(name)) << name;
@@ -138,6 +140,9 @@ TEST(WriteFile, RemovesTheTemporaryFilesOfKilledWritesOnly) {
 // A data file kept elsewhere behind a symbolic link: the write changes the
 // file the link leads to, and the link stays.
 TEST(WriteFile, WritesThroughASymbolicLinkToItsTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a symbolic link, which Windows keeps for administrators";
+#else
   temp_folder folder;
   folder.write("elsewhere/身体07.CSV", "old");
   ASSERT_EQ(symlink((folder / "elsewhere/身体07.CSV").c_str(), (folder / "身体07.CSV").c_str()), 0);
@@ -148,6 +153,7 @@ TEST(WriteFile, WritesThroughASymbolicLinkToItsTarget) {
   EXPECT_EQ(folder.read("elsewhere/身体07.CSV"), "new\r\n");
   EXPECT_TRUE(temp_files(folder).empty());
   EXPECT_TRUE(temp_files(folder, "elsewhere").empty());
+#endif
 }
 
 TEST(FileStamp, Fnv1aOfKnownTexts) {
@@ -170,8 +176,7 @@ TEST(FileStamp, WrittenReadAndCurrentStampsAgreeUntilTheFileChanges) {
 
   // The same size with other bytes, under the same modification time.
   folder.write("data.CSV", "a,c\r\n" + cp932("値") + "\r\n");
-  const timespec times[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000, written.modified_ns % 1'000'000'000}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  testing::set_modified_ns(path, written.modified_ns);
   auto now = current_stamp(path);
   ASSERT_TRUE(now);
   EXPECT_EQ(now->size, written.size);
@@ -180,8 +185,7 @@ TEST(FileStamp, WrittenReadAndCurrentStampsAgreeUntilTheFileChanges) {
 
   // The same bytes touched later.
   write_lines(path, {"a,b", cp932("値")});
-  const timespec later[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000 + 60, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+  testing::set_modified_ns(path, written.modified_ns + 60'000'000'000);
   now = current_stamp(path);
   ASSERT_TRUE(now);
   EXPECT_EQ(now->hash, written.hash);
@@ -200,7 +204,7 @@ TEST(WriteLines, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   {  // a read-only file, honoured also for root
     temp_folder folder;
     folder.write("data.CSV", old_content);
-    chmod((folder / "data.CSV").c_str(), 0444);
+    set_read_only(folder / "data.CSV", true);
     try {
       write_lines(folder / "data.CSV", new_lines);
       ADD_FAILURE() << "a read-only file was written";
@@ -211,15 +215,17 @@ TEST(WriteLines, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(folder.read("data.CSV"), old_content);
     EXPECT_TRUE(temp_files(folder).empty());
   }
+#ifndef _WIN32  // Windows has no read-only folders.
   {  // a read-only folder
     temp_folder folder;
     folder.write("school/data.CSV", old_content);
-    chmod((folder / "school").c_str(), 0555);
+    set_read_only(folder / "school", true);
     EXPECT_THROW(write_lines(folder / "school/data.CSV", new_lines), file_error);
-    chmod((folder / "school").c_str(), 0755);
+    set_read_only(folder / "school", false);
     EXPECT_EQ(folder.read("school/data.CSV"), old_content);
     EXPECT_TRUE(temp_files(folder, "school").empty());
   }
+#endif
   {  // the target is a folder
     temp_folder folder;
     folder.write("data.CSV/inside.CSV", old_content);
@@ -240,16 +246,20 @@ TEST(WriteLines, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST(WriteLines, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork() and a file-size limit (setrlimit), which Windows lacks";
+#else
   temp_folder folder;
   const std::string old_content = "old,line\r\n";
   folder.write("data.CSV", old_content);
   const std::vector<std::string> new_lines(100, std::string(100, 'n'));  // about 10 KB
 
   const std::string target = folder / "data.CSV";
-  EXPECT_EQ(exit_of_write_past_size_limit([&] { write_lines(target, new_lines); }, target), 0)
+  EXPECT_EQ(testing::exit_of_write_past_size_limit([&] { write_lines(target, new_lines); }, target), 0)
       << "10: no limit, 11: the write succeeded, 12: another reason or file, 13: another error";
   EXPECT_EQ(folder.read("data.CSV"), old_content);
   EXPECT_TRUE(temp_files(folder).empty());
+#endif
 }
 
 }  // namespace

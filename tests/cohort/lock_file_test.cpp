@@ -1,8 +1,10 @@
 #include "cohort/lock_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <ctime>
 #include <filesystem>
@@ -35,9 +37,11 @@ TEST(ExamineLock, LeftoversAreStaleAndLiveHoldersAreNamed) {
       {"pid zero", [](const temp_folder& f, const std::string&) { f.write("a.lock", "0\nnorvane\npc\n"); }, true, false},
       {"a folder",
        [](const temp_folder&, const std::string& lock) { std::filesystem::create_directory(lock); }, true, false},
+#ifndef _WIN32  // Windows keeps symbolic links for administrators.
       {"a dangling link",
        [](const temp_folder& f, const std::string& lock) { std::filesystem::create_symlink(f / "nowhere", lock); },
        true, false},
+#endif
       {"a dead program of this computer",
        [](const temp_folder& f, const std::string&) { f.write("a.lock", "4194304\nnorvane\nthis-pc\n"); }, true,
        true},
@@ -57,6 +61,7 @@ TEST(ExamineLock, LeftoversAreStaleAndLiveHoldersAreNamed) {
     EXPECT_EQ(found.this_computer, c.this_computer);
   }
 
+#ifndef _WIN32
   // Unreadable: only a user the OS keeps out can see it so.
   if (geteuid() != 0) {
     temp_folder folder;
@@ -64,6 +69,7 @@ TEST(ExamineLock, LeftoversAreStaleAndLiveHoldersAreNamed) {
     chmod((folder / "a.lock").c_str(), 0);
     EXPECT_TRUE(examine_lock(folder / "a.lock", "this-pc", only_42_runs).stale);
   }
+#endif
 }
 
 TEST(ExamineLock, TellsWhoTookTheLockAndWhen) {

@@ -1,8 +1,9 @@
 #include "cohort/outputs.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 using testing::temp_files;
 using testing::temp_folder;
 
+#ifndef _WIN32
 // A working folder with every kind of the school's files, and things that
 // are not files at all.
 void make_school(const temp_folder& folder) {
@@ -30,8 +32,12 @@ void make_school(const temp_folder& folder) {
   std::filesystem::create_symlink(folder / "nowhere.json", folder / "dangling.json");
   std::filesystem::create_directory_symlink(folder.path(), folder / "alias");
 }
+#endif
 
 TEST(OutputRefusal, NeverTheSchoolsFilesNorAnythingButAPlainFileOfItsOwnKinds) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a FIFO and symbolic links, which Windows lacks or keeps for administrators";
+#else
   temp_folder folder;
   make_school(folder);
   const char* refused[] = {
@@ -68,6 +74,7 @@ TEST(OutputRefusal, NeverTheSchoolsFilesNorAnythingButAPlainFileOfItsOwnKinds) {
   EXPECT_EQ(folder.read("real.json"), "export");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.json"));
   EXPECT_TRUE(temp_files(folder).empty());
+#endif
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/reader.h"
+#include "cohort/platform/paths.h"
 #include "cohort/tooth_counts.h"
 #include "health/body.h"
 
@@ -68,8 +69,9 @@ TEST(SampleSchool, HoldsTheFourCohortsOfAcademicYear2026AndNoOthers) {
   std::set<std::string> expected, found;
   for (const char* nendo : {"05", "06", "07", "08"})
     for (const char* prefix : {"身体", "歯科"}) expected.insert(prefix + std::string(nendo) + ".CSV");
-  for (const auto& entry : std::filesystem::directory_iterator(sample_school))
-    if (entry.is_regular_file() && entry.path().extension() == ".CSV") found.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(sample_school)))
+    if (entry.is_regular_file() && entry.path().extension() == ".CSV")
+      found.insert(platform::utf8_of(entry.path().filename()));
   EXPECT_EQ(found, expected);
 
   std::set<std::string> ids;
@@ -294,12 +296,13 @@ TEST(SampleSchool, BodiesFitTheirSexAndAgeWithAFewAtEitherEnd) {
 
 TEST(SampleSchool, FilesAreShiftJisLinesEndedByCrLf) {
   std::vector<std::string> files = {"Class.TXT"};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample_school))
+  const auto school = platform::fs_path(sample_school);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(school))
     if (entry.is_regular_file() && entry.path().extension() == ".CSV")
-      files.push_back(std::filesystem::relative(entry.path(), sample_school).string());
+      files.push_back(platform::utf8_of(std::filesystem::relative(entry.path(), school).generic_u8string()));
   ASSERT_GT(files.size(), 10u);
   for (const auto& name : files) {
-    std::ifstream in(sample_school + "/" + name, std::ios::binary);
+    std::ifstream in(platform::fs_path(sample_school + "/" + name), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_TRUE(bytes.ends_with("\r\n")) << name;
     EXPECT_TRUE(from_cp932(bytes)) << name;

@@ -84,13 +84,16 @@ TEST(SchoolDetails, SavingWhatWasReadGivesTheSameBytes) {
 
 TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
   temp_folder folder;
-  std::filesystem::create_directory(folder / school_details_file);
+  std::filesystem::create_directory(platform::fs_path(folder / school_details_file));
   EXPECT_THROW(read_school_details(folder.path()), file_error);
   EXPECT_THROW(write_school_details(folder.path(), named("学校")), file_error);
   EXPECT_TRUE(testing::temp_files(folder).empty());
 }
 
 TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork() and a file-size limit (setrlimit), which Windows lacks";
+#else
   temp_folder folder;
   write_school_details(folder.path(), named("旧校名"));
   // A read-only folder, honoured whoever runs the program.
@@ -99,6 +102,7 @@ TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
   chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(read_school_details(folder.path()).school_name, "旧校名");
   EXPECT_TRUE(testing::temp_files(folder).empty());
+#endif
 }
 
 }  // namespace

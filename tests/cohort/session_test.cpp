@@ -1,7 +1,6 @@
 #include "cohort/session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -274,7 +273,7 @@ TYPED_TEST(Screen, NewFileNeedsTheChosenCohortsRoster) {
 
   // A roster removed after the choice.
   ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
-  std::filesystem::remove(this->folder / "class/入学21.CSV");
+  std::filesystem::remove(platform::fs_path(this->folder / "class/入学21.CSV"));
   EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
   EXPECT_EQ(this->session.create_data_file(), messages{text::no_roster});
   EXPECT_EQ(this->folder.read(this->data_name("21")), file_21);

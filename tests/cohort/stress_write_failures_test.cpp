@@ -4,11 +4,6 @@
 // names the file, the old file keeps every byte, no temporary file is left,
 // and once the cause is gone the same action succeeds.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,11 +21,16 @@ namespace {
 
 using testing::crlf;
 using testing::current_directory;
-using testing::exit_of_write_past_size_limit;
 using testing::temp_files;
 using testing::temp_folder;
 
 enum class cause { read_only_file, read_only_folder, folder_in_the_way, size_limit };
+#ifdef _WIN32
+// Windows has no read-only folders, nor fork() and a file-size limit.
+constexpr cause causes[] = {cause::read_only_file, cause::folder_in_the_way};
+#else
+constexpr cause causes[] = {cause::read_only_file, cause::read_only_folder, cause::folder_in_the_way, cause::size_limit};
+#endif
 enum class action { save, new_file };
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
@@ -67,7 +67,7 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
   std::string old_bytes;
   for (const auto& line : data_lines) old_bytes += line + "\n";
 
-  for (const cause failing : {cause::read_only_file, cause::read_only_folder, cause::folder_in_the_way, cause::size_limit}) {
+  for (const cause failing : causes) {
     for (const action act : {action::save, action::new_file}) {
       SCOPED_TRACE(std::string(name_of(failing)) + (act == action::save ? ", save" : ", new file"));
       temp_folder folder;
@@ -89,10 +89,10 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       auto run = [&] { return act == action::save ? session.save_data_file(caption) : session.create_data_file(); };
 
       switch (failing) {
-        case cause::read_only_file: chmod(target.c_str(), 0444); break;
-        case cause::read_only_folder: chmod(folder.path().c_str(), 0555); break;
+        case cause::read_only_file: testing::set_read_only(target, true); break;
+        case cause::read_only_folder: testing::set_read_only(folder.path(), true); break;
         case cause::folder_in_the_way:
-          std::filesystem::remove(target);
+          std::filesystem::remove(platform::fs_path(target));
           folder.write(data_name + "/inside.CSV", old_bytes);
           watched = data_name + "/inside.CSV";
           break;
@@ -100,8 +100,10 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       }
 
       if (failing == cause::size_limit) {
-        EXPECT_EQ(exit_of_write_past_size_limit([&] { run(); }, target), 0)
+#ifndef _WIN32
+        EXPECT_EQ(testing::exit_of_write_past_size_limit([&] { run(); }, target), 0)
             << "10: no limit, 11: written anyway, 12: wrong reason or file, 13: other error";
+#endif
       } else {
         for (int attempt = 0; attempt < 20; ++attempt) {
           try {
@@ -116,16 +118,16 @@ TYPED_TEST(WriteFailure, NothingIsLostAndTheNextActionThatCanSucceedDoes) {
       EXPECT_EQ(sorted(folder.entries("backup")), history);
 
       // Nothing lost, nothing left over.
-      chmod(folder.path().c_str(), 0755);
+      if (failing == cause::read_only_folder) testing::set_read_only(folder.path(), false);
       EXPECT_EQ(folder.read(watched), old_bytes);
       EXPECT_TRUE(temp_files(folder).empty());
       if (failing == cause::folder_in_the_way) {
-        EXPECT_TRUE(std::filesystem::is_directory(target));
+        EXPECT_TRUE(std::filesystem::is_directory(platform::fs_path(target)));
       }
 
       // The cause removed, the same action succeeds.
-      if (failing == cause::read_only_file) chmod(target.c_str(), 0644);
-      if (failing == cause::folder_in_the_way) std::filesystem::remove_all(target);
+      if (failing == cause::read_only_file) testing::set_read_only(target, false);
+      if (failing == cause::folder_in_the_way) std::filesystem::remove_all(platform::fs_path(target));
       if (act == action::save) {
         const messages done = run();
         EXPECT_EQ(done, messages{Record::kind.save_done});
