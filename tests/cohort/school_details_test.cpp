@@ -1,7 +1,6 @@
 #include "cohort/school_details.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "cohort/files.h"
 #include "temp_folder.h"
@@ -92,14 +91,14 @@ TEST(SchoolDetails, FolderInPlaceOfTheFileIsAnErrorForReadingAndWriting) {
 
 TEST(SchoolDetails, FailedWriteKeepsTheOldFile) {
 #ifdef _WIN32
-  GTEST_SKIP() << "needs fork() and a file-size limit (setrlimit), which Windows lacks";
+  GTEST_SKIP() << "needs a read-only folder, which Windows does not have";
 #else
   temp_folder folder;
   write_school_details(folder.path(), named("旧校名"));
   // A read-only folder, honoured whoever runs the program.
-  chmod(folder.path().c_str(), 0555);
+  testing::set_read_only(folder.path(), true);
   EXPECT_THROW(write_school_details(folder.path(), named("新校名")), file_error);
-  chmod(folder.path().c_str(), 0755);
+  testing::set_read_only(folder.path(), false);
   EXPECT_EQ(read_school_details(folder.path()).school_name, "旧校名");
   EXPECT_TRUE(testing::temp_files(folder).empty());
 #endif
