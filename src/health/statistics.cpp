@@ -15,6 +15,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/platform/paths.h"
 #include "cohort/reader.h"
 #include "cohort/records.h"
 #include "cohort/tooth_counts.h"
@@ -509,7 +510,7 @@ school_statistics compute_statistics(int academic_year, const std::vector<std::s
   for (const auto& folder : folders) {
     // A folder gone is no school without students.
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error))
       throw cohort::file_error(folder, cohort::reason_text(ENOENT), cohort::text::working_folder_gone(folder));
     count.add_folder(folder);
   }
