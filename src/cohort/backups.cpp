@@ -275,10 +275,18 @@ std::string clock_text(const clock_time& t) {
 }
 
 std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
-  if (!is_regular_file(data_path)) return {};
-  const std::string path = write_backup(work_folder, data_path, now);
-  rotate(work_folder, relative_path(work_folder, data_path), path);
+  const std::string path = keep_backup(work_folder, data_path, now);
+  if (!path.empty()) rotate_backups(work_folder, data_path, path);
   return path;
+}
+
+std::string keep_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
+  if (!is_regular_file(data_path)) return {};
+  return write_backup(work_folder, data_path, now);
+}
+
+void rotate_backups(const std::string& work_folder, const std::string& data_path, const std::string& kept) {
+  rotate(work_folder, relative_path(work_folder, data_path), kept);
 }
 
 void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,

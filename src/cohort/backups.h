@@ -43,6 +43,13 @@ std::string clock_text(const clock_time& time);
 // happened.
 std::string back_up(const std::string& work_folder, const std::string& data_path, const clock_time& now);
 
+// back_up in two steps, for a change of several files that must cost no
+// history when it fails: keep_backup writes the new backup only (empty
+// answer for a missing file); rotate_backups then removes all but the newest
+// backups_kept, never `kept`, once the change has been written.
+std::string keep_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now);
+void rotate_backups(const std::string& work_folder, const std::string& data_path, const std::string& kept);
+
 // Replaces the data file at data_path by running `write`, which writes
 // new_size bytes there, keeping the file it replaces as a backup. Before
 // anything is written it checks that the data file, its folder and the

@@ -34,17 +34,21 @@ struct undo {
   std::string moved_from;            // set for a move
 };
 
-void roll_back(const std::vector<undo>& done) {
+// Puts back what the change wrote; false when a file could not be put back.
+bool roll_back(const std::vector<undo>& done) {
+  bool whole = true;
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
-    std::error_code ignored;
+    std::error_code error;
     try {
-      if (!step->moved_from.empty()) fs::rename(step->path, step->moved_from, ignored);
+      if (!step->moved_from.empty()) fs::rename(step->path, step->moved_from, error);
       else if (step->bytes) cohort::write_file(step->path, *step->bytes);
-      else fs::remove(step->path, ignored);
+      else fs::remove(step->path, error);
     } catch (const cohort::file_error&) {
-      // The backup taken before still holds the old bytes.
+      whole = false;
     }
+    if (error) whole = false;
   }
+  return whole;
 }
 
 // Runs step(0) .. step(count - 1), the first `alone` of them one by one and
@@ -113,15 +117,15 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
     }
   }
   std::vector<undo> done;
+  std::vector<std::string> backups(order_.size());
   try {
     // The first backup taken makes backup/ when it is missing; the others
     // then run side by side.
-    std::vector<std::string> backups(order_.size());
     const auto first_kept = std::find_if(order_.begin(), order_.end(), cohort::file_readable);
-    at_once(order_.size(), [&](std::size_t i) { backups[i] = cohort::back_up(folder_, order_[i], now); },
+    // Older backups are rotated out only once the change is written, so a
+    // change that fails costs no history.
+    at_once(order_.size(), [&](std::size_t i) { backups[i] = cohort::keep_backup(folder_, order_[i], now); },
             static_cast<std::size_t>(first_kept - order_.begin()) + 1);
-    for (const auto& backup : backups)
-      if (!backup.empty()) result.backups.push_back(backup);
     // Moves first: a class list moved away may be written anew in its place.
     for (const auto& [from, to] : moves_) {
       make_folders_for(to);
@@ -147,9 +151,19 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
       throw;
     }
   } catch (const cohort::file_error& error) {
-    roll_back(done);
+    // A file that could not be put back keeps its old bytes in its backup.
+    if (roll_back(done))
+      for (const auto& backup : backups) {
+        std::error_code ignored;
+        if (!backup.empty()) fs::remove(backup, ignored);
+      }
     result.problems.push_back(error.what());
     return result;
+  }
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    if (backups[i].empty()) continue;
+    cohort::rotate_backups(folder_, order_[i], backups[i]);
+    result.backups.push_back(backups[i]);
   }
   for (const auto& [from, to] : moves_) result.written.push_back(to);
   result.written.insert(result.written.end(), order_.begin(), order_.end());

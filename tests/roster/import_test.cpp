@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "cohort/backups.h"
 #include "cohort/files.h"
 #include "cohort/session.h"
 #include "roster/office_list.h"
@@ -187,6 +190,27 @@ TEST(Import, AWriteThatFailsHalfWayPutsBackWhatWasWritten) {
   EXPECT_NE(result.problems[0].find("1-2.CSV"), std::string::npos) << result.problems[0];
   EXPECT_EQ(snapshot(folder), before);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "class/1-2.CSV"));
+}
+
+TEST(Import, AChangeThatFailsCostsNoBackup) {
+  temp_folder folder;
+  folder.write("Class.TXT", cp932_file({"1-1"}));
+  // A full history: a failed change must neither add to it nor push its
+  // oldest out.
+  for (int second = 0; second < cohort::backups_kept; ++second)
+    cohort::back_up(folder.path(), folder / "Class.TXT", {2026, 4, 1, 9, 0, second});
+  std::filesystem::create_directories(folder / "class/1-2.CSV");
+  auto sorted_backups = [&] {
+    auto found = backups(folder);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const auto history = sorted_backups();
+  ASSERT_EQ(history.size(), static_cast<std::size_t>(cohort::backups_kept));
+  no_locks locks;
+  for (int attempt = 0; attempt < 3; ++attempt)
+    EXPECT_FALSE(write_import(folder.path(), preview_of(folder, joined(office_rows, "\r\n")), locks).done);
+  EXPECT_EQ(sorted_backups(), history);
 }
 
 TEST(Import, StudentsJoinACohortThatHasDataFilesAfterItsLastRow) {
