@@ -64,6 +64,8 @@ std::string nendo_of(std::string_view cohort_caption) {
   return nendo;
 }
 
+std::string class_txt_path(const std::string& folder) { return resolve_path(folder, "Class.TXT"); }
+
 std::string roster_path(const std::string& folder, std::string_view nendo) {
   const auto part = name_part(nendo);
   if (!part || folder.empty()) return {};

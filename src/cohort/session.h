@@ -30,6 +30,7 @@ using messages = std::vector<std::string>;  // shown one after the other, UTF-8
 std::string nendo_of(std::string_view cohort_caption);
 
 // File names (UTF-8 paths) of the working folder's files.
+std::string class_txt_path(const std::string& folder);
 std::string roster_path(const std::string& folder, std::string_view nendo);
 template <class Record>
 std::string data_path(const std::string& folder, std::string_view nendo);

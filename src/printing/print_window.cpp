@@ -75,7 +75,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   ClassPicker->setEditable(true);
   ClassPicker->addItem(QString());
   ui::guarded(this, [&] {
-    const std::string path = cohort::resolve_path(cohort::current_folder(), "Class.TXT");
+    const std::string path = cohort::class_txt_path(cohort::current_folder());
     if (cohort::file_readable(path))
       for (const auto& line : cohort::read_lines(path)) ClassPicker->addItem(ui::from_bytes(line));
   });

@@ -188,7 +188,7 @@ change_result write_promotion(const std::string& folder, const promotion_preview
     changes.replace(files::class_list_path(folder, name), std::move(lines));
     class_txt.push_back(cohort::cp932(name));
   }
-  changes.replace(files::class_txt_path(folder), std::move(class_txt));
+  changes.replace(cohort::class_txt_path(folder), std::move(class_txt));
   result = changes.apply(locks, now);
   if (result.done)
     for (const auto& student : checked.unplaced)

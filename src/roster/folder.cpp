@@ -107,8 +107,6 @@ std::string class_list_path(const std::string& folder, std::string_view class_na
   return bytes ? cohort::class_list_path(folder, *bytes) : std::string();
 }
 
-std::string class_txt_path(const std::string& folder) { return cohort::resolve_path(folder, "Class.TXT"); }
-
 std::vector<std::string> rostered_cohorts(const std::string& folder) {
   std::vector<std::string> found;
   for (const auto& caption : cohort::cohort_picker_captions())
@@ -185,7 +183,7 @@ void plan_class_list_line(plan& changes, std::string_view class_name, const rost
 }
 
 void plan_classes_listed(plan& changes, const std::vector<std::string>& class_names) {
-  const std::string path = class_txt_path(changes.folder());
+  const std::string path = cohort::class_txt_path(changes.folder());
   auto lines = changes.lines(path).value_or(std::vector<std::string>{});
   const auto before = lines.size();
   for (const auto& name : class_names) {

@@ -48,7 +48,6 @@ std::string nendo_of_caption(std::string_view caption);
 std::string roster_path(const std::string& folder, std::string_view caption);
 // Empty when the name (UTF-8) is no usable file name.
 std::string class_list_path(const std::string& folder, std::string_view class_name);
-std::string class_txt_path(const std::string& folder);
 
 // The cohort captions (UTF-8) whose roster exists.
 std::vector<std::string> rostered_cohorts(const std::string& folder);

@@ -9,6 +9,7 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/session.h"
 #include "roster/folder.h"
 #include "roster/normalise.h"
 #include "roster/plan.h"
@@ -125,7 +126,7 @@ std::vector<roster_entry> read_roster(const std::string& folder, std::string_vie
 }
 
 std::vector<std::string> class_names(const std::string& folder) {
-  const std::string path = files::class_txt_path(folder);
+  const std::string path = cohort::class_txt_path(folder);
   std::vector<std::string> names;
   if (!cohort::file_readable(path)) return names;
   for (const auto& line : cohort::read_lines(path))

@@ -19,6 +19,7 @@
 #include "backup/backup_window.h"
 #include "cohort/calendar.h"
 #include "cohort/files.h"
+#include "cohort/session.h"
 #include "shell/about_box.h"
 #include "shell/school_offer.h"
 #include "shell/school_start.h"
@@ -183,14 +184,14 @@ template <class Screen, class Session>
 void TForm1::open_screen(Screen* screen, Session& session) {
   // Without Class.TXT no screen can start: the offer says what else is missing.
   const auto folder = working_folder();
-  if (!folder || (!cohort::file_readable(cohort::resolve_path(*folder, "Class.TXT")) && !school_files_ready())) {
+  if (!folder || (!cohort::file_readable(cohort::class_txt_path(*folder)) && !school_files_ready())) {
     delete screen;
     return;
   }
   screen->date_edit()->setText(ui::date_text(DateTimePicker1->date()));
   bool classes_loaded = false;
   ui::guarded(this, [&] {
-    const auto classes = cohort::read_lines(cohort::resolve_path(cohort::current_folder(), "Class.TXT"));
+    const auto classes = cohort::read_lines(cohort::class_txt_path(cohort::current_folder()));
     ui::set_items(screen->class_picker(), classes);
     classes_loaded = true;
   });

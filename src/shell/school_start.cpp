@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
+#include "cohort/session.h"
 #include "roster/roster.h"
 
 namespace shell {
@@ -15,12 +17,8 @@ namespace {
 
 constexpr const char* sample_copy_name = "ノルヴァン見本校";
 
-fs::path path_of(const std::string& utf8) { return fs::path(reinterpret_cast<const char8_t*>(utf8.c_str())); }
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using cohort::platform::fs_path;
+using cohort::platform::utf8_of;
 
 bool holds_anything(const fs::path& folder) {
   std::error_code error;
@@ -35,7 +33,7 @@ bool holds_anything(const fs::path& folder) {
 
 std::vector<std::string> missing_school_files(const std::string& folder) {
   std::vector<std::string> missing;
-  if (!cohort::file_readable(cohort::resolve_path(folder, "Class.TXT")))
+  if (!cohort::file_readable(cohort::class_txt_path(folder)))
     missing.push_back("クラスの一覧（Class.TXT）");
   else if (roster::class_names(folder).empty())
     missing.push_back("クラスの一覧（Class.TXT）に書かれたクラス");
@@ -52,14 +50,14 @@ std::string school_start_offer(const std::vector<std::string>& missing) {
 }
 
 std::string sample_copy_folder(const std::string& home) {
-  const fs::path base = path_of(home);
-  fs::path candidate = base / path_of(sample_copy_name);
-  for (int n = 2; holds_anything(candidate); ++n) candidate = base / path_of(sample_copy_name + std::to_string(n));
+  const fs::path base = fs_path(home);
+  fs::path candidate = base / fs_path(sample_copy_name);
+  for (int n = 2; holds_anything(candidate); ++n) candidate = base / fs_path(sample_copy_name + std::to_string(n));
   return utf8_of(candidate);
 }
 
 void copy_sample_school(const std::string& from, const std::string& to) {
-  const fs::path source = path_of(from), target = path_of(to);
+  const fs::path source = fs_path(from), target = fs_path(to);
   std::error_code error;
   if (!fs::is_directory(source, error)) fail(source, error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
   if (holds_anything(target)) fail(target, std::make_error_code(std::errc::directory_not_empty));
