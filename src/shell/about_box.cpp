@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtCharts/qtchartsversion.h>
 
 #include "norvane_version.h"
 #include "ui/widgets.h"
@@ -29,15 +30,19 @@ QDialog* make_about_box(QWidget* parent) {
   text->setText(QStringLiteral("学校保健データ入力\n"
                                "身体計測と歯科検診の結果を入力します。\n"
                                "\n"
-                               "ライセンス: MIT License\n"
+                               "ライセンス: GNU GPL v3\n"
+                               "  Qt Charts (GNU GPL v3) を使うため、このプログラムは\n"
+                               "  GNU GPL v3 の下で配布しています。\n"
+                               "  ノルヴァン自体のソースコードは MIT License です。\n"
                                "Copyright (c) 2026 Norvane の開発者\n"
                                "\n"
+                               "使用しているライブラリ:\n"
+                               "  Qt %1: GNU LGPL v3\n"
+                               "  Qt Charts %2: GNU GPL v3\n"
                                "使用しているフォント:\n"
                                "  IPAPゴシック、IPAP明朝: IPAフォントライセンス v1.0\n"
-                               "  モトヤLマルベリ: Apache License 2.0\n"
-                               "\n"
-                               "Qt %1 (GNU LGPL v3) を使用しています。")
-                    .arg(QString::fromLatin1(qVersion())));
+                               "  モトヤLマルベリ: Apache License 2.0")
+                    .arg(QString::fromLatin1(qVersion()), QStringLiteral(QTCHARTS_VERSION_STR)));
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);

@@ -1,4 +1,5 @@
-// The main menu's About box: version, licence and the fonts in use.
+// The main menu's About box: version, the licences the build is distributed
+// and made under, and the fonts in use.
 #pragma once
 
 class QDialog;

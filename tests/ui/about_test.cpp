@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST(About, TheMenuButtonShowsVersionLicenceAndFontsAndOkClosesIt) {
+TEST(About, TheMenuButtonShowsVersionLicencesAndFontsAndOkClosesIt) {
   TForm1 menu;
   menu.show();
   auto* button = menu.findChild<QPushButton*>("ButtonAbout");
@@ -33,9 +34,13 @@ TEST(About, TheMenuButtonShowsVersionLicenceAndFontsAndOkClosesIt) {
     const QString title = box->findChild<QLabel*>("AboutTitle")->text();
     const QString text = box->findChild<QLabel*>("AboutText")->text();
     EXPECT_TRUE(title.contains(QStringLiteral("Ver " NORVANE_VERSION))) << title.toStdString();
-    for (const char* part : {"MIT License", "IPAフォントライセンス v1.0", "モトヤLマルベリ: Apache License 2.0",
-                             "IPAPゴシック", "IPAP明朝", "GNU LGPL v3"})
+    // Qt Charts is under the GPL, so the build as a whole is too; Qt itself stays LGPL.
+    for (const char* part : {"ライセンス: GNU GPL v3\n", "GNU GPL v3 の下で配布", "ソースコードは MIT License",
+                             "IPAフォントライセンス v1.0",
+                             "モトヤLマルベリ: Apache License 2.0", "IPAPゴシック", "IPAP明朝"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(": GNU LGPL v3")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Qt Charts [0-9.]+: GNU GPL v3\n"))));
     // Every line of the text shows whole inside the box.
     auto* label = box->findChild<QLabel*>("AboutText");
     EXPECT_GE(label->width(), label->sizeHint().width());
