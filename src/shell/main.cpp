@@ -58,10 +58,11 @@ int main(int argc, char** argv) {
 
   if (options.folder == shell::folder_choice::sample) {
     if (!shell::open_sample_copy(nullptr, shell::ask_for_folder)) return 0;  // the user made no copy
-  } else if (options.folder != shell::folder_choice::current) {
+  } else {
     QSettings memory(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("norvane"),
                      QStringLiteral("norvane"));
-    const QString folder = shell::start_folder(options.folder, memory, shell::ask_for_folder);
+    const QString folder =
+        shell::start_folder(options.folder, QCoreApplication::applicationDirPath(), memory, shell::ask_for_folder);
     if (folder.isEmpty()) return 0;  // the user chose no folder
     if (!QDir::setCurrent(folder)) {
       ui::dialogs().error(nullptr, QStringLiteral("作業フォルダーに移れません: ") + QDir::toNativeSeparators(folder));

@@ -12,8 +12,12 @@ const QString remembered_key = QStringLiteral("work_folder");
 
 }  // namespace
 
-QString start_folder(folder_choice choice, QSettings& memory, const folder_question& ask) {
-  if (choice == folder_choice::current) return QDir::currentPath();
+QString start_folder(folder_choice choice, const QString& program_folder, QSettings& memory,
+                     const folder_question& ask) {
+  if (choice == folder_choice::current) {
+    if (QDir::current() != QDir(program_folder)) return QDir::currentPath();
+    choice = folder_choice::last;
+  }
   const QString remembered = memory.value(remembered_key).toString();
   const bool still_there = !remembered.isEmpty() && QDir(remembered).exists();
   if (choice == folder_choice::last && still_there) return remembered;

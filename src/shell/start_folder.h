@@ -16,8 +16,12 @@ namespace shell {
 using folder_question = std::function<QString(const QString& from)>;
 
 // The folder to work in, or empty when the user declined to pick one. A
-// picked folder is remembered in `memory` for the next start.
-QString start_folder(folder_choice choice, QSettings& memory, const folder_question& ask);
+// picked folder is remembered in `memory` for the next start. A start in
+// `program_folder` itself (a double click on the program in Windows'
+// Explorer) goes as a start from the desktop menu: the programs' folder is
+// never a working folder.
+QString start_folder(folder_choice choice, const QString& program_folder, QSettings& memory,
+                     const folder_question& ask);
 
 // The real question: a folder dialog with Japanese labels.
 QString ask_for_folder(const QString& from);

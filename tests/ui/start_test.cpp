@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -54,14 +55,14 @@ class StartFolder : public testing::Test {
   QString settings_file() const { return home_.filePath("norvane.conf"); }
   QString start(folder_choice choice, const QString& answer) {
     QSettings memory(settings_file(), QSettings::IniFormat);
-    return shell::start_folder(choice, memory, [&](const QString& from) {
+    return shell::start_folder(choice, program_folder_.path(), memory, [&](const QString& from) {
       asked_from = from;
       return answer;
     });
   }
   QString remembered() const { return QSettings(settings_file(), QSettings::IniFormat).value("work_folder").toString(); }
 
-  QTemporaryDir home_, school_, other_school_;
+  QTemporaryDir home_, school_, other_school_, program_folder_;
   std::optional<QString> asked_from;
 };
 
@@ -71,14 +72,25 @@ TEST_F(StartFolder, FromATerminalTheCurrentDirectoryWithoutAQuestion) {
   EXPECT_EQ(remembered(), QString());
 }
 
+// From the desktop menu, or by a double click on the program in Windows'
+// Explorer, which starts it in the program's own folder.
 TEST_F(StartFolder, TheFirstStartAsksAndLaterStartsUseTheAnswer) {
-  EXPECT_EQ(start(folder_choice::last, school_.path()), school_.path());
-  EXPECT_EQ(asked_from, QDir::homePath());
-  EXPECT_EQ(remembered(), school_.path());
+  const QString started_in = QDir::currentPath();
+  for (const bool double_click : {false, true}) {
+    SCOPED_TRACE(double_click ? "a start in the program's folder" : "--last-folder");
+    QFile::remove(settings_file());
+    asked_from.reset();
+    if (double_click) ASSERT_TRUE(QDir::setCurrent(program_folder_.path()));
+    const folder_choice choice = double_click ? folder_choice::current : folder_choice::last;
+    EXPECT_EQ(start(choice, school_.path()), school_.path());
+    EXPECT_EQ(asked_from, QDir::homePath());
+    EXPECT_EQ(remembered(), school_.path());
 
-  asked_from.reset();
-  EXPECT_EQ(start(folder_choice::last, other_school_.path()), school_.path());
-  EXPECT_FALSE(asked_from);
+    asked_from.reset();
+    EXPECT_EQ(start(choice, other_school_.path()), school_.path());
+    EXPECT_FALSE(asked_from);
+  }
+  QDir::setCurrent(started_in);
 }
 
 TEST_F(StartFolder, ChoosingAgainOpensAtTheLastFolderAndRemembersTheNewOne) {
