@@ -75,10 +75,26 @@ struct fit {
   double ascent, descent;  // for single lines
 };
 
-// A painter that takes millimetres and fits every text into its box.
+// Where a text of `size` stands in `r` under `align`.
+QRectF aligned(const QRectF& r, const QSizeF& size, int align) {
+  double left = r.left(), top = r.top();
+  if (align & Qt::AlignHCenter) left = r.center().x() - size.width() / 2;
+  else if (align & Qt::AlignRight) left = r.right() - size.width();
+  if (align & Qt::AlignVCenter) top = r.center().y() - size.height() / 2;
+  else if (align & Qt::AlignBottom) top = r.bottom() - size.height();
+  return {left, top, size.width(), size.height()};
+}
+
+// How a text may break into lines: never (labels break only where they hold
+// a line break), always, or when it would read smaller on one line.
+enum class wrapping { none, always, when_long };
+
+// A painter that takes millimetres and fits every text into its box; it
+// tells each text's place to `placed` when given one.
 class canvas {
  public:
-  explicit canvas(QPainter& painter) : p_(painter), unit_(painter.device()->logicalDpiX() / 25.4) {}
+  explicit canvas(QPainter& painter, std::vector<placed_text>* placed = nullptr)
+      : p_(painter), unit_(painter.device()->logicalDpiX() / 25.4), placed_(placed) {}
 
   double mm(double v) const { return v * unit_; }
   QRectF area(double x, double y, double w, double h) const { return {mm(x), mm(y), mm(w), mm(h)}; }
@@ -103,11 +119,11 @@ class canvas {
   // box is drawn smaller, and below a floor also narrower, so that nothing
   // is ever cut off.
   void text(double x, double y, double w, double h, const QString& s, QFont f,
-            int align = Qt::AlignCenter, bool wrap = false) {
+            int align = Qt::AlignCenter, wrapping wraps = wrapping::none) {
     if (s.isEmpty()) return;
     const double pad = std::min(0.8, w / 8);
     const QRectF r = area(x + pad, y + 0.2, std::max(0.1, w - 2 * pad), std::max(0.1, h - 0.4));
-    // Labels break where they hold a line break; long texts wrap when asked.
+    const bool wrap = wraps == wrapping::always || (wraps == wrapping::when_long && reads_larger_wrapped(s, f, r, align));
     const bool lines = wrap || s.contains(QLatin1Char('\n'));
     const int flags = align | (wrap ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
     const fit& fitted = fit_of(s, f, r, flags, lines, wrap);
@@ -116,6 +132,11 @@ class canvas {
     p_.setPen(Qt::black);
     const double sx = std::min(1.0, r.width() / fitted.need.width());
     const double sy = std::min(1.0, r.height() / fitted.need.height());
+    // One line is always centred on the box's middle.
+    const QRectF ink = aligned(r, {fitted.need.width() * sx, fitted.need.height() * sy},
+                               lines ? align : (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    if (placed_)
+      placed_->push_back({s, QRectF(x, y, w, h), QRectF(ink.topLeft() / unit_, ink.size() / unit_), fitted.points, sx});
     if (lines) {
       if (sx >= 1 && sy >= 1) return p_.drawText(r, flags, s);
       p_.save();
@@ -126,20 +147,29 @@ class canvas {
       return;
     }
     // One line, placed by hand: faster than a layout in a rectangle.
-    const double width = fitted.need.width() * sx;
-    double left = r.left();
-    if (align & Qt::AlignHCenter) left = r.center().x() - width / 2;
-    else if (align & Qt::AlignRight) left = r.right() - width;
-    const double baseline = r.center().y() + (fitted.ascent - fitted.descent) * sy / 2;
-    if (sx >= 1 && sy >= 1) return p_.drawText(QPointF(left, baseline), s);
+    const double baseline = ink.top() + fitted.ascent * sy;
+    if (sx >= 1 && sy >= 1) return p_.drawText(QPointF(ink.left(), baseline), s);
     p_.save();
-    p_.translate(left, baseline);
+    p_.translate(ink.left(), baseline);
     p_.scale(sx, sy);
     p_.drawText(QPointF(0, 0), s);
     p_.restore();
   }
 
  private:
+  // The size a fitted text reads at, its squeeze counted in.
+  static double read_size(const fit& fitted, const QRectF& r) {
+    return fitted.points * std::min(1.0, r.width() / fitted.need.width());
+  }
+
+  // Whether a text that one line would shrink reads larger in lines.
+  bool reads_larger_wrapped(const QString& s, const QFont& f, const QRectF& r, int align) {
+    if (s.contains(QLatin1Char('\n'))) return false;
+    const double one_line = read_size(fit_of(s, f, r, align | Qt::TextSingleLine, false, false), r);
+    if (one_line >= 0.8 * f.pointSizeF()) return false;
+    return read_size(fit_of(s, f, r, align | Qt::TextWordWrap, true, true), r) > one_line;
+  }
+
   const fit& fit_of(const QString& s, QFont f, const QRectF& r, int flags, bool lines, bool wrap) {
     static QHash<fit_key, fit> known;
     fit_key key{s, f.key(), qRound(r.width()), qRound(r.height()), flags, qRound(unit_ * 1000)};
@@ -166,6 +196,7 @@ class canvas {
  private:
   QPainter& p_;
   double unit_;
+  std::vector<placed_text>* placed_;
 };
 
 // A labelled cell: grey label, white value, each framed with thin rules.
@@ -175,9 +206,9 @@ void label_cell(canvas& c, double x, double y, double w, double h, const QString
 }
 
 void value_cell(canvas& c, double x, double y, double w, double h, const QString& value, double points = 9,
-                int align = Qt::AlignCenter) {
+                int align = Qt::AlignCenter, wrapping wraps = wrapping::none) {
   c.frame(x, y, w, h, thin);
-  c.text(x, y, w, h, value, font(face::gothic, points), align);
+  c.text(x, y, w, h, value, font(face::gothic, points), align, wraps);
 }
 
 // Title and the header every card shares; returns where the page goes on.
@@ -252,7 +283,8 @@ void draw_general_card(canvas& c, const health::general_card& card, const cohort
         c.frame(x, y, year_w, h, thin, label_fill);
         c.text(x, y, year_w, h, q(row.values[year]), font(face::gothic, 9.5, true));
       } else {
-        value_cell(c, x, y, year_w, h, q(row.values[year]), 9);
+        // Free texts of a few words break into lines rather than shrink.
+        value_cell(c, x, y, year_w, h, q(row.values[year]), 9, Qt::AlignCenter, wrapping::when_long);
       }
     }
     y += h;
@@ -376,7 +408,7 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
       c.frame(x, y + e_tops[i] + e_label, we, e_heights[i] - e_label, thin);
     }
     c.text(x, y + e_label, we, e_h - e_label, q(band.other_findings), font(face::gothic, 8.5),
-           Qt::AlignLeft | Qt::AlignVCenter, true);
+           Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
     c.frame(margin_x, y, content_width, band_h, thick);
   }
 }
@@ -408,7 +440,7 @@ void notice_top(canvas& c, const health::notice& n, const cohort::school_details
   c.text(x + w - 16, row_y, 16, row_h, QStringLiteral("さん"), font(face::gothic, 10.5));
   c.frame(x, row_y, w, row_h, thick);
 
-  c.text(x, 70, w, 22, body, font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignTop, true);
+  c.text(x, 70, w, 22, body, font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignTop, wrapping::always);
 
   const double box_y = 90;
   label_cell(c, x, box_y, 30, 10, to_label, 9.5);
@@ -420,7 +452,7 @@ void notice_top(canvas& c, const health::notice& n, const cohort::school_details
   for (const auto& finding : n.about.findings) findings += QStringLiteral("・") + q(finding) + QLatin1Char('\n');
   findings.chop(1);
   c.text(x + 32, box_y + 12, w - 34, findings_h - 4, findings, font(face::gothic, 11.5), Qt::AlignLeft | Qt::AlignTop,
-         true);
+         wrapping::always);
   c.frame(x, box_y, w, 10 + findings_h, thick);
 
   const std::string& doctor = dental ? school.school_dentist : school.school_doctor;
@@ -496,10 +528,7 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
          Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-}  // namespace
-
-void draw_page(QPainter& painter, const document& doc, int index) {
-  canvas c(painter);
+void draw_page(canvas& c, const document& doc, int index) {
   std::size_t i = static_cast<std::size_t>(index);
   if (i < doc.general_cards.size()) return draw_general_card(c, doc.general_cards[i], doc.school);
   i -= doc.general_cards.size();
@@ -508,8 +537,35 @@ void draw_page(QPainter& painter, const document& doc, int index) {
   if (i < doc.notices.size()) draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
 }
 
-bool paint_document(QPagedPaintDevice& device, const document& doc) {
+void set_a4(QPagedPaintDevice& device) {
   device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+// The resolution of exported PDFs: text is fitted to its box at this one.
+constexpr int pdf_dots_per_inch = 600;
+
+}  // namespace
+
+void draw_page(QPainter& painter, const document& doc, int index) {
+  canvas c(painter);
+  draw_page(c, doc, index);
+}
+
+std::vector<placed_text> page_layout(const document& doc, int index) {
+  QBuffer scratch;
+  scratch.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&scratch);
+  writer.setResolution(pdf_dots_per_inch);
+  set_a4(writer);
+  QPainter painter(&writer);
+  std::vector<placed_text> placed;
+  canvas c(painter, &placed);
+  draw_page(c, doc, index);
+  return placed;
+}
+
+bool paint_document(QPagedPaintDevice& device, const document& doc) {
+  set_a4(device);
   QPainter painter;
   if (!painter.begin(&device)) return false;
   painter.setRenderHint(QPainter::Antialiasing);
@@ -538,7 +594,7 @@ void write_pdf(const document& doc, const std::string& path) {
     QPdfWriter writer(&buffer);
     writer.setTitle(doc.title);
     writer.setCreator(QStringLiteral("Norvane"));
-    writer.setResolution(600);
+    writer.setResolution(pdf_dots_per_inch);
     painted = paint_document(writer, doc);
   }
   if (!painted) throw cohort::file_error(path, "PDFを作成できません");

@@ -3,6 +3,7 @@
 // paper's corner, vector text in the IPA fonts.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ struct document {
 // Draws page `index` (from 0) on a painter whose device is an A4 page
 // with no margins.
 void draw_page(QPainter& painter, const document& doc, int index);
+
+// A text as a page places it, in millimetres from the paper's corner: the
+// box it was given (its cell) and the ink it takes after fitting.
+struct placed_text {
+  QString text;
+  QRectF box;
+  QRectF ink;
+  double points = 0;   // the font size drawn
+  double squeeze = 1;  // horizontal scale, below 1 where even the smallest size was too wide
+};
+
+// The texts of page `index` in drawing order, placed as draw_page places
+// them on a PDF page.
+std::vector<placed_text> page_layout(const document& doc, int index);
 
 // Sets the device to A4 portrait without margins and draws every page.
 // False when the device could not be painted on.

@@ -1,0 +1,336 @@
+// Where each text of a page lands: every value in the cell of its row and
+// school year, every text inside its box, no text over another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "folder_fixture.h"
+#include "pdf_tools.h"
+#include "printing/pages.h"
+
+namespace printing {
+namespace {
+
+using cohort::testing::temp_folder;
+using health::folder_testing::fixture_student;
+using layout = std::vector<placed_text>;
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QPointF centre(const placed_text& t) { return t.ink.center(); }
+
+// The texts whose ink is centred in `cell`.
+std::vector<const placed_text*> texts_in(const layout& page, const QRectF& cell) {
+  std::vector<const placed_text*> found;
+  for (const auto& t : page)
+    if (cell.contains(centre(t))) found.push_back(&t);
+  return found;
+}
+
+std::vector<const placed_text*> all_of(const layout& page, const QString& text) {
+  std::vector<const placed_text*> found;
+  for (const auto& t : page)
+    if (t.text == text) found.push_back(&t);
+  return found;
+}
+
+// The texts a cell holds in drawing order, joined by " | ".
+std::string cell_texts(const layout& page, const QRectF& cell) {
+  std::string joined;
+  for (const auto* t : texts_in(page, cell)) joined += (joined.empty() ? "" : " | ") + t->text.toStdString();
+  return joined;
+}
+
+// A high school's student of the cohort 令和05年度 (school years 1 to 4 in
+// 2023 to 2026), 18 on April 1 of the fourth, with values that differ from
+// year to year so that a value in another year's column shows.
+fixture_student varied_student() {
+  fixture_student s{"5101", "青木　一郎", "あおき　いちろう", "男", "2007/11/26", {"1-1", "2-2", "3-3", "4-4"}, {}, {}};
+  const char* spine[] = {"側わん症", "側わん症の疑い", "四肢の状態（要観察）", "正常"};
+  const char* naked[] = {"A", "B", "C", "D"};
+  const char* corrected[] = {"", "A", "B", ""};
+  for (int y = 0; y < 4; ++y) {
+    s.measured[y] = {{"check_date", "20" + std::to_string(23 + y) + "/04/1" + std::to_string(y)},
+                     {"height", std::to_string(141 + 6 * y) + ".5"},
+                     {"weight", std::to_string(35 + 4 * y) + ".0"},
+                     {"spine_chest", spine[y]},
+                     {"vision_right", naked[y]},
+                     {"corrected_vision_right", corrected[y]}};
+    s.dental[y] = {{"check_date", "20" + std::to_string(23 + y) + "/05/0" + std::to_string(y + 1)},
+                   {"perm_untreated", std::to_string(y + 1)},
+                   {"deci_present", std::to_string(4 - y)}};
+  }
+  s.measured[2]["urine_protein"] = "＋";
+  s.measured[3]["urine_sugar"] = "＋";
+  s.dental[0]["perm_ur_6"] = "○";
+  s.dental[0]["deci_ur_e"] = "／";
+  s.dental[1]["perm_ul_7"] = "CO";
+  s.dental[2]["deci_ll_e"] = "×";
+  s.dental[3]["perm_ll_6"] = "Ｃ";
+  return s;
+}
+
+// The longest words of the pickers and long free texts, which must still
+// fit their cells whole.
+fixture_student long_student() {
+  fixture_student s{"5102", "長谷川　ジュリアンナ　アレクサンドラ　キャサリン　エリザベス", "はせがわ　じゅりあんな", "女",
+                    "2008/02/29", {"1-2", "2-2", "3-2", "4-2"}, {}, {}};
+  for (auto& year : s.measured) {
+    year = {{"check_date", "2026/04/18"}, {"height", "155.0"}, {"weight", "48.2"}};
+    for (const auto& field : cohort::t_sokutei::fields()) {
+      std::string longest;
+      for (const std::string_view item : field.items)
+        if (item.size() > longest.size()) longest = item;
+      if (!longest.empty() && field.item != cohort::checkup_item::vision) year[std::string(field.name)] = longest;
+    }
+    year["other_disease"] = "じん麻疹（春と秋に繰り返し出るため経過を見ている、かかりつけ医あり）";
+    year["vision_right"] = "D";
+    year["corrected_vision_right"] = "C";
+  }
+  for (auto& year : s.dental) {
+    year = {{"check_date", "2026/05/09"},
+            {"other_findings", "歯列不正の疑いと顎の痛みの訴えがあり専門医への相談を勧めた。経過を見て再度確認する"}};
+    for (const char* tooth : {"perm_ur_7", "perm_ul_6", "perm_ll_7", "perm_lr_6", "deci_ur_e", "deci_ll_d"})
+      year[tooth] = "CO";
+  }
+  return s;
+}
+
+class PageLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    health::folder_testing::write_cohort(folder, "05", {varied_student(), long_student()}, 4);
+    doc.school = {"市立ノルヴァン高等学校", "山田　校長", "佐藤　医師", "鈴木　歯科医", "保健室", {}, {}};
+    doc.notice_date = "令和8年6月1日";
+  }
+  temp_folder folder;
+  document doc;
+};
+
+// The row of a label: its box's height, across the page.
+QRectF row_of(const placed_text& label, double left, double right) {
+  return {left, label.box.top(), right - left, label.box.height()};
+}
+
+TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
+  const auto card = health::read_general_cards(folder.path(), "令和05年度").cards.at(0);
+  // What the record says reaches the card's row and year.
+  const struct {
+    const char* label;
+    int year;
+    const char* text;
+  } expected[] = {
+      {"身長（cm）", 1, "141.5"},          {"身長（cm）", 4, "159.5"},
+      {"体重（kg）", 2, "39.0"},           {"検査日", 3, "2025/04/12"},
+      {"脊柱・胸郭・四肢", 1, "側わん症"}, {"脊柱・胸郭・四肢", 3, "四肢の状態（要観察）"},
+      {"右　裸眼（矯正）", 1, "A"},        {"右　裸眼（矯正）", 2, "B（A）"},
+      {"右　裸眼（矯正）", 3, "C（B）"},   {"尿蛋白", 3, "＋"},
+      {"尿蛋白", 2, "－"},                 {"心電図", 1, "正常"},
+      {"心電図", 2, health::not_examined}, {"結核", 4, health::not_examined},
+      {"年齢", 4, "18歳"},
+  };
+  const auto row_labelled = [&](const std::string& label) {
+    const auto row = std::find_if(card.rows.begin(), card.rows.end(), [&](const auto& r) { return r.label == label; });
+    return row == card.rows.end() ? health::card_row{} : *row;
+  };
+  for (const auto& e : expected) EXPECT_EQ(row_labelled(e.label).values[e.year - 1], e.text) << e.label << " " << e.year;
+  const auto obesity = row_labelled("肥満度（％）").values;
+  EXPECT_TRUE(obesity[3].ends_with(health::oldest_standard_mark)) << obesity[3];
+  EXPECT_FALSE(obesity[2].ends_with(health::oldest_standard_mark)) << obesity[2];
+
+  doc.general_cards = {card};
+  const layout page = page_layout(doc, 0);
+  // The columns are those of the school years' captions, left to right.
+  std::array<QRectF, cohort::school_years> column;
+  for (int year = 0; year < cohort::school_years; ++year) {
+    const auto caption = all_of(page, q(card.rows[0].values[year]));
+    ASSERT_EQ(caption.size(), 1u) << card.rows[0].values[year];
+    column[year] = caption.front()->box;
+    if (year > 0) {
+      EXPECT_GE(column[year].left(), column[year - 1].right() - 0.01) << year;
+    }
+  }
+  for (const auto& row : card.rows) {
+    const auto labels = all_of(page, q(row.label));
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [&](const auto* t) { return t->box.right() <= column[0].left() + 0.01; });
+    ASSERT_NE(label, labels.end()) << row.label;
+    for (int year = 0; year < cohort::school_years; ++year) {
+      const QRectF cell = row_of(**label, column[year].left(), column[year].right());
+      if (row.values[year].empty()) EXPECT_TRUE(texts_in(page, cell).empty()) << row.label << " " << year + 1;
+      else EXPECT_EQ(cell_texts(page, cell), row.values[year]) << row.label << " " << year + 1;
+    }
+  }
+  // The note for the mark stands under the grid.
+  const auto note = std::find_if(page.begin(), page.end(), [](const auto& t) { return t.text.startsWith("※"); });
+  ASSERT_NE(note, page.end());
+  EXPECT_GE(note->ink.top(), all_of(page, QStringLiteral("備考")).front()->box.bottom());
+}
+
+// Rows of a band's chart, top to bottom: the names of their teeth.
+std::vector<std::vector<const placed_text*>> chart_rows(const layout& page, const QRectF& chart) {
+  static const std::set<QString> names = {"1", "2", "3", "4", "5", "6", "7", "8", "A", "B", "C", "D", "E"};
+  std::map<int, std::vector<const placed_text*>> by_top;
+  for (const auto* t : texts_in(page, chart))
+    if (names.contains(t->text)) by_top[qRound(t->box.top() * 10)].push_back(t);
+  std::vector<std::vector<const placed_text*>> rows;
+  for (auto& [top, row] : by_top) {
+    std::sort(row.begin(), row.end(), [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(PageLayout, DentalCardPutsEveryMarkUnderItsToothAndEveryCountBesideItsLabel) {
+  const auto card = health::read_dental_cards(folder.path(), "令和05年度").cards.at(0);
+  const auto tooth = [](const char* name) { return cohort::field_index<cohort::t_sika>(name) - cohort::t_sika::first_tooth; };
+  EXPECT_EQ(card.bands[0].teeth[tooth("perm_ur_6")], "○");
+  EXPECT_EQ(card.bands[0].teeth[tooth("deci_ur_e")], "／");
+  EXPECT_EQ(card.bands[1].teeth[tooth("perm_ul_7")], "CO");
+  EXPECT_EQ(card.bands[2].teeth[tooth("deci_ll_e")], "×");
+  EXPECT_EQ(card.bands[3].teeth[tooth("perm_ll_6")], "Ｃ");
+
+  doc.dental_cards = {card};
+  const layout page = page_layout(doc, 0);
+  // Each band runs from its 年度 label to the next one's.
+  auto tops = all_of(page, QStringLiteral("年　度"));
+  ASSERT_EQ(tops.size(), 4u);
+  std::sort(tops.begin(), tops.end(), [](const auto* a, const auto* b) { return a->box.top() < b->box.top(); });
+  const auto rights = all_of(page, QStringLiteral("左")), lefts = all_of(page, QStringLiteral("右"));
+  ASSERT_EQ(rights.size(), 4u);
+  ASSERT_EQ(lefts.size(), 4u);
+  for (int year = 0; year < cohort::school_years; ++year) {
+    const auto& band = card.bands[year];
+    const double top = tops[year]->box.top();
+    const double bottom = year + 1 < cohort::school_years ? tops[year + 1]->box.top() : 297;
+    const QRectF whole(0, top, 210, bottom - top);
+    for (const std::string* value : {&band.academic_year, &band.age, &band.check_date}) {
+      const auto found = all_of(page, q(*value));
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto* t) { return whole.contains(centre(*t)); }))
+          << *value << " in band " << year + 1;
+    }
+
+    // The chart: its rows of tooth names and, under each name, its mark.
+    const QRectF chart(lefts[year]->box.left(), top, rights[year]->box.right() - lefts[year]->box.left(), bottom - top);
+    const auto rows = chart_rows(page, chart);
+    ASSERT_EQ(rows.size(), 4u) << year + 1;
+    const int firsts[] = {0, 16, 26, 36, 52};
+    for (int r = 0; r < 4; ++r) {
+      ASSERT_EQ(rows[r].size(), static_cast<std::size_t>(firsts[r + 1] - firsts[r])) << year + 1 << " " << r;
+      for (int t = firsts[r]; t < firsts[r + 1]; ++t) {
+        const QRectF name = rows[r][t - firsts[r]]->box;
+        const QRectF under(name.left(), name.bottom(), name.width(), name.height() * 1.5);
+        const std::string& mark = band.teeth[t];
+        if (mark.empty()) EXPECT_TRUE(texts_in(page, under).empty()) << year + 1 << " tooth " << t;
+        else EXPECT_EQ(cell_texts(page, under), mark) << year + 1 << " tooth " << t;
+      }
+    }
+
+    // The seven counts, each right of its label, in the labels' order.
+    std::vector<const placed_text*> labels;
+    for (const char* label : {"現在歯数", "未処置歯数", "処置歯数", "喪失歯数"})
+      for (const auto* t : all_of(page, QString::fromUtf8(label)))
+        if (whole.contains(centre(*t))) labels.push_back(t);
+    std::sort(labels.begin(), labels.end(), [](const auto* a, const auto* b) { return a->box.top() < b->box.top(); });
+    ASSERT_EQ(labels.size(), band.counts.size()) << year + 1;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const QRectF beside(labels[i]->box.right(), labels[i]->box.top(), labels[i]->box.width(), labels[i]->box.height());
+      EXPECT_EQ(cell_texts(page, beside), band.counts[i]) << year + 1 << " " << labels[i]->text.toStdString();
+    }
+  }
+  EXPECT_EQ(card.bands[2].counts[4], "3");  // 永久歯 未処置, school year 3
+}
+
+// The cell right of a label: up to the next label of its row or the frame.
+QRectF cell_right_of(const layout& page, const placed_text& label, const std::set<QString>& labels) {
+  double right = 210 - 12;
+  for (const auto& t : page)
+    if (labels.contains(t.text) && std::abs(t.box.top() - label.box.top()) < 0.01 && t.box.left() > label.box.left())
+      right = std::min(right, t.box.left());
+  return {label.box.right(), label.box.top(), right - label.box.right(), label.box.height()};
+}
+
+TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
+  const std::set<health::department> all(std::begin(health::all_departments), std::end(health::all_departments));
+  doc.notices = health::read_notices(folder.path(), 2026, all, {"", "5101"}).pages;
+  // 眼科 for naked D, the second urine test for ＋, 歯科 for a tooth with Ｃ.
+  ASSERT_EQ(doc.notices.size(), 3u);
+  const std::set<QString> labels = {"学　級", "氏　名", "受診する科", "再検査", "健康診断の\n結果"};
+  for (int i = 0; i < static_cast<int>(doc.notices.size()); ++i) {
+    const auto& n = doc.notices[i];
+    const layout page = page_layout(doc, i);
+    const auto cell_text = [&](const char* label, std::size_t nth = 0) {
+      const auto found = all_of(page, QString::fromUtf8(label));
+      return found.size() > nth ? cell_texts(page, cell_right_of(page, *found[nth], labels)) : "no " + std::string(label);
+    };
+    const std::string department = health::department_name(n.about.to);
+    EXPECT_EQ(cell_text("学　級"), n.class_name) << department;
+    EXPECT_EQ(cell_text("氏　名"), n.name + " | さん") << department;
+    std::string findings;
+    for (const auto& f : n.about.findings) findings += (findings.empty() ? "・" : "\n・") + f;
+    EXPECT_EQ(cell_text("健康診断の\n結果"), findings) << department;
+    if (n.about.to == health::department::urine_retest) {
+      EXPECT_EQ(cell_text("再検査"), "尿（２次検査）");
+      EXPECT_TRUE(all_of(page, QStringLiteral("受診する科")).empty());
+    } else {
+      EXPECT_EQ(cell_text("受診する科"), department);
+      // The slip the family brings back names the student again.
+      EXPECT_EQ(cell_text("学　級", 1), n.class_name) << department;
+      EXPECT_EQ(cell_text("氏　名", 1), n.name) << department;
+    }
+  }
+}
+
+TEST_F(PageLayout, EveryTextStaysInsideItsBoxAndOffEveryOtherReadably) {
+  const std::set<health::department> all(std::begin(health::all_departments), std::end(health::all_departments));
+  doc.general_cards = health::read_general_cards(folder.path(), "令和05年度").cards;
+  doc.dental_cards = health::read_dental_cards(folder.path(), "令和05年度").cards;
+  doc.notices = health::read_notices(folder.path(), 2026, all).pages;
+  ASSERT_GE(doc.notices.size(), 6u);
+  constexpr double slack = 0.02;  // mm
+  for (int i = 0; i < doc.page_count(); ++i) {
+    const layout page = page_layout(doc, i);
+    for (std::size_t a = 0; a < page.size(); ++a) {
+      const placed_text& t = page[a];
+      const std::string what = "page " + std::to_string(i + 1) + " [" + t.text.toStdString() + "]";
+      EXPECT_TRUE(t.box.adjusted(-slack, -slack, slack, slack).contains(t.ink)) << what;
+      EXPECT_TRUE(QRectF(0, 0, 210, 297).contains(t.box)) << what;
+      EXPECT_GE(t.points, 5.0) << what;
+      EXPECT_GE(t.squeeze, 0.7) << what;
+      for (std::size_t b = a + 1; b < page.size(); ++b) {
+        const QRectF both = t.ink.intersected(page[b].ink);
+        EXPECT_FALSE(both.width() > slack && both.height() > slack) << what << " over [" << page[b].text.toStdString() << "]";
+      }
+    }
+  }
+}
+
+// The real page: poppler finds the words where the layout put them.
+TEST_F(PageLayout, PdfWordsStandInTheirCells) {
+  doc.general_cards = health::read_general_cards(folder.path(), "令和05年度").cards;
+  doc.general_cards.resize(1);
+  const std::string pdf = folder / "card.pdf";
+  write_pdf(doc, pdf);
+  const std::string html = testing::run("pdftotext -bbox " + testing::quoted(pdf) + " - 2>/dev/null");
+  const layout page = page_layout(doc, 0);
+  for (const char* word : {"141.5", "147.5", "153.5", "159.5", "2026/04/13", "39.0"}) {
+    const auto at = html.find(std::string(">") + word + "<");
+    ASSERT_NE(at, std::string::npos) << word;
+    const auto start = html.rfind("<word", at);
+    const auto number = [&](const char* key) {
+      return std::stod(html.substr(html.find(std::string(key) + "=\"", start) + std::strlen(key) + 2)) * 25.4 / 72;
+    };
+    const QRectF found(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+    const auto placed = all_of(page, QString::fromUtf8(word));
+    ASSERT_EQ(placed.size(), 1u) << word;
+    EXPECT_TRUE(placed.front()->box.contains(found.center())) << word;
+    EXPECT_TRUE(placed.front()->box.adjusted(-0.3, -0.3, 0.3, 0.3).contains(found)) << word;
+  }
+}
+
+}  // namespace
+}  // namespace printing
