@@ -102,6 +102,51 @@ json row_json(const school_statistics& s, const statistics_row& row) {
   return out;
 }
 
+// By sex, the teeth and their means per examinee; null when nobody is 12.
+json dmf_json(const school_statistics& s) {
+  if (!s.has_age_12()) return nullptr;
+  json by_sex = json::array();
+  for (const sex_column sex : sex_columns) {
+    const dmf_figures& d = s.dmf_at_12[static_cast<int>(sex)];
+    by_sex.push_back({{"sex", sex_column_label(sex)},
+                      {"enrolled", d.enrolled},
+                      {"examined", d.examined},
+                      {"decayed", d.decayed},
+                      {"missing", d.missing},
+                      {"filled", d.filled},
+                      {"per_examinee",
+                       {{"decayed", optional_number(d.per_examinee(d.decayed))},
+                        {"missing", optional_number(d.per_examinee(d.missing))},
+                        {"filled", optional_number(d.per_examinee(d.filled))},
+                        {"dmf", optional_number(d.per_examinee(d.dmf()))}}}});
+  }
+  return by_sex;
+}
+
+json sample_json(const survey_sample& sample) {
+  json lists = json::array();
+  for (const auto& list : sample.lists)
+    lists.push_back({{"age", list.age}, {"sex", sex_column_label(list.sex)}, {"size", list.size}});
+  json students = json::array();
+  for (const sampled_student& s : sample.students)
+    students.push_back({{"age", s.age},
+                        {"sex", sex_column_label(s.sex)},
+                        {"position", s.position},
+                        {"folder", s.folder},
+                        {"class", s.class_name},
+                        {"student_id", s.student_id},
+                        {"name", s.name},
+                        {"birth_month", s.birth_month},
+                        {"height", s.height},
+                        {"weight", s.weight},
+                        {"sitting_height", optional_number(s.sitting_height)}});
+  return {{"start", sample.rule.start},
+          {"interval", sample.rule.interval},
+          {"count", sample.rule.count ? json(*sample.rule.count) : json(nullptr)},
+          {"lists", std::move(lists)},
+          {"students", std::move(students)}};
+}
+
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -159,7 +204,7 @@ struct workbook_closer {
 
 }  // namespace
 
-std::string statistics_json(const school_statistics& s) {
+std::string statistics_json(const school_statistics& s, const survey_sample* sample) {
   json out;
   out["year"] = s.year;
   out["by"] = s.by == split::age ? "age" : "school_year";
@@ -195,6 +240,8 @@ std::string statistics_json(const school_statistics& s) {
                         {"problem", p.text}});
   out["problems"] = std::move(problems);
   out["messages"] = s.messages;
+  out["dmf_12"] = dmf_json(s);
+  if (sample) out["survey_sample"] = sample_json(*sample);
   return out.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

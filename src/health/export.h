@@ -12,10 +12,11 @@
 namespace health {
 
 // The figures as JSON (UTF-8): "year", "by", the "rows", "findings",
-// "problems", "messages". By age, "age" stands in each row in place of
-// "school_year". Means, SDs and finding rates are unrounded, the items'
-// rates to one decimal; null where there is no figure.
-std::string statistics_json(const school_statistics& statistics);
+// "problems", "messages", "dmf_12" and, given a sample, "survey_sample". By
+// age, "age" stands in each row in place of "school_year". Means, SDs and
+// finding rates are unrounded, the items' rates to one decimal, the DMF to
+// two; null where there is no figure.
+std::string statistics_json(const school_statistics& statistics, const survey_sample* sample = nullptr);
 
 // One sheet a table, numbers as numbers with their places as a display
 // format, the header row frozen. Written to a temporary file that then

@@ -261,6 +261,7 @@ class counter {
         problems_.push_back({folder, file.file_name, static_cast<int>(i + 1),
                              cohort::from_cp932_lossy(roster[cohort::student_id]),
                              cohort::from_cp932_lossy(roster[cohort::name]), text});
+      if constexpr (std::is_same_v<Record, t_sika>) note_dmf_at_12(year);
       auto* by_sex = buckets_of(year);
       if (!by_sex) continue;
       bucket& b = (*by_sex)[bucket_of(year.sex)];
@@ -270,6 +271,18 @@ class counter {
       ++(b.*examined);
       count(year, b);
     }
+  }
+
+  // Whatever the split, since the survey takes its DMF at 12 only.
+  void note_dmf_at_12(const dental_year& year) {
+    if (year.age != dmf_age) return;
+    dmf_figures& d = dmf_at_12_[bucket_of(year.sex)];
+    ++d.enrolled;
+    if (!year.examines(checkup_item::dental)) return;
+    ++d.examined;
+    d.decayed += year.counts.perm_untreated;
+    d.missing += year.counts.perm_lost;
+    d.filled += year.counts.perm_treated;
   }
 
   void add_measurements(const std::string& folder, int school_year, const cohort::cohort_file<t_sokutei>& file,
@@ -372,6 +385,7 @@ class counter {
   std::array<std::string, cohort::school_years> captions_;
   std::map<int, std::array<bucket, sex_buckets>> buckets_;  // by school year or age
   std::map<std::pair<int, std::string>, int> finding_keys_;
+  std::array<dmf_figures, sex_buckets> dmf_at_12_{};
   std::vector<data_problem> problems_;
   std::vector<std::string> messages_;
 };
@@ -420,6 +434,15 @@ school_statistics counter::result(std::vector<std::string> folders) && {
   for (const int group : apart) add_rows(group, buckets_.at(group));
   statistics.problems = std::move(problems_);
   statistics.messages = std::move(messages_);
+  statistics.dmf_at_12 = {dmf_at_12_[0], dmf_at_12_[1], dmf_at_12_[0]};
+  dmf_figures& all = statistics.dmf_at_12[static_cast<int>(sex_column::total)];
+  for (const dmf_figures& other : {dmf_at_12_[1], dmf_at_12_[2]}) {
+    all.enrolled += other.enrolled;
+    all.examined += other.examined;
+    all.decayed += other.decayed;
+    all.missing += other.missing;
+    all.filled += other.filled;
+  }
   return statistics;
 }
 
@@ -493,13 +516,19 @@ std::optional<double> percent(int count, int of) {
   return 100.0 * count / of;
 }
 
-std::optional<double> survey_percent(int count, int of) {
+std::optional<double> rounded_ratio(long long count, long long of, int places) {
   if (of <= 0) return std::nullopt;
-  // Tenths of a percent in whole numbers, so that a half is a half and not a
-  // binary fraction just below it.
-  const long long tenths = (2000LL * count + of) / (2LL * of);
-  return tenths / 10.0;
+  long long scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  // Whole units of the last place, so that a half is a half and not a binary
+  // fraction just below it.
+  const long long units = (2 * scale * count + of) / (2 * of);
+  return static_cast<double>(units) / scale;
 }
+
+std::optional<double> survey_percent(int count, int of) { return rounded_ratio(100LL * count, of, 1); }
+
+std::optional<double> dmf_figures::per_examinee(int teeth) const { return rounded_ratio(teeth, examined, 2); }
 
 std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f) {
   return percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);

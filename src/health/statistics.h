@@ -74,6 +74,18 @@ struct dental_figures {
   std::array<std::array<int, 3>, dental_score_count> scores{};  // students scored 0, 1, 2
 };
 
+// Permanent teeth decayed and untreated (D), lost to caries (M) and treated
+// (F) among the students examined; the survey publishes them per examinee
+// aged 12.
+struct dmf_figures {
+  int enrolled = 0, examined = 0;
+  int decayed = 0, missing = 0, filled = 0;
+  // Teeth per examinee to two decimals, halves rounded up; nothing when none examined.
+  std::optional<double> per_examinee(int teeth) const;
+  int dmf() const { return decayed + missing + filled; }
+};
+inline constexpr int dmf_age = 12;
+
 // One checkup item among the students whose school year's plan examines it.
 struct item_figures {
   int planned = 0;     // enrolled in a school year the plan examines the item in
@@ -145,6 +157,10 @@ struct school_statistics {
   std::vector<finding> findings;
   std::vector<data_problem> problems;
   std::vector<std::string> messages;  // files missing or short (UTF-8)
+  // The students aged 12 on April 1, whatever the split, by 男, 女, 計; no
+  // figure when none is enrolled.
+  std::array<dmf_figures, 3> dmf_at_12{};
+  bool has_age_12() const { return dmf_at_12[static_cast<int>(sex_column::total)].enrolled > 0; }
 
   // The row's school year or age, by the split.
   int group_of(const statistics_row& row) const { return by == split::age ? row.age : row.school_year; }
@@ -161,6 +177,8 @@ school_statistics compute_statistics(int academic_year, const std::vector<std::s
 std::optional<double> percent(int count, int of);
 // count / of × 100 to one decimal, halves rounded up, exactly; nothing when `of` is 0.
 std::optional<double> survey_percent(int count, int of);
+// count / of to `places` decimals, halves rounded up, exactly; nothing when `of` is 0.
+std::optional<double> rounded_ratio(long long count, long long of, int places);
 
 // The rate of finding `f` in `row`: over the students examined for its item.
 std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f);

@@ -152,7 +152,7 @@ table items(const school_statistics& s) {
 // sex's examined, count and rate: eyesight by correction and band, the
 // findings' categories, then caries.
 table survey(const school_statistics& s) {
-  table t{"健康状態調査", {"区分", split_header(s)}, {}};
+  table t{survey_table_title, {"区分", split_header(s)}, {}};
   for (const sex_column sex : sex_columns)
     for (const char* what : {"受検者数", "該当者数", "率(%)"}) t.headers.push_back(std::string(sex_column_label(sex)) + " " + what);
   const auto add = [&](const std::string& label, auto examined, auto count) {
@@ -187,6 +187,24 @@ table survey(const school_statistics& s) {
   return t;
 }
 
+// The permanent teeth of the students aged 12, the survey's DMF.
+table dmf_at_12(const school_statistics& s) {
+  table t{dmf_table_title,
+          {"性別", "在籍者数", "受検者数", "未処置歯数(D)", "喪失歯数(M)", "処置歯数(F)", "計(DMF)",
+           "一人当たり D", "一人当たり M", "一人当たり F", "一人当たり DMF"},
+          {}};
+  for (const sex_column sex : sex_columns) {
+    const dmf_figures& d = s.dmf_at_12[static_cast<int>(sex)];
+    std::vector<cell> cells = {cell::of_text(sex_column_label(sex))};
+    for (const int count : {d.enrolled, d.examined, d.decayed, d.missing, d.filled, d.dmf()})
+      cells.push_back(cell::of_count(count));
+    for (const int teeth : {d.decayed, d.missing, d.filled, d.dmf()})
+      cells.push_back(cell::of_number(d.per_examinee(teeth), 2));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
 table problems(const school_statistics& s) {
   table t{"データの問題", {"フォルダー", "ファイル", "行", "学籍番号", "氏名", "内容"}, {}};
   for (const auto& p : s.problems)
@@ -202,6 +220,22 @@ table messages(const school_statistics& s) {
 }
 
 }  // namespace
+
+table survey_sample_table(const survey_sample& sample) {
+  table t{sample_table_title,
+          {"年齢", "性別", "名簿の番号", "組", "学籍番号", "氏名", "生年月", "身長(cm)", "体重(kg)", "座高(cm)"},
+          {}};
+  for (const sampled_student& s : sample.students)
+    t.rows.push_back({cell::of_text(age_label(s.age)), cell::of_text(sex_column_label(s.sex)), cell::of_count(s.position),
+                      cell::of_text(s.class_name), cell::of_text(s.student_id), cell::of_text(s.name),
+                      cell::of_text(s.birth_month), cell::of_number(s.height, 1), cell::of_number(s.weight, 1),
+                      cell::of_number(s.sitting_height, 1)});
+  return t;
+}
+
+bool is_survey_table(const table& t) {
+  return t.title == items_table_title || t.title == survey_table_title || t.title == dmf_table_title;
+}
 
 std::string cell::shown() const {
   switch (type) {
@@ -230,9 +264,11 @@ std::string group_label(const school_statistics& s, const statistics_row& row) {
 }
 
 std::vector<table> statistics_tables(const school_statistics& statistics) {
-  return {enrolment(statistics), body(statistics),     obesity(statistics),  vision(statistics), hearing(statistics),
-          findings(statistics),  items(statistics),    survey(statistics),   dental(statistics),
-          problems(statistics),  messages(statistics)};
+  std::vector<table> tables = {enrolment(statistics), body(statistics),  obesity(statistics), vision(statistics),
+                               hearing(statistics),   findings(statistics), items(statistics), survey(statistics)};
+  if (statistics.has_age_12()) tables.push_back(dmf_at_12(statistics));
+  for (auto* more : {&dental, &problems, &messages}) tables.push_back(more(statistics));
+  return tables;
 }
 
 }  // namespace health

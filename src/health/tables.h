@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "health/statistics.h"
+#include "health/survey_sample.h"
 
 namespace health {
 
@@ -35,6 +36,11 @@ struct table {
 
 // The table of each item over its examined, followed by the survey's categories.
 inline constexpr const char* items_table_title = "項目別";
+inline constexpr const char* survey_table_title = "健康状態調査";
+// The 12-year-olds' permanent teeth, there only when some student is 12.
+inline constexpr const char* dmf_table_title = "12歳のDMF";
+// The tables for the national survey's return, which a window keeps together.
+bool is_survey_table(const table& t);
 
 // "1年" .. "4年", "全体".
 std::string school_year_label(int school_year);
@@ -44,8 +50,14 @@ std::string age_label(int age);
 std::string group_label(const school_statistics& statistics, const statistics_row& row);
 
 // Enrolment, body measures, 肥満度, eyesight, hearing, findings, each item
-// over its examined, the survey's categories, dental, data problems and
-// messages about the files, in that order.
+// over its examined, the survey's categories, the 12-year-olds' DMF when
+// any, dental, data problems and messages about the files, in that order.
 std::vector<table> statistics_tables(const school_statistics& statistics);
+
+// The growth survey's students as its return lists them: by age and sex,
+// the number in the list, birth year and month, height and weight (and 座高
+// where measured) to one decimal.
+inline constexpr const char* sample_table_title = "発育状態調査票";
+table survey_sample_table(const survey_sample& sample);
 
 }  // namespace health

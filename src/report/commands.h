@@ -12,7 +12,7 @@ using arguments = std::vector<std::string_view>;
 
 int stats_command(const arguments& args);
 inline constexpr const char* stats_usage =
-    "norvane-report stats --year 年度 [--folder フォルダー]... [--by age|school-year] [--json ファイル|-] [--xlsx ファイル] [--csv ファイル|-]";
+    "norvane-report stats --year 年度 [--folder フォルダー]... [--by age|school-year] [--survey-sample 起番号,間隔[,人数]] [--json ファイル|-] [--xlsx ファイル] [--csv ファイル|-]";
 int roster_command(const arguments& args);
 inline constexpr const char* roster_usage =
     "norvane-report roster import ファイル --cohort 令和09年度 [--folder フォルダー] [--check] [--column 種類=見出し]...\n"

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cohort/calendar.h"
 #include "cohort/cohort_table.h"
@@ -14,6 +16,7 @@
 #include "cohort/outputs.h"
 #include "health/export.h"
 #include "health/statistics.h"
+#include "health/survey_sample.h"
 #include "health/tables.h"
 #include "report/commands.h"
 
@@ -29,6 +32,7 @@ struct stats_options {
   int year = 0;
   std::vector<std::string> folders;
   health::split by = health::split::school_year;
+  std::optional<health::sample_rule> sample;
   std::optional<std::string> json, xlsx, csv;
 };
 
@@ -40,27 +44,55 @@ int wrong_usage(const std::string& text) {
   return exit_usage;
 }
 
+std::optional<int> whole_number(std::string_view text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+// "START,INTERVAL" or "START,INTERVAL,COUNT", each a whole number from 1.
+std::optional<health::sample_rule> sample_rule_of(std::string_view text) {
+  std::vector<int> numbers;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    const auto number = whole_number(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    if (!number || *number < 1) return std::nullopt;
+    numbers.push_back(*number);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (numbers.size() < 2 || numbers.size() > 3) return std::nullopt;
+  health::sample_rule rule{numbers[0], numbers[1], {}};
+  if (numbers.size() == 3) rule.count = numbers[2];
+  return rule;
+}
+
 // The options, or the exit code of a wrong usage.
 std::variant<stats_options, int> parse(const arguments& args) {
   stats_options options;
   bool year_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view option = args[i];
-    if (option != "--year" && option != "--folder" && option != "--by" && option != "--json" && option != "--xlsx" &&
-        option != "--csv")
+    if (option != "--year" && option != "--folder" && option != "--by" && option != "--survey-sample" &&
+        option != "--json" && option != "--xlsx" && option != "--csv")
       return wrong_usage("「" + std::string(option) + "」は使えないオプションです。");
     if (i + 1 >= args.size()) return wrong_usage(std::string(option) + " の後に値がありません。");
     const std::string value(args[++i]);
     if (option == "--year") {
-      int year = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), year);
-      if (error != std::errc() || end != value.data() + value.size() || year < first_year || year > last_year)
+      const int year = whole_number(value).value_or(0);
+      if (year < first_year || year > last_year)
         return wrong_usage("年度は" + std::to_string(first_year) + "～" + std::to_string(last_year) +
                            "の西暦で指定してください（「" + value + "」は使えません）。");
       options.year = year;
       year_given = true;
     } else if (option == "--folder") {
       options.folders.push_back(value);
+    } else if (option == "--survey-sample") {
+      options.sample = sample_rule_of(value);
+      if (!options.sample)
+        return wrong_usage("--survey-sample には「起番号,間隔」か「起番号,間隔,人数」を1以上の整数で指定してください（「" +
+                           value + "」は使えません）。");
     } else if (option == "--by") {
       if (value != "age" && value != "school-year")
         return wrong_usage("--by には age か school-year を指定してください（「" + value + "」は使えません）。");
@@ -113,14 +145,17 @@ int stats_command(const arguments& args) {
     }
   }
   try {
-    const health::school_statistics statistics =
-        health::compute_statistics(options.year, distinct_folders(options.folders), options.by);
+    const auto folders = distinct_folders(options.folders);
+    const health::school_statistics statistics = health::compute_statistics(options.year, folders, options.by);
+    std::optional<health::survey_sample> sample;
+    if (options.sample) sample = health::draw_survey_sample(options.year, folders, *options.sample);
     for (const auto& message : statistics.messages) say(message);
     if (!statistics.problems.empty())
       say("データの問題が" + std::to_string(statistics.problems.size()) + "件あります。");
-    if (options.json) write_to(*options.json, health::statistics_json(statistics));
+    if (options.json) write_to(*options.json, health::statistics_json(statistics, sample ? &*sample : nullptr));
     if (options.xlsx || options.csv) {
-      const auto tables = health::statistics_tables(statistics);
+      auto tables = health::statistics_tables(statistics);
+      if (sample) tables.push_back(health::survey_sample_table(*sample));
       if (options.xlsx) health::write_workbook(tables, *options.xlsx);
       if (options.csv) write_to(*options.csv, health::tables_csv(tables));
     }

@@ -3,7 +3,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QSplitter>
+#include <QSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -185,6 +185,7 @@ void StatisticsWindow::load(int academic_year) {
     tabs_->removeTab(0);
     delete page;
   }
+  sample_.reset();
   show_tables();
   show_charts();
   tabs_->setCurrentIndex(shown_tab);
@@ -232,20 +233,81 @@ void StatisticsWindow::build_page(int index) {
 void StatisticsWindow::show_tables() {
   // The lists of problems and messages are the last two tables; their tabs say how many.
   for (int i = 0; i < static_cast<int>(tables_.size()); ++i) {
-    // The survey's two tables share one tab, so that every tab stays in sight.
-    if (tables_[i].title == health::items_table_title && i + 1 < static_cast<int>(tables_.size())) {
-      add_page(QStringLiteral("調査"), [this, i] {
-        auto* both = new QSplitter(Qt::Vertical, tabs_);
-        both->addWidget(table_view(both, tables_[i], i));
-        both->addWidget(table_view(both, tables_[i + 1], i + 1));
-        return both;
-      });
-      ++i;
-      continue;
-    }
-    add_page(tab_title(tables_[i], i + 2 >= static_cast<int>(tables_.size())),
-             [this, i] { return table_view(tabs_, tables_[i], i); });
+    if (!health::is_survey_table(tables_[i]))
+      add_page(tab_title(tables_[i], i + 2 >= static_cast<int>(tables_.size())),
+               [this, i] { return table_view(tabs_, tables_[i], i); });
+    else if (i == 0 || !health::is_survey_table(tables_[i - 1]))
+      show_survey_page(i);
   }
+}
+
+// The survey's tables and its sample under one tab, so that every tab of
+// the window stays in sight.
+void StatisticsWindow::show_survey_page(int first) {
+  add_page(QStringLiteral("調査"), [this, first] {
+    auto* inner = new QTabWidget(tabs_);
+    inner->setObjectName("SurveyTabs");
+    for (int i = first; i < static_cast<int>(tables_.size()) && health::is_survey_table(tables_[i]); ++i)
+      inner->addTab(table_view(inner, tables_[i], i), from_utf8(tables_[i].title));
+    inner->addTab(sample_page(), QString::fromUtf8(health::sample_table_title));
+    return inner;
+  });
+}
+
+// The starting number, interval and (0: to the list's end) count of the
+// growth survey's sample, and the students they pick.
+QWidget* StatisticsWindow::sample_page() {
+  auto* page = new QWidget(tabs_);
+  const auto spin = [page](const char* name, int minimum, int value) {
+    auto* box = new QSpinBox(page);
+    box->setObjectName(name);
+    box->setRange(minimum, 9999);
+    box->setValue(value);
+    return box;
+  };
+  sample_start_ = spin("SampleStart", 1, 1);
+  sample_interval_ = spin("SampleInterval", 1, 1);
+  sample_count_ = spin("SampleCount", 0, 0);
+  sample_count_->setSpecialValueText(QStringLiteral("名簿の終わりまで"));
+  auto* draw = ui::button(page, "ButtonSample", QStringLiteral("抽出"),
+                          QStringLiteral("年齢別・男女別の名簿から、起番号と間隔で生徒を選びます"));
+  auto* inputs = new QHBoxLayout;
+  for (auto [label, box] : {std::pair{"起番号", sample_start_}, std::pair{"間隔", sample_interval_},
+                            std::pair{"人数", sample_count_}}) {
+    inputs->addWidget(new QLabel(QString::fromUtf8(label), page));
+    inputs->addWidget(box);
+  }
+  inputs->addWidget(draw);
+  inputs->addStretch(1);
+  sample_holder_ = new QWidget(page);
+  new QVBoxLayout(sample_holder_);
+  sample_holder_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(inputs);
+  layout->addWidget(sample_holder_, 1);
+  connect(draw, &QPushButton::clicked, this, [this] { ButtonSampleClick(); });
+  return page;
+}
+
+void StatisticsWindow::ButtonSampleClick() {
+  health::sample_rule rule{sample_start_->value(), sample_interval_->value(), {}};
+  if (sample_count_->value() > 0) rule.count = sample_count_->value();
+  ui::guarded(this, [&] {
+    sample_ = health::draw_survey_sample(statistics_.year, folders_, rule);
+    while (QLayoutItem* old = sample_holder_->layout()->takeAt(0)) {
+      delete old->widget();
+      delete old;
+    }
+    auto* view = table_view(sample_holder_, health::survey_sample_table(*sample_), -1);
+    view->setObjectName("SampleTable");
+    sample_holder_->layout()->addWidget(view);
+  });
+}
+
+std::vector<health::table> StatisticsWindow::exported_tables() const {
+  std::vector<health::table> tables = tables_;
+  if (sample_) tables.push_back(health::survey_sample_table(*sample_));
+  return tables;
 }
 
 void StatisticsWindow::show_charts() {
@@ -311,7 +373,7 @@ void StatisticsWindow::export_tables(const QString& caption, const QString& suff
   const QString path = choose_path_(caption, suggested, filter);
   if (path.isEmpty()) return;
   ui::guarded(this, [&] {
-    write(tables_, path.toStdString());
+    write(exported_tables(), path.toStdString());
     ui::dialogs().message(this, QStringLiteral("%1 に書き出しました。").arg(path));
   });
 }

@@ -6,15 +6,18 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "health/statistics.h"
+#include "health/survey_sample.h"
 #include "health/tables.h"
 
 class QChartView;
 class QComboBox;
 class QLabel;
+class QSpinBox;
 class QTabWidget;
 
 namespace statistics {
@@ -35,12 +38,16 @@ class StatisticsWindow : public QDialog {
   void ChartYearPickerChange();
   void ButtonXlsxClick();
   void ButtonCsvClick();
+  void ButtonSampleClick();
 
  private:
   void load(int academic_year);
   void fill_chart_picker();
   void show_tables();
   void show_charts();
+  void show_survey_page(int first);
+  QWidget* sample_page();
+  std::vector<health::table> exported_tables() const;
   void add_page(const QString& title, std::function<QWidget*()> build);
   void build_page(int index);
   void fill_chart(QChartView* view);
@@ -50,6 +57,11 @@ class StatisticsWindow : public QDialog {
   std::vector<std::string> folders_;
   health::school_statistics statistics_;
   std::vector<health::table> tables_;
+  std::optional<health::survey_sample> sample_;  // once drawn, for the year shown
+  QSpinBox* sample_start_ = nullptr;
+  QSpinBox* sample_interval_ = nullptr;
+  QSpinBox* sample_count_ = nullptr;
+  QWidget* sample_holder_ = nullptr;
   QComboBox* year_picker_;
   QComboBox* split_picker_;
   QLabel* chart_year_label_;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <cstdio>
@@ -91,6 +92,26 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
   for (const auto& p : out["problems"]) found = found || p["name"] == "山\"田\\花子";
   EXPECT_TRUE(found);
   EXPECT_FALSE(out["messages"].empty());
+  EXPECT_TRUE(out["dmf_12"].is_null());  // nobody is 12
+}
+
+TEST(Export, TheTwelveYearOldsDmfInJsonAndItsOwnTable) {
+  temp_folder folder;
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1,
+                       {{.id = "1", .birth = "2014/01/10", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}}},
+                        {.id = "2", .birth = "2014/02/10", .values = {{"plaque", "0"}}},
+                        {.id = "3", .birth = "2014/03/10", .values = {{"plaque", "0"}}}});
+  const auto s = compute_statistics(2026, {folder.path()});
+  const json out = json::parse(statistics_json(s));
+  ASSERT_EQ(out["dmf_12"].size(), 3u);
+  EXPECT_EQ(out["dmf_12"][0], json::parse(R"({"sex": "男", "enrolled": 3, "examined": 3, "decayed": 1, "missing": 0,
+      "filled": 0, "per_examinee": {"decayed": 0.33, "missing": 0.0, "filled": 0.0, "dmf": 0.33}})"));
+  EXPECT_TRUE(out["dmf_12"][1]["per_examinee"]["dmf"].is_null());  // no girls
+  const auto tables = statistics_tables(s);
+  const auto dmf = std::find_if(tables.begin(), tables.end(), [](const table& t) { return t.title == dmf_table_title; });
+  ASSERT_NE(dmf, tables.end());
+  EXPECT_EQ(dmf->rows[2][0].text, "計");
+  EXPECT_EQ(dmf->rows[2].back().shown(), "0.33");
 }
 
 TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
@@ -242,6 +263,16 @@ TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   EXPECT_EQ(by_age["rows"][5]["enrolled"], 3);
   EXPECT_EQ(by_age["findings"][0]["counts"][0]["age"], 6);
   EXPECT_EQ(out["rows"][0]["school_year"], 1);
+  EXPECT_FALSE(out.contains("survey_sample"));
+
+  // The growth survey's sample: the six-year-old boys' list from its second.
+  const json sampled = json::parse(
+      output_of("cd '" + folder.path() + "' && '" + report + "' stats --year 2026 --survey-sample 2,5 2>/dev/null"));
+  EXPECT_EQ(sampled["survey_sample"]["interval"], 5);
+  EXPECT_TRUE(sampled["survey_sample"]["count"].is_null());
+  ASSERT_EQ(sampled["survey_sample"]["students"].size(), 1u);
+  EXPECT_EQ(sampled["survey_sample"]["students"][0]["student_id"], "2");
+  EXPECT_EQ(sampled["survey_sample"]["students"][0]["height"], 121.1);
 
   // Two folders together, written to files.
   temp_folder other;
@@ -267,6 +298,8 @@ TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   EXPECT_EQ(exit_of("stats --year 2026 --json"), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --bogus x"), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --by grade"), 2);
+  for (const char* rule : {"1", "0,2", "1,2,0", "1,x", "1,2,3,4", "1,,2"})
+    EXPECT_EQ(exit_of(std::string("stats --year 2026 --survey-sample ") + rule), 2) << rule;
   EXPECT_EQ(exit_of("statistics"), 2);
   EXPECT_EQ(exit_of(""), 2);
   EXPECT_EQ(exit_of("stats --year 2026 --folder '" + (folder / "nowhere") + "'"), 1);

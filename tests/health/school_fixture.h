@@ -23,13 +23,14 @@ struct student {
   field_values values = {};  // the record of the school year written; empty: not examined
   const char* status = "在学";
   const char* name = "生徒";
+  const char* classes = "4-1,3-1,2-1,1-1";  // school years 4 to 1
 };
 
 // One data line: the roster columns, then four school years; only
 // `school_year` holds the student's values, with a check date when any.
 template <class Record>
 std::string data_line(const student& s, int school_year) {
-  std::string line = cohort::cp932(s.id + "," + s.status + ",4-1,3-1,2-1,1-1," + s.name + "," + s.sex + "," + s.birth);
+  std::string line = cohort::cp932(s.id + "," + s.status + "," + s.classes + "," + s.name + "," + s.sex + "," + s.birth);
   for (int year = 1; year <= 4; ++year) {
     Record record{Record::defaults()};
     if (year == school_year && !s.values.empty()) {

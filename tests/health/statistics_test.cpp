@@ -408,6 +408,59 @@ TEST(Statistics, SurveyPercentRoundsHalvesUpExactly) {
   }
 }
 
+TEST(Statistics, RatiosToTwoPlacesRoundHalvesUpExactly) {
+  struct {
+    long long count, of;
+    std::optional<double> ratio;
+  } cases[] = {
+      {201, 200, 1.01},  // 1.005: a binary double is just below it
+      {29, 200, 0.15},   // 0.145, likewise
+      {1, 8, 0.13},      {5, 3, 1.67},
+      {1, 3, 0.33},      {0, 4, 0.0},
+      {3, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.of));
+    EXPECT_EQ(rounded_ratio(c.count, c.of, 2), c.ratio);
+  }
+}
+
+// The permanent teeth of those aged 12 on April 1 (born 2013/04/02 to
+// 2014/04/01), whatever the rows' split.
+TEST(Statistics, DmfOfTheTwelveYearOlds) {
+  temp_folder folder;
+  write_cohort<t_sika>(
+      folder, "歯科08.CSV", 1,
+      {{.id = "1", .birth = "2014/04/01", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}}},
+       {.id = "2", .birth = "2013/04/02",
+        .values = {{"perm_ur_7", "△"}, {"perm_present", "27"}, {"perm_lost", "1"}, {"perm_ul_6", "○"},
+                   {"perm_treated", "1"}, {"deci_ur_e", "Ｃ"}, {"deci_present", "1"}, {"deci_untreated", "1"}}},
+       {.id = "3", .sex = "女", .birth = "2013/05/01",
+        .values = {{"perm_ll_6", "○"}, {"perm_ll_7", "○"}, {"perm_treated", "2"}}},
+       {.id = "4", .sex = "女", .birth = "2013/06/01"},  // not examined
+       {.id = "5", .birth = "2013/04/01", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}}},  // 13
+       {.id = "6", .sex = "女", .birth = "2014/04/02", .values = {{"perm_ur_6", "Ｃ"}, {"perm_untreated", "1"}}}});
+  for (const split by : {split::school_year, split::age}) {
+    const auto s = compute_statistics(year, {folder.path()}, by);
+    ASSERT_TRUE(s.has_age_12());
+    struct {
+      sex_column sex;
+      int enrolled, examined, decayed, missing, filled;
+      double dmf;
+    } cases[] = {{male, 2, 2, 1, 1, 1, 1.5}, {female, 2, 1, 0, 0, 2, 2.0}, {total, 4, 3, 1, 1, 3, 1.67}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(sex_column_label(c.sex));
+      const dmf_figures& d = s.dmf_at_12[static_cast<int>(c.sex)];
+      EXPECT_EQ((std::array{d.enrolled, d.examined, d.decayed, d.missing, d.filled}),
+                (std::array{c.enrolled, c.examined, c.decayed, c.missing, c.filled}));
+      EXPECT_EQ(d.per_examinee(d.dmf()), c.dmf);
+    }
+  }
+  temp_folder none;
+  write_cohort<t_sika>(none, "歯科08.CSV", 1, {{.id = "5", .birth = "2013/04/01"}});
+  EXPECT_FALSE(of(none).has_age_12());
+}
+
 // Every picker value of every field of both records, and the category the
 // survey counts it in: one category for every finding of most fields, only
 // the extremes of 栄養状態, only a dental score of 2, none for the fields the

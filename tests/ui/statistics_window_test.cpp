@@ -1,6 +1,7 @@
 // The statistics window: its tables show the health core's figures cell for
 // cell, the charts tell 男 and 女 apart, exports go through the health core
 // with failures in the error box, and nothing is cut off.
+#include <algorithm>
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -8,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -81,17 +84,26 @@ class StatisticsWindowTest : public testing::Test {
 
 TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   const auto expected = health::statistics_tables(health::compute_statistics(2026, {folder_.path()}));
-  // The survey's two tables share the tab 「調査」.
-  int shared = 0;
-  while (expected[shared].title != health::items_table_title) ++shared;
-  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size()) - 1 + 5);
+  // The survey's tables share the tab 「調査」, each on a tab of its own
+  // there, the growth survey's sample after them.
+  const auto survey_count = std::count_if(expected.begin(), expected.end(), health::is_survey_table);
+  ASSERT_EQ(survey_count, 2);
+  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 5);
+  auto* survey_tabs = find<QTabWidget>("SurveyTabs");
+  ASSERT_EQ(survey_tabs->count(), survey_count + 1);
+  EXPECT_EQ(survey_tabs->tabText(survey_count), "発育状態調査票");
+  int tab = -1, inner = 0;
   for (int t = 0; t < static_cast<int>(expected.size()); ++t) {
     SCOPED_TRACE(expected[t].title);
-    const int tab = t > shared ? t - 1 : t;
-    if (t == shared || t == shared + 1)
+    const bool survey = health::is_survey_table(expected[t]);
+    if (!survey || inner == 0) ++tab;
+    if (survey) {
       EXPECT_EQ(tabs()->tabText(tab), "調査");
-    else
+      EXPECT_EQ(survey_tabs->tabText(inner), QString::fromStdString(expected[t].title));
+      survey_tabs->setCurrentIndex(inner++);
+    } else {
       EXPECT_TRUE(tabs()->tabText(tab).startsWith(QString::fromStdString(expected[t].title)));
+    }
     auto* table = this->table(t);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), static_cast<int>(expected[t].rows.size()));
@@ -201,6 +213,30 @@ TEST_F(StatisticsWindowTest, ExportsWriteTheTablesAndFailuresShowTheErrorBox) {
   answer.clear();  // the user cancels the file dialog
   QTest::mouseClick(find<QPushButton>("ButtonCsv"), Qt::LeftButton);
   EXPECT_EQ(boxes_.shown.size(), 3u);
+}
+
+// The growth survey's sample: drawn by the numbers typed, shown, and
+// exported beside the tables.
+TEST_F(StatisticsWindowTest, SampleTabDrawsByStartAndIntervalAndIsExported) {
+  find<QSpinBox>("SampleStart")->setValue(1);
+  find<QSpinBox>("SampleInterval")->setValue(1);
+  QTest::mouseClick(find<QPushButton>("ButtonSample"), Qt::LeftButton);
+  auto* sample = find<QTableWidget>("SampleTable");
+  ASSERT_EQ(sample->rowCount(), 2);  // boy 2's weight does not read, girl 4 was not measured
+  EXPECT_EQ(cell(sample, 0, "性別"), "男");
+  EXPECT_EQ(cell(sample, 1, "身長(cm)"), "141.5");
+  EXPECT_EQ(ui_testing::clipped_cells(sample), std::vector<std::string>{});
+
+  find<QSpinBox>("SampleStart")->setValue(2);
+  QTest::mouseClick(find<QPushButton>("ButtonSample"), Qt::LeftButton);
+  EXPECT_EQ(find<QTableWidget>("SampleTable")->rowCount(), 0);  // each list has one student
+
+  window_->set_path_chooser([&](const QString&, const QString&, const QString&) {
+    return QString::fromStdString(folder_ / "統計.csv");
+  });
+  QTest::mouseClick(find<QPushButton>("ButtonCsv"), Qt::LeftButton);
+  EXPECT_NE(folder_.read("統計.csv").find("発育状態調査票"), std::string::npos);
+  EXPECT_TRUE(boxes_.kinds() == std::vector<std::string>{"message"});
 }
 
 TEST_F(StatisticsWindowTest, TopRowShowsWhole) {
