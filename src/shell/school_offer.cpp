@@ -9,7 +9,10 @@
 namespace shell {
 
 QString sample_school_source() {
-  QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/norvane/sample-school")};
+  // Installed under share/ on Linux, beside the program on Windows.
+  const QString programs = QCoreApplication::applicationDirPath();
+  QStringList places = {programs + QStringLiteral("/../share/norvane/sample-school"),
+                        programs + QStringLiteral("/sample-school")};
 #ifdef NORVANE_SOURCE_SAMPLE_SCHOOL
   places.append(QStringLiteral(NORVANE_SOURCE_SAMPLE_SCHOOL));
 #endif
