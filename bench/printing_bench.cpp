@@ -1,6 +1,6 @@
 // Printed cards of a whole cohort (550 students, every school year filled
 // in) as one PDF, from the data files to the file written, and the PDF's
-// size a page.
+// size a page; the notices of the cohort's last school year the same way.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,19 +16,36 @@ namespace {
 
 bench::school* made;
 
-void cards(benchmark::State& state, printing::form_kind kind, const char* size_figure) {
-  printing::print_request request;
-  request.kind = kind;
-  request.cohort = bench::cohort_caption_utf8;
-  const std::string path = made->folder + "/cards.pdf";
+// Prints the request into one PDF as often as the bench asks; the pages.
+int print(benchmark::State& state, const printing::print_request& request, const char* size_figure) {
+  const std::string path = made->folder + "/printed.pdf";
   int pages = 0;
   for (auto _ : state) {
     const auto prepared = printing::prepare_document(made->folder, request);
     printing::write_pdf(prepared.doc, path);
     pages = prepared.doc.page_count();
   }
-  if (pages != 550) throw std::runtime_error("the bench school is not what the printing bench expects");
+  if (pages == 0) throw std::runtime_error("the bench school has nothing to print");
   bench::record_outside(size_figure, static_cast<double>(std::filesystem::file_size(path)) / 1024.0 / pages);
+  return pages;
+}
+
+void cards(benchmark::State& state, printing::form_kind kind, const char* size_figure) {
+  printing::print_request request;
+  request.kind = kind;
+  request.cohort = bench::cohort_caption_utf8;
+  if (print(state, request, size_figure) != 550)
+    throw std::runtime_error("the bench school is not what the printing bench expects");
+}
+
+// Every notice of the academic year in which the cohort is in its fourth
+// school year.
+void notices(benchmark::State& state) {
+  printing::print_request request;
+  request.kind = printing::form_kind::notices;
+  request.academic_year = bench::cohort_admission_year + 3;
+  request.notice_year = request.academic_year, request.notice_month = 6, request.notice_day = 1;
+  state.counters["pages"] = print(state, request, "notices_kb_a_page");
 }
 
 }  // namespace
@@ -44,9 +61,12 @@ int main(int argc, char** argv) {
   bench::timed(benchmark::RegisterBenchmark("dental_cards_550", [](benchmark::State& state) {
     cards(state, printing::form_kind::dental_cards, "dental_cards_kb_a_page");
   }))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("notices_of_a_year", notices))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"general_cards_550", "", 0, 5000},
                                                {"dental_cards_550", "", 0, 5000},
+                                               {"notices_of_a_year", "", 0, 5000},
+                                               {"notices_kb_a_page", "", 0, 60, "KB"},
                                                {"general_cards_kb_a_page", "", 0, 60, "KB"},
                                                {"dental_cards_kb_a_page", "", 0, 60, "KB"}});
   bench::remove_school(school);

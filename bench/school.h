@@ -9,6 +9,7 @@
 namespace bench {
 
 inline constexpr const char* cohort_caption_utf8 = "平成21年度";
+inline constexpr int cohort_admission_year = 2009;
 
 struct school {
   std::string folder;                     // UTF-8 path

@@ -123,10 +123,16 @@ class canvas {
     if (s.isEmpty()) return;
     const double pad = std::min(0.8, w / 8);
     const QRectF r = area(x + pad, y + 0.2, std::max(0.1, w - 2 * pad), std::max(0.1, h - 0.4));
-    const bool wrap = wraps == wrapping::always || (wraps == wrapping::when_long && reads_larger_wrapped(s, f, r, align));
-    const bool lines = wrap || s.contains(QLatin1Char('\n'));
-    const int flags = align | (wrap ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
-    const fit& fitted = fit_of(s, f, r, flags, lines, wrap);
+    // Labels break where they hold a line break; long texts wrap when asked.
+    bool lines = wraps == wrapping::always || s.contains(QLatin1Char('\n'));
+    int flags = align | (wraps == wrapping::always ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
+    fit fitted = fit_of(s, f, r, flags, lines, wraps == wrapping::always);
+    // A text that one line shrinks is set in lines when it reads larger so.
+    if (wraps == wrapping::when_long && !lines && read_size(fitted, r) < 0.8 * f.pointSizeF()) {
+      const int wrapped_flags = align | Qt::TextWordWrap;
+      const fit wrapped = fit_of(s, f, r, wrapped_flags, true, true);
+      if (read_size(wrapped, r) > read_size(fitted, r)) fitted = wrapped, flags = wrapped_flags, lines = true;
+    }
     f.setPointSizeF(fitted.points);
     p_.setFont(f);
     p_.setPen(Qt::black);
@@ -160,14 +166,6 @@ class canvas {
   // The size a fitted text reads at, its squeeze counted in.
   static double read_size(const fit& fitted, const QRectF& r) {
     return fitted.points * std::min(1.0, r.width() / fitted.need.width());
-  }
-
-  // Whether a text that one line would shrink reads larger in lines.
-  bool reads_larger_wrapped(const QString& s, const QFont& f, const QRectF& r, int align) {
-    if (s.contains(QLatin1Char('\n'))) return false;
-    const double one_line = read_size(fit_of(s, f, r, align | Qt::TextSingleLine, false, false), r);
-    if (one_line >= 0.8 * f.pointSizeF()) return false;
-    return read_size(fit_of(s, f, r, align | Qt::TextWordWrap, true, true), r) > one_line;
   }
 
   const fit& fit_of(const QString& s, QFont f, const QRectF& r, int flags, bool lines, bool wrap) {
