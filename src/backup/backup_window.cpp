@@ -4,10 +4,11 @@
 #include <QGridLayout>
 #include <QLocale>
 
+#include "cohort/calendar.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "ui/clock.h"
-#include "ui/cohort_lock.h"
+#include "ui/roster_locks.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"
 
@@ -95,12 +96,19 @@ void BackupWindow::BitBtn1Click() {
     }
     const std::string file_name = file_picker_->currentText().toStdString();
     const std::string taken = cohort::clock_text(backups_[row].taken);
-    // A screen of this or another program instance has the file open.
-    ui::cohort_lock lock;
-    if (const auto holder = lock.take(cohort::resolve_path(work_folder_, file_name))) {
-      ui::dialogs().message(this, QString::fromStdString(cohort::text::restore_refused_open(file_name, holder->toStdString())));
-      return;
-    }
+    // A screen or a change of this or another program instance has the
+    // file, or the cohort a roster or class list belongs to, open.
+    const cohort::clock_time now = ui::now();
+    ui::roster_locks locks;
+    for (const auto& guard : cohort::restore_guards(work_folder_, file_name, cohort::academic_year_of(now.year, now.month)))
+      if (const auto holder = locks.take(guard)) {
+        // A roster or class list is named with the data file of its cohort that is open.
+        const std::string open = guard == cohort::resolve_path(work_folder_, file_name)
+                                     ? file_name
+                                     : file_name + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
+        ui::dialogs().message(this, QString::fromStdString(cohort::text::restore_refused_open(open, *holder)));
+        return;
+      }
     if (ui::dialogs().confirm(this, QString::fromStdString(cohort::text::restore_question(file_name, taken))) !=
         ui::answer::yes)
       return;

@@ -11,11 +11,15 @@
 #include <tuple>
 #include <utility>
 
+#include "cohort/calendar.h"
+#include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "cohort/platform/clock.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/records.h"
+#include "cohort/session.h"
 
 namespace cohort {
 
@@ -162,25 +166,38 @@ bool newer(const backup_entry& a, const backup_entry& b) {
   return a.same_second > b.same_second;
 }
 
+// Backups taken before they kept their file's folder lie at the top of
+// backup/: a class list's or a roster's is known by its name, which names
+// no file at the top of the working folder but a roster or one in class/.
+bool flat_class_backup(const std::string& work_folder, const std::string& name) {
+  if (file_readable(resolve_path(work_folder, name))) return false;
+  return name.starts_with("入学") || file_readable(resolve_path(work_folder, "class/" + name));
+}
+
 // Every name in the backup folder that is a backup of the data file at
-// `relative` in the working folder, whatever it is on disk.
+// `relative` in the working folder, whatever it is on disk; a class list's
+// flat backups of old too.
 std::vector<backup_entry> backup_names(const std::string& work_folder, const std::string& relative) {
   std::vector<backup_entry> found;
   const data_place place = place_of(relative);
-  const std::string folder = backup_folder(work_folder, place.folder);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(platform::fs_path(folder), error)) {
-    const std::string name = platform::utf8_of(entry.path().filename());
-    const auto parsed = parse_backup_name(name);
-    if (!parsed || parsed->stem != place.stem || parsed->extension != place.extension) continue;
-    backup_entry backup;
-    // Joined as every other path is: the system's own join may use another separator.
-    backup.path = folder + "/" + name;
-    backup.file_name = name;
-    backup.taken = parsed->taken;
-    backup.sequence = parsed->sequence;
-    backup.same_second = parsed->same_second;
-    found.push_back(std::move(backup));
+  std::vector<std::string> folders = {backup_folder(work_folder, place.folder)};
+  if (place.folder == "class/" && flat_class_backup(work_folder, place.stem + place.extension))
+    folders.push_back(backup_folder(work_folder));
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(platform::fs_path(folder), error)) {
+      const std::string name = platform::utf8_of(entry.path().filename());
+      const auto parsed = parse_backup_name(name);
+      if (!parsed || parsed->stem != place.stem || parsed->extension != place.extension) continue;
+      backup_entry backup;
+      // Joined as every other path is: the system's own join may use another separator.
+      backup.path = folder + "/" + name;
+      backup.file_name = name;
+      backup.taken = parsed->taken;
+      backup.sequence = parsed->sequence;
+      backup.same_second = parsed->same_second;
+      found.push_back(std::move(backup));
+    }
   }
   return found;
 }
@@ -338,11 +355,26 @@ std::vector<std::string> backed_up_files(const std::string& work_folder) {
     const auto parsed = parse_backup_name(platform::utf8_of(entries->path().filename()));
     if (!parsed) continue;
     const std::string folder = platform::utf8_of(entries->path().parent_path().lexically_relative(root).generic_u8string());
-    names.push_back((folder == "." ? "" : folder + "/") + parsed->stem + parsed->extension);
+    const std::string name = parsed->stem + parsed->extension;
+    if (folder == "." && flat_class_backup(work_folder, name)) names.push_back("class/" + name);
+    else names.push_back((folder == "." ? "" : folder + "/") + name);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+std::vector<std::string> restore_guards(const std::string& work_folder, const std::string& data_file,
+                                        int academic_year) {
+  const data_place place = place_of(data_file);
+  std::optional<std::string> nendo;
+  if (place.folder == "class/" && place.stem.starts_with("入学")) {
+    nendo = place.stem.substr(std::string_view("入学").size());
+  } else if (place.folder == "class/" && !place.stem.empty() && place.stem[0] >= '1' && place.stem[0] <= '4') {
+    if (const auto caption = cohort_in_school_year(academic_year, place.stem[0] - '0')) nendo = nendo_of(cp932(*caption));
+  }
+  if (!nendo) return {resolve_path(work_folder, data_file)};
+  return {data_path<t_sokutei>(work_folder, *nendo), data_path<t_sika>(work_folder, *nendo)};
 }
 
 void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,

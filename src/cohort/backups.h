@@ -79,6 +79,13 @@ std::vector<backup_entry> list_backups(const std::string& work_folder, const std
 // ("class/1-1.CSV", "身体07.CSV"), in name order.
 std::vector<std::string> backed_up_files(const std::string& work_folder);
 
+// The data files (UTF-8 paths) whose locks a restore of `data_file` must
+// hold: a data file's own; for a roster, its cohort's measurement and dental
+// files; for a class list, those of the cohort in the class's school year in
+// `academic_year`.
+std::vector<std::string> restore_guards(const std::string& work_folder, const std::string& data_file,
+                                        int academic_year);
+
 // Puts the backup's bytes back in place of the data file (work_folder joined
 // with data_file, whose folder is made again when it has gone), first
 // keeping the current data file as a backup. The chosen backup is never

@@ -16,7 +16,9 @@ std::array<std::string, N> cp932_defaults(std::span<const field_description, N> 
 
 // 転出 beside 退学: a student who moved to another school has left too.
 constexpr const char* statuses[] = {"在学", "退学", "転入", "転出"};
-constexpr const char* left_statuses[] = {"退学", "転出"};
+// A student who stays in their school year (原級留置) goes on in the cohort
+// below; their row in their first cohort is no longer counted.
+constexpr const char* left_statuses[] = {"退学", "転出", "原級留置"};
 
 }  // namespace
 

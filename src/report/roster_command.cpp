@@ -14,6 +14,7 @@
 #include "cohort/files.h"
 #include "report/commands.h"
 #include "cohort/calendar.h"
+#include "roster/folder.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
 #ifdef NORVANE_REPORT_FORMS
@@ -93,9 +94,15 @@ std::unique_ptr<roster::lock_taker> locks() {
 #endif
 }
 
-// Prints the outcome of a change; its exit code.
-int finish(const roster::change_result& result) {
+// Prints the outcome of a change, or with --check what it would change; its
+// exit code.
+int finish(const roster::change_result& result, const options& opts) {
   for (const auto& problem : result.problems) say(problem);
+  if (opts.check && result.problems.empty()) {
+    for (const auto& line : result.preview) print(line);
+    print("確認のみで、何も書き込んでいません。");
+    return exit_done;
+  }
   if (!result.done) {
     say("何も書き込みませんでした。");
     return exit_failed;
@@ -154,7 +161,7 @@ int list_change(const options& opts, MakePreview make_preview, const std::string
   const auto preview = make_preview(folder, list, std::get<roster::column_match>(columns));
   if (opts.check) return print_check(preview, heading, rows_of(preview));
   const auto lock = locks();
-  return finish(write(folder, preview, *lock));
+  return finish(write(folder, preview, *lock), opts);
 }
 
 int import_command(const options& opts) {
@@ -190,13 +197,28 @@ std::optional<int> year_of(const options& opts) {
   return number;
 }
 
+// The IDs of every --stay, each a list split at commas.
+std::set<std::string> staying_of(const options& opts) {
+  std::set<std::string> ids;
+  const auto given = opts.values.find("--stay");
+  if (given == opts.values.end()) return ids;
+  for (const auto& list : given->second)
+    for (std::size_t start = 0; start <= list.size();) {
+      const auto comma = std::min(list.find(',', start), list.size());
+      if (comma > start) ids.insert(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+  return ids;
+}
+
 int promote_command(const options& opts) {
   const auto year = year_of(opts);
   if (!year) return wrong_usage("--year で新しい年度を西暦で指定してください（例：--year 2027）。");
+  const auto staying = staying_of(opts);
   return list_change(
       opts,
       [&](const std::string& folder, const roster::office_list& list, const roster::column_match& columns) {
-        return roster::preview_promotion(folder, *year, list, columns);
+        return roster::preview_promotion(folder, *year, list, columns, staying);
       },
       "行\t学籍番号\tクラス\t番号\t入学年度",
       [](const roster::promotion_preview& preview) {
@@ -204,6 +226,7 @@ int promote_command(const options& opts) {
         for (const auto& row : preview.rows) {
           std::string text = std::to_string(row.line) + "\t" + row.student_id + "\t" + row.class_name + "\t" +
                              (row.number > 0 ? std::to_string(row.number) : "") + "\t" + row.caption;
+          if (preview.staying.contains(row.student_id)) text += "\t原級留置";
           for (const auto& problem : row.problems) text += "\t※" + problem;
           rows.push_back(std::move(text));
         }
@@ -214,6 +237,15 @@ int promote_command(const options& opts) {
       [](const std::string& folder, const roster::promotion_preview& preview, roster::lock_taker& lock) {
         return roster::write_promotion(folder, preview, lock);
       });
+}
+
+roster::mode how(const options& opts) { return opts.check ? roster::mode::check : roster::mode::write; }
+
+std::string today() {
+  const auto now = cohort::local_now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", now.year, now.month, now.day);
+  return text;
 }
 
 std::optional<std::string> required(const options& opts, const std::string& name, int& code) {
@@ -231,14 +263,10 @@ int add_command(const options& opts) {
   const roster::student s = roster::normalised({*id, opts.value("--name").value_or(""), opts.value("--kana").value_or(""),
                                                  opts.value("--sex").value_or(""), opts.value("--birth").value_or(""), "",
                                                  *klass, opts.value("--number").value_or("")});
-  const std::string folder = opts.folder();
-  if (opts.check) {
-    const auto problems = roster::new_student_problems(folder, *caption, s);
-    for (const auto& problem : problems) say(problem);
-    return problems.empty() ? exit_done : exit_failed;
-  }
   const auto lock = locks();
-  return finish(roster::add_student(folder, *caption, s, *lock));
+  return finish(roster::add_student(opts.folder(), *caption, s, opts.value("--date").value_or(today()), *lock,
+                                    cohort::local_now(), how(opts)),
+                opts);
 }
 
 int leave_command(const options& opts) {
@@ -252,7 +280,21 @@ int leave_command(const options& opts) {
   const auto lock = locks();
   return finish(roster::leave_student(opts.folder(), *caption, *id,
                                       kind == "退学" ? roster::leaving::withdrawn : roster::leaving::transferred_out,
-                                      *date, *lock));
+                                      *date, *lock, cohort::local_now(), how(opts)),
+                opts);
+}
+
+int repeat_command(const options& opts) {
+  int code = exit_done;
+  const auto caption = required(opts, "--cohort", code);
+  const auto id = required(opts, "--id", code);
+  const auto klass = required(opts, "--class", code);
+  if (code != exit_done) return code;
+  const auto lock = locks();
+  return finish(roster::repeat_year(opts.folder(), *caption, *id, *klass,
+                                    roster::files::number_of(opts.value("--number").value_or("")),
+                                    opts.value("--date").value_or(today()), *lock, cohort::local_now(), how(opts)),
+                opts);
 }
 
 int correct_command(const options& opts) {
@@ -264,7 +306,7 @@ int correct_command(const options& opts) {
   if (!fix.name && !fix.kana && !fix.sex && !fix.birth_date)
     return wrong_usage("直す項目（--name、--kana、--sex、--birth）を指定してください。");
   const auto lock = locks();
-  return finish(roster::correct_student(opts.folder(), *caption, *id, fix, *lock));
+  return finish(roster::correct_student(opts.folder(), *caption, *id, fix, *lock, cohort::local_now(), how(opts)), opts);
 }
 
 int archive_command(const options& opts) {
@@ -272,7 +314,7 @@ int archive_command(const options& opts) {
   const auto caption = required(opts, "--cohort", code);
   if (code != exit_done) return code;
   const auto lock = locks();
-  return finish(roster::archive_cohort(opts.folder(), *caption, *lock));
+  return finish(roster::archive_cohort(opts.folder(), *caption, *lock, cohort::local_now(), how(opts)), opts);
 }
 
 int archived_command(const options& opts) {
@@ -283,12 +325,13 @@ int archived_command(const options& opts) {
 
 const subcommand subcommands[] = {
     {"import", {"--cohort", "--folder", "--column"}, 1, true, import_command},
-    {"promote", {"--year", "--folder", "--column"}, 1, true, promote_command},
-    {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--folder"}, 0, true,
-     add_command},
-    {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, false, leave_command},
-    {"correct", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--folder"}, 0, false, correct_command},
-    {"archive", {"--cohort", "--folder"}, 0, false, archive_command},
+    {"promote", {"--year", "--stay", "--folder", "--column"}, 1, true, promote_command},
+    {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--date", "--folder"}, 0,
+     true, add_command},
+    {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, true, leave_command},
+    {"correct", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--folder"}, 0, true, correct_command},
+    {"repeat", {"--cohort", "--id", "--class", "--number", "--date", "--folder"}, 0, true, repeat_command},
+    {"archive", {"--cohort", "--folder"}, 0, true, archive_command},
     {"archived", {"--folder"}, 0, false, archived_command},
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "cohort/calendar.h"
@@ -39,6 +40,57 @@ std::string date_text(int year, int month, int day) {
 
 bool has_left(const roster_entry& entry) { return cohort::has_left(cohort::to_cp932(entry.status).value_or("")); }
 
+// The status and date as the status field keeps them: "退学 2027/05/10".
+std::string dated_status(const char* status, const std::string& day) { return cohort::cp932(std::string(status) + " " + day); }
+
+// Plans the student of `caption` joining the cohort admitted a year later in
+// `class_name`; their new roster line, or nothing with the reasons added to
+// problems. Their class-list line is the caller's.
+std::optional<files::roster_line> plan_repeat(plan& changes, std::string_view caption, std::string_view student_id,
+                                              std::string_view class_name, const std::string& day,
+                                              std::vector<std::string>& problems) {
+  const auto admitted = cohort::admission_year(caption);
+  const auto below = admitted ? cohort::cohort_caption(*admitted + 1) : std::nullopt;
+  if (!below) {
+    problems.push_back("「" + std::string(caption) + "」の次の入学年度がありません");
+    return std::nullopt;
+  }
+  auto student = files::find_student(changes, caption, student_id, problems);
+  if (!student) return std::nullopt;
+  if (cohort::has_left(student->line.status))
+    problems.push_back("学籍番号「" + std::string(student_id) + "」は「" + files::shown(student->line.status) + "」です");
+  const auto below_lines = changes.lines(files::roster_path(changes.folder(), *below));
+  if (!below_lines)
+    problems.push_back(*below + "の名簿がありません（先に新入生の名簿を取り込んで下さい）");
+  else if (files::line_of_student(*below_lines, student_id))
+    problems.push_back("学籍番号「" + std::string(student_id) + "」は" + *below + "の名簿にすでにあります");
+  const int year = class_name.empty() ? 0 : class_name[0] - '0';
+  if (const auto problem = files::class_name_problem(class_name)) problems.push_back(*problem);
+  else if (student->line.classes[year - 1].empty())
+    problems.push_back("学籍番号「" + std::string(student_id) + "」は" + std::to_string(year) +
+                       "年生になったことがないため、" + std::to_string(year) + "年生に留め置けません（クラス「" +
+                       std::string(class_name) + "」）");
+  if (!problems.empty()) return std::nullopt;
+
+  files::roster_line joined = student->line;
+  joined.status = cohort::cp932("在学");
+  joined.classes[year - 1] = cohort::cp932(class_name);
+  for (int later = year + 1; later <= school_years; ++later) joined.classes[later - 1].clear();
+  const std::string path = files::roster_path(changes.folder(), *below);
+  auto lines = *below_lines;
+  lines.push_back(files::format_roster_line(joined));
+  const int row = static_cast<int>(lines.size());
+  changes.replace(path, std::move(lines));
+  files::plan_data_rows(changes, *below, {{row, joined}});
+  // The years before the one repeated go along; the repeated year is recorded anew.
+  files::plan_records_copied(changes, {std::string(caption), student->row}, {*below, row}, year - 1);
+  changes.lock_cohort(files::nendo_of_caption(*below));
+
+  student->line.status = dated_status("原級留置", day);
+  files::plan_roster_line(changes, caption, *student, {cohort::status});
+  return joined;
+}
+
 }  // namespace
 
 // ---- April: moving up a year ---------------------------------------------
@@ -60,11 +112,15 @@ void check_promotion(const std::string& folder, promotion_preview& preview) {
   for (const auto& [caption, year] : cohorts_in_school(folder, preview.academic_year))
     for (auto& entry : read_roster(folder, caption)) {
       std::string id = entry.student_id;
-      if (!id.empty()) students.emplace(std::move(id), in_school{caption, year, std::move(entry)});
+      if (id.empty()) continue;
+      // A student who repeated a year is in two cohorts: the one they are in counts.
+      const auto [found, fresh] = students.emplace(id, in_school{caption, year, entry});
+      if (!fresh && has_left(found->second.entry) && !has_left(entry)) found->second = {caption, year, std::move(entry)};
     }
 
   std::map<std::string, int> first_line_of_id;
   std::map<std::pair<std::string, int>, int> first_line_of_number;
+  std::erase_if(preview.problems, [](const std::string& p) { return p.starts_with("原級留置の学籍番号"); });
   for (auto& row : preview.rows) {
     row.problems.clear();
     row.caption.clear();
@@ -88,10 +144,21 @@ void check_promotion(const std::string& folder, promotion_preview& preview) {
     row.caption = found->second.caption;
     if (has_left(found->second.entry))
       row.problems.push_back("学籍番号「" + row.student_id + "」は「" + found->second.entry.status + "」です");
-    if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != found->second.school_year)
+    const bool stays = preview.staying.contains(row.student_id);
+    const int school_year = found->second.school_year - (stays ? 1 : 0);
+    if (stays && school_year < 1)
+      row.problems.push_back("学籍番号「" + row.student_id + "」は新入生のため、原級留置にできません");
+    else if (stays && !cohort::file_readable(files::roster_path(
+                          folder, cohort::cohort_in_school_year(preview.academic_year, school_year).value_or(""))))
+      row.problems.push_back("原級留置の生徒が入る" + std::to_string(school_year) + "年生の名簿がありません");
+    else if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != school_year)
       row.problems.push_back(row.caption + "の生徒は" + std::to_string(preview.academic_year) + "年度に" +
-                             std::to_string(found->second.school_year) + "年生です（クラス「" + row.class_name + "」）");
+                             std::to_string(school_year) + "年生です" + (stays ? "（原級留置）" : "") + "（クラス「" +
+                             row.class_name + "」）");
   }
+  for (const auto& id : preview.staying)
+    if (!first_line_of_id.contains(id))
+      preview.problems.push_back("原級留置の学籍番号「" + id + "」に新しい年度のクラスがありません");
   preview.unplaced.clear();
   for (const auto& [id, student] : students)
     if (!first_line_of_id.contains(id) && !has_left(student.entry))
@@ -101,16 +168,18 @@ void check_promotion(const std::string& folder, promotion_preview& preview) {
   });
 }
 
-promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows) {
+promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows,
+                                    const std::set<std::string>& staying) {
   promotion_preview preview;
   preview.academic_year = academic_year;
   preview.rows = std::move(rows);
+  preview.staying = staying;
   check_promotion(folder, preview);
   return preview;
 }
 
 promotion_preview preview_promotion(const std::string& folder, int academic_year, const office_list& list,
-                                    const column_match& columns) {
+                                    const column_match& columns, const std::set<std::string>& staying) {
   std::vector<placement> rows;
   std::vector<std::string> problems;
   if (columns.heading_row < 0) problems.push_back("見出しの行（学籍番号・組など）が見つかりません");
@@ -125,14 +194,14 @@ promotion_preview preview_promotion(const std::string& folder, int academic_year
                       class_name_of(files::cell(cells, columns[column::grade]), files::cell(cells, columns[column::class_name])),
                       files::number_of(files::cell(cells, columns[column::number])), {}, {}});
     }
-  auto preview = preview_promotion(folder, academic_year, std::move(rows));
+  auto preview = preview_promotion(folder, academic_year, std::move(rows), staying);
   preview.source = list.source;
-  preview.problems = std::move(problems);
+  preview.problems.insert(preview.problems.begin(), problems.begin(), problems.end());
   return preview;
 }
 
 change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
-                              const cohort::clock_time& now) {
+                              const cohort::clock_time& now, mode how) {
   promotion_preview checked = preview;
   check_promotion(folder, checked);
   change_result result;
@@ -153,16 +222,26 @@ change_result write_promotion(const std::string& folder, const promotion_preview
     changes.move(path, kept_folder + path.substr(path.rfind('/') + 1));
   }
 
-  // Each moved student's class of the new school year, cohort by cohort.
+  // Each moved student's class of the new school year, cohort by cohort;
+  // those who stay join the cohort below.
   std::map<std::string, std::vector<files::numbered_line>> moved;
+  std::map<std::string, std::string> class_list_lines;  // by ID
+  const std::string first_day = std::to_string(checked.academic_year) + "/04/01";
   for (const auto& row : checked.rows) {
+    if (checked.staying.contains(row.student_id)) {
+      const auto joined = plan_repeat(changes, row.caption, row.student_id, row.class_name, first_day, result.problems);
+      if (joined) class_list_lines[row.student_id] = files::class_list_line(*joined);
+      continue;
+    }
     std::vector<std::string> unused;
     auto student = files::find_student(changes, row.caption, row.student_id, unused);
     const int year = row.class_name[0] - '0';
     student->line.classes[year - 1] = cohort::cp932(row.class_name);
     student->columns = {cohort::class_y1 - (year - 1)};
+    class_list_lines[row.student_id] = files::class_list_line(student->line);
     moved[row.caption].push_back(*student);
   }
+  if (!result.problems.empty()) return result;
   for (const auto& [caption, students] : moved) {
     const std::string path = files::roster_path(folder, caption);
     auto lines = *changes.lines(path);
@@ -174,12 +253,9 @@ change_result write_promotion(const std::string& folder, const promotion_preview
 
   // The new class lists in number order; unnumbered students after, in list order.
   std::map<std::string, std::vector<std::pair<int, std::string>>> lists;
-  for (const auto& row : checked.rows) {
-    std::vector<std::string> unused;
-    const auto student = files::find_student(changes, row.caption, row.student_id, unused);
+  for (const auto& row : checked.rows)
     lists[row.class_name].emplace_back(row.number > 0 ? row.number : cohort::max_students + 1,
-                                       files::class_list_line(student->line));
-  }
+                                       class_list_lines.at(row.student_id));
   std::vector<std::string> class_txt;
   for (auto& [name, entries] : lists) {
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -189,7 +265,7 @@ change_result write_promotion(const std::string& folder, const promotion_preview
     class_txt.push_back(cohort::cp932(name));
   }
   changes.replace(cohort::class_txt_path(folder), std::move(class_txt));
-  result = changes.apply(locks, now);
+  result = changes.apply(locks, now, how);
   if (result.done)
     for (const auto& student : checked.unplaced)
       result.notes.push_back(student.caption + " " + student.entry.student_id + " " + student.entry.name +
@@ -200,7 +276,8 @@ change_result write_promotion(const std::string& folder, const promotion_preview
 // ---- Leaving ---------------------------------------------------------------
 
 change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
-                            leaving kind, std::string_view date, lock_taker& locks, const cohort::clock_time& now) {
+                            leaving kind, std::string_view date, lock_taker& locks, const cohort::clock_time& now,
+                            mode how) {
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
@@ -210,10 +287,37 @@ change_result leave_student(const std::string& folder, std::string_view caption,
   plan changes(folder);
   auto student = files::find_student(changes, caption, student_id, result.problems);
   if (!student) return result;
-  const char* status = kind == leaving::withdrawn ? "退学" : "転出";
-  student->line.status = cohort::cp932(std::string(status) + " " + *day);
+  student->line.status = dated_status(kind == leaving::withdrawn ? "退学" : "転出", *day);
   files::plan_roster_line(changes, caption, *student, {cohort::status});
-  return changes.apply(locks, now);
+  return changes.apply(locks, now, how);
+}
+
+change_result repeat_year(const std::string& folder, std::string_view caption, std::string_view student_id,
+                          std::string_view class_name, int number, std::string_view date, lock_taker& locks,
+                          const cohort::clock_time& now, mode how) {
+  change_result result;
+  const auto day = normalised_date(date);
+  if (!day) {
+    result.problems.push_back("日付「" + std::string(date) + "」は日付として読めません");
+    return result;
+  }
+  if (number < 0) {
+    result.problems.push_back("番号が数ではありません");
+    return result;
+  }
+  plan changes(folder);
+  const auto joined = plan_repeat(changes, caption, student_id, class_name, *day, result.problems);
+  if (!joined) return result;
+  // Out of the class they were in this year, into the one they stay in.
+  files::plan_class_list_removal(changes, joined->student_id);
+  files::plan_class_list_line(changes, class_name, *joined, number);
+  files::plan_classes_listed(changes, {std::string(class_name)});
+  result = changes.apply(locks, now, how);
+  if (result.done)
+    result.notes.push_back(std::string(student_id) + " は" + *cohort::cohort_caption(*cohort::admission_year(caption) + 1) +
+                           "の" + std::string(class_name) + "に移りました。" + std::string(caption) +
+                           "の行と記録はそのまま残ります。");
+  return result;
 }
 
 // ---- Graduated cohorts ----------------------------------------------------
@@ -237,7 +341,7 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
 }
 
 change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
-                             const cohort::clock_time& now) {
+                             const cohort::clock_time& now, mode how) {
   change_result result;
   const auto admitted = cohort::admission_year(caption);
   if (!admitted) {
@@ -267,7 +371,7 @@ change_result archive_cohort(const std::string& folder, std::string_view caption
   if (const std::string details = cohort::resolve_path(folder, cohort::school_details_file); cohort::file_readable(details))
     changes.replace(target + "/" + cohort::school_details_file, cohort::read_lines(details));
   changes.lock_cohort(nendo);
-  result = changes.apply(locks, now);
+  result = changes.apply(locks, now, how);
   if (result.done) result.notes.push_back(std::string(caption) + "を " + std::string(graduates_folder) + "/" +
                                           std::string(caption) + " に移しました。記録は " +
                                           date_text(*admitted + school_years + years_kept_after_graduation, 3, 31) +

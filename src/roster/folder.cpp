@@ -40,7 +40,39 @@ void plan_data_file_rows(plan& changes, std::string_view caption, const std::vec
   changes.replace(path, std::move(*lines));
 }
 
+template <class Record>
+void plan_data_file_records(plan& changes, const data_row& from, const data_row& to, int last_year) {
+  const std::string from_path = cohort::data_path<Record>(changes.folder(), nendo_of_caption(from.caption));
+  const std::string to_path = cohort::data_path<Record>(changes.folder(), nendo_of_caption(to.caption));
+  const auto from_lines = changes.lines(from_path);
+  auto to_lines = changes.lines(to_path);
+  if (!from_lines || !to_lines || from.row > static_cast<int>(from_lines->size()) ||
+      to.row > static_cast<int>(to_lines->size()))
+    return;
+  auto table = std::make_unique<cohort::t_nendo_tab<Record>>();
+  table->parse(1, (*from_lines)[from.row - 1]);
+  table->parse(2, (*to_lines)[to.row - 1]);
+  for (int year = 1; year <= last_year; ++year) table->set_record(2, year, table->record(1, year));
+  (*to_lines)[to.row - 1] = table->line(2);
+  changes.replace(to_path, std::move(*to_lines));
+}
+
 }  // namespace
+
+void plan_records_copied(plan& changes, const data_row& from, const data_row& to, int last_year) {
+  plan_data_file_records<cohort::t_sokutei>(changes, from, to, last_year);
+  plan_data_file_records<cohort::t_sika>(changes, from, to, last_year);
+}
+
+void plan_class_list_removal(plan& changes, std::string_view student_id) {
+  for (const auto& class_name : class_names(changes.folder())) {
+    const std::string path = class_list_path(changes.folder(), class_name);
+    auto lines = path.empty() ? std::nullopt : changes.lines(path);
+    if (!lines) continue;
+    const auto removed = std::erase_if(*lines, [&](const std::string& l) { return id_of_class_list_line(l) == student_id; });
+    if (removed > 0) changes.replace(path, std::move(*lines));
+  }
+}
 
 std::string shown(std::string_view cp932) { return cohort::from_cp932_lossy(cp932); }
 

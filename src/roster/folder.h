@@ -69,6 +69,17 @@ struct numbered_line {
 };
 void plan_data_rows(plan& changes, std::string_view caption, const std::vector<numbered_line>& rows);
 
+// Plans the records of school years 1..last_year of a row of one cohort's
+// data files copied into a row of another's, where both files exist.
+struct data_row {
+  std::string caption;  // UTF-8
+  int row = 0;          // from 1
+};
+void plan_records_copied(plan& changes, const data_row& from, const data_row& to, int last_year);
+
+// Plans the student's line out of every class list of Class.TXT.
+void plan_class_list_removal(plan& changes, std::string_view student_id_cp932);
+
 // The student's roster line in the cohort, as the plan has it; nothing,
 // with the reason added to problems, when there is none.
 std::optional<numbered_line> find_student(const plan& changes, std::string_view caption, std::string_view student_id,

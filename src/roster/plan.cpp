@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/records.h"
 #include "cohort/session.h"
@@ -78,7 +79,53 @@ void at_once(std::size_t count, Step step, std::size_t alone = 0) {
   if (failure) std::rethrow_exception(failure);
 }
 
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+    fields.push_back(line.substr(start, comma - start));
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// How one line changes: field by field when the line keeps its fields, else whole.
+void describe_line(std::vector<std::string>& out, const std::string& at, const std::optional<std::string>& before,
+                   const std::string& after) {
+  using cohort::from_cp932_lossy;
+  if (!before) {
+    out.push_back(at + "を加える：" + from_cp932_lossy(after));
+    return;
+  }
+  const auto old_fields = fields_of(*before), new_fields = fields_of(after);
+  if (old_fields.size() != new_fields.size()) {
+    out.push_back(at + "：" + from_cp932_lossy(*before) + " → " + from_cp932_lossy(after));
+    return;
+  }
+  for (std::size_t f = 0; f < new_fields.size(); ++f)
+    if (old_fields[f] != new_fields[f])
+      out.push_back(at + " " + std::to_string(f + 1) + " 列目：「" + from_cp932_lossy(old_fields[f]) + "」→「" +
+                    from_cp932_lossy(new_fields[f]) + "」");
+}
+
 }  // namespace
+
+std::vector<std::string> plan::described() const {
+  std::vector<std::string> out;
+  const auto relative = [this](const std::string& path) { return path.substr(folder_.size() + 1); };
+  for (const auto& [from, to] : moves_) out.push_back("移す：" + relative(from) + " → " + relative(to));
+  for (const auto& path : order_) {
+    const auto before = cohort::file_readable(path) ? cohort::read_lines(path) : std::vector<std::string>{};
+    const auto& after = replaced_.at(path);
+    if (!cohort::file_readable(path)) out.push_back("新しく作る：" + relative(path));
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const auto old = i < before.size() ? std::optional(before[i]) : std::nullopt;
+      if (old != after[i]) describe_line(out, relative(path) + " " + std::to_string(i + 1) + " 行目", old, after[i]);
+    }
+    for (std::size_t i = after.size(); i < before.size(); ++i)
+      out.push_back(relative(path) + " " + std::to_string(i + 1) + " 行目を除く");
+  }
+  return out;
+}
 
 std::optional<std::vector<std::string>> plan::lines(const std::string& path) const {
   if (const auto planned = replaced_.find(path); planned != replaced_.end()) return planned->second;
@@ -97,8 +144,20 @@ void plan::lock_cohort(const std::string& nendo) {
   if (std::find(nendos_.begin(), nendos_.end(), nendo) == nendos_.end()) nendos_.push_back(nendo);
 }
 
-change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) const {
+change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode how) const {
   change_result result;
+  for (const auto& [from, to] : moves_) {
+    std::error_code error;
+    if (fs::exists(to, error)) {
+      result.problems.push_back(to.substr(folder_.size() + 1) + " がすでにあるため、移せません！");
+      return result;
+    }
+  }
+  // A check takes no lock: it writes nothing.
+  if (how == mode::check) {
+    result.preview = described();
+    return result;
+  }
   for (const auto& nendo : nendos_) {
     for (const auto& path : {cohort::data_path<cohort::t_sokutei>(folder_, nendo),
                              cohort::data_path<cohort::t_sika>(folder_, nendo)}) {
@@ -107,13 +166,6 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now) cons
                                   " で開かれているため、名簿を変更できません！閉じてからやり直して下さい。");
         return result;
       }
-    }
-  }
-  for (const auto& [from, to] : moves_) {
-    std::error_code error;
-    if (fs::exists(to, error)) {
-      result.problems.push_back(to.substr(folder_.size() + 1) + " がすでにあるため、移せません！");
-      return result;
     }
   }
   std::vector<undo> done;

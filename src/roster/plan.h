@@ -34,10 +34,13 @@ class plan {
 
   bool empty() const { return replaced_.empty() && moves_.empty(); }
 
-  // Writes the plan, or nothing with the reason in problems.
-  change_result apply(lock_taker& locks, const cohort::clock_time& now) const;
+  // Writes the plan, or nothing with the reason in problems; with
+  // mode::check writes nothing and describes each move and changed field.
+  change_result apply(lock_taker& locks, const cohort::clock_time& now, mode how = mode::write) const;
 
  private:
+  std::vector<std::string> described() const;
+
   std::string folder_;
   std::map<std::string, std::vector<std::string>> replaced_;
   std::vector<std::string> order_;  // replaced paths in the order first planned

@@ -243,20 +243,22 @@ std::vector<std::string> new_student_problems(const std::string& folder, std::st
   return row_problems(s, std::string(caption), rostered_ids(folder));
 }
 
-change_result add_student(const std::string& folder, std::string_view caption, const student& s, lock_taker& locks,
-                          const cohort::clock_time& now) {
+change_result add_student(const std::string& folder, std::string_view caption, const student& s, std::string_view date,
+                          lock_taker& locks, const cohort::clock_time& now, mode how) {
   change_result result;
   result.problems = new_student_problems(folder, caption, s);
+  const auto day = normalised_date(date);
+  if (!day) result.problems.push_back("転入の日付「" + std::string(date) + "」は日付として読めません");
   if (!cohort::file_readable(files::roster_path(folder, caption)))
     result.problems.push_back(std::string(caption) + "の名簿がありません");
   if (!result.problems.empty()) return result;
   plan changes(folder);
-  plan_new_students(changes, caption, {s}, "転入");
-  return changes.apply(locks, now);
+  plan_new_students(changes, caption, {s}, "転入 " + *day);
+  return changes.apply(locks, now, how);
 }
 
 change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
-                              const correction& fix, lock_taker& locks, const cohort::clock_time& now) {
+                              const correction& fix, lock_taker& locks, const cohort::clock_time& now, mode how) {
   change_result result;
   plan changes(folder);
   auto found = files::find_student(changes, caption, student_id, result.problems);
@@ -275,7 +277,7 @@ change_result correct_student(const std::string& folder, std::string_view captio
   line.birth_date = cohort::cp932(s.birth_date);
   files::plan_roster_line(changes, caption, *found, {cohort::name, cohort::sex, cohort::birth_date});
   for (const auto& class_name : class_names(folder)) files::plan_class_list_correction(changes, class_name, line);
-  return changes.apply(locks, now);
+  return changes.apply(locks, now, how);
 }
 
 }  // namespace roster

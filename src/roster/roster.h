@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,11 @@ struct change_result {
   std::vector<std::string> notes;     // what the user should know after writing
   std::vector<std::string> written;   // paths written or moved, in order
   std::vector<std::string> backups;   // backups taken of replaced files
+  std::vector<std::string> preview;   // with mode::check: each move and changed line
 };
+
+// A change is written, or only checked and described with nothing written.
+enum class mode { write, check };
 
 // ---- Bringing in the office's list ----------------------------------------
 
@@ -154,6 +159,10 @@ struct unplaced_student {
 struct promotion_preview {
   int academic_year = 0;  // the new school year, 2027
   std::string source;
+  // Students who stay in their school year (原級留置): their row of the list
+  // places them in a class of the cohort admitted a year after theirs, which
+  // they join.
+  std::set<std::string> staying;
   std::vector<std::string> problems;  // about the whole list
   std::vector<placement> rows;
   std::vector<unplaced_student> unplaced;
@@ -163,18 +172,20 @@ struct promotion_preview {
 // From the office's list of the new year's classes (学籍番号, 組 or 学年 and
 // 組, 番号).
 promotion_preview preview_promotion(const std::string& folder, int academic_year, const office_list& list,
-                                    const column_match& columns);
+                                    const column_match& columns, const std::set<std::string>& staying = {});
 // From placements typed in the window.
-promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows);
+promotion_preview preview_promotion(const std::string& folder, int academic_year, std::vector<placement> rows,
+                                    const std::set<std::string>& staying = {});
 void check_promotion(const std::string& folder, promotion_preview& preview);
 std::vector<std::string> problem_lines(const promotion_preview& preview);
 
 // Moves the school up: the class lists of the year before go to
 // class/<year before>/, each placed student's class of the new school year
 // goes into the roster and both data files, the new class lists are written
-// in number order and Class.TXT lists the new year's classes. No row moves.
+// in number order and Class.TXT lists the new year's classes. No row moves;
+// a student who stays joins the cohort below as in repeat_year().
 change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
-                              const cohort::clock_time& now = cohort::local_now());
+                              const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 // ---- During the year: transfer in, leave, correct -------------------------
 
@@ -182,10 +193,11 @@ change_result write_promotion(const std::string& folder, const promotion_preview
 std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s);
 
 // A student who transfers in: a roster line after the last, a row after the
-// last of both data files (status 転入, default records), a class-list line
-// at their number.
-change_result add_student(const std::string& folder, std::string_view caption, const student& s, lock_taker& locks,
-                          const cohort::clock_time& now = cohort::local_now());
+// last of both data files (status 転入 followed by the date, "転入 2027/05/10",
+// default records), a class-list line at their number.
+change_result add_student(const std::string& folder, std::string_view caption, const student& s, std::string_view date,
+                          lock_taker& locks,
+                          const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 enum class leaving { withdrawn, transferred_out };  // 退学, 転出
 
@@ -193,7 +205,7 @@ enum class leaving { withdrawn, transferred_out };  // 退学, 転出
 // ("退学 2027/05/10") in the roster and both data files; records stay.
 change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
                             leaving kind, std::string_view date, lock_taker& locks,
-                            const cohort::clock_time& now = cohort::local_now());
+                            const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 // The personal fields to correct; those left empty stay as they are.
 struct correction {
@@ -204,7 +216,17 @@ struct correction {
 // that has them.
 change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
                               const correction& fix, lock_taker& locks,
-                              const cohort::clock_time& now = cohort::local_now());
+                              const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
+
+// A student who stays in their school year (原級留置) joins the cohort
+// admitted a year after theirs, in the class given (of the school year they
+// stay in) at its number: a roster line and data-file rows after the last,
+// with their classes and records of the school years before it, and a
+// class-list line. Their own row stays where it is, its records kept, its
+// status "原級留置" followed by the date, so it is no longer counted.
+change_result repeat_year(const std::string& folder, std::string_view caption, std::string_view student_id,
+                          std::string_view class_name, int number, std::string_view date, lock_taker& locks,
+                          const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 // ---- Graduated cohorts ----------------------------------------------------
 
@@ -225,6 +247,6 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder);
 // `now`) to 卒業/<cohort>/: its roster, measurement and dental files. Its
 // files leave the pickers; nothing is deleted.
 change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
-                             const cohort::clock_time& now = cohort::local_now());
+                             const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 }  // namespace roster

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <set>
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -21,7 +22,7 @@ namespace students {
 namespace {
 
 enum promote_column { cohort_column, id_column, name_column, old_class_column, new_class_column, number_column,
-                      promote_columns };
+                      stay_column, promote_columns };
 
 QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -54,13 +55,15 @@ promotion_dialog::promotion_dialog(std::string folder, int academic_year, QWidge
   auto* from_file = ui::button(this, "ButtonPromoteFile", QStringLiteral("新しい組の名簿を読む…"),
                                QStringLiteral("学籍番号・新しい組・番号の並んだ名簿（Excel・CSV）から表を埋めます"));
   auto* intro = new QLabel(QStringLiteral("「新しい組」と「番号」を、名簿を読むか表に書いて埋めてください。"
-                                          "新しい組のない生徒は、進級のあとも今の組のまま残り、下に表示されます。"),
+                                          "新しい組のない生徒は、進級のあとも今の組のまま残り、下に表示されます。"
+                                          "原級留置の生徒は印を付け、同じ学年の組を書きます（一つ下の入学年度に移り、記録は残ります）。"),
                            this);
   intro->setWordWrap(true);
   table_ = new QTableWidget(0, promote_columns, this);
   table_->setObjectName("TablePromote");
   table_->setHorizontalHeaderLabels({QStringLiteral("入学年度"), QStringLiteral("学籍番号"), QStringLiteral("氏名"),
-                                     QStringLiteral("今の組"), QStringLiteral("新しい組"), QStringLiteral("番号")});
+                                     QStringLiteral("今の組"), QStringLiteral("新しい組"), QStringLiteral("番号"),
+                                     QStringLiteral("原級留置")});
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
@@ -121,6 +124,13 @@ void promotion_dialog::show_students() {
         }
         table_->setItem(row, new_class_column, new QTableWidgetItem(new_class));
         table_->setItem(row, number_column, new QTableWidgetItem(number));
+        auto* stays = fixed(QString());
+        // Only a student who has been in a school year can stay in it.
+        if (school_year > 1) {
+          stays->setFlags(stays->flags() | Qt::ItemIsUserCheckable);
+          stays->setCheckState(Qt::Unchecked);
+        }
+        table_->setItem(row, stay_column, stays);
       }
     }
   });
@@ -130,6 +140,14 @@ void promotion_dialog::show_students() {
 }
 
 void promotion_dialog::SpinYearChange() { show_students(); }
+
+std::set<std::string> promotion_dialog::staying() const {
+  std::set<std::string> ids;
+  for (int row = 0; row < table_->rowCount(); ++row)
+    if (table_->item(row, stay_column)->checkState() == Qt::Checked)
+      ids.insert(table_->item(row, id_column)->text().toStdString());
+  return ids;
+}
 
 std::vector<roster::placement> promotion_dialog::typed_placements() const {
   std::vector<roster::placement> rows;
@@ -146,7 +164,7 @@ std::vector<roster::placement> promotion_dialog::typed_placements() const {
 }
 
 void promotion_dialog::check() {
-  ui::guarded(this, [this] { preview_ = roster::preview_promotion(folder_, year_->value(), typed_placements()); });
+  ui::guarded(this, [this] { preview_ = roster::preview_promotion(folder_, year_->value(), typed_placements(), staying()); });
   QString text = lines_of(roster::problem_lines(preview_));
   if (!preview_.unplaced.empty()) {
     text += QStringLiteral("%1新しい組のない生徒（退学・転出・原級留置などを決めてください）: %2人")
@@ -195,10 +213,12 @@ void promotion_dialog::ButtonPromoteFileClick() {
 void promotion_dialog::ButtonWriteClick() {
   check();
   if (!preview_.writable()) return;
-  const QString question = QStringLiteral("%1人を%2の組に進級させますか？\n今の組の名簿は class/%3/ に残ります。")
-                               .arg(preview_.rows.size())
-                               .arg(text_of(cohort::academic_year_caption(year_->value())))
-                               .arg(year_->value() - 1);
+  QString question = QStringLiteral("%1人を%2の組に進級させますか？\n今の組の名簿は class/%3/ に残ります。")
+                         .arg(preview_.rows.size())
+                         .arg(text_of(cohort::academic_year_caption(year_->value())))
+                         .arg(year_->value() - 1);
+  if (!preview_.staying.empty())
+    question += QStringLiteral("\n原級留置の%1人は一つ下の入学年度に移ります。").arg(preview_.staying.size());
   if (ui::dialogs().confirm(this, question) != ui::answer::yes) return;
   ui::guarded(this, [this] {
     ui::roster_locks locks;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class promotion_dialog : public QDialog {
  private:
   void show_students();
   std::vector<roster::placement> typed_placements() const;
+  std::set<std::string> staying() const;  // IDs marked 原級留置
   void check();
 
   std::string folder_;

@@ -1,11 +1,14 @@
 #include "students/student_form.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/widgets.h"
+
+#include <algorithm>
 
 namespace students {
 
@@ -22,12 +25,23 @@ student_form::student_form(const QString& title, const QString& object_name, con
     form->addRow(text);
   }
   for (const form_field& field : fields) {
-    QLineEdit* edit = ui::edit(this, field.name, 220);
-    edit->setText(field.value);
-    edit->setPlaceholderText(field.hint);
-    edit->setAttribute(Qt::WA_InputMethodEnabled);
-    form->addRow(field.label, edit);
-    edits_.push_back(edit);
+    QWidget* control = nullptr;
+    if (!field.choices.isEmpty()) {
+      // Chosen, not typed: only these texts can be written.
+      auto* picker = new QComboBox(this);
+      picker->setObjectName(field.name);
+      picker->addItems(field.choices);
+      picker->setCurrentIndex(std::max(0, static_cast<int>(field.choices.indexOf(field.value))));
+      control = picker;
+    } else {
+      QLineEdit* edit = ui::edit(this, field.name, 220);
+      edit->setText(field.value);
+      edit->setPlaceholderText(field.hint);
+      edit->setAttribute(Qt::WA_InputMethodEnabled);
+      control = edit;
+    }
+    form->addRow(field.label, control);
+    fields_.push_back(control);
   }
   auto* ok = ui::button(this, "ButtonOk", QStringLiteral(" 書き込む "));
   auto* cancel = ui::button(this, "ButtonCancel", QStringLiteral(" やめる "));
@@ -41,8 +55,11 @@ student_form::student_form(const QString& title, const QString& object_name, con
 }
 
 QString student_form::value(const QString& name) const {
-  for (const QLineEdit* edit : edits_)
-    if (edit->objectName() == name) return edit->text().trimmed();
+  for (const QWidget* field : fields_) {
+    if (field->objectName() != name) continue;
+    if (const auto* picker = qobject_cast<const QComboBox*>(field)) return picker->currentText();
+    return static_cast<const QLineEdit*>(field)->text().trimmed();
+  }
   return {};
 }
 

@@ -4,9 +4,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
-class QLineEdit;
+class QWidget;
 
 namespace students {
 
@@ -15,6 +16,7 @@ struct form_field {
   QString label;
   QString value;  // shown at first
   QString hint = {};
+  QStringList choices = {};  // when given, the field is a picker of these only
 };
 
 class student_form : public QDialog {
@@ -25,7 +27,7 @@ class student_form : public QDialog {
   QString value(const QString& name) const;
 
  private:
-  std::vector<QLineEdit*> edits_;
+  std::vector<QWidget*> fields_;
 };
 
 }  // namespace students

@@ -256,7 +256,8 @@ void students_window::ButtonTransferClick() {
                      {"EditSex", QStringLiteral("性別"), {}, QStringLiteral("男 か 女")},
                      {"EditBirth", QStringLiteral("生年月日"), {}, QStringLiteral("2010/04/05 や H22.4.5")},
                      {"EditClass", QStringLiteral("組"), {}, QStringLiteral("2-1")},
-                     {"EditNumber", QStringLiteral("番号"), {}, QStringLiteral("空なら最後")}},
+                     {"EditNumber", QStringLiteral("番号"), {}, QStringLiteral("空なら最後")},
+                     {"EditDate", QStringLiteral("転入日"), ui::date_text(today_)}},
                     this);
   if (form.exec() != QDialog::Accepted) return;
   auto typed = [&form](const char* name) { return form.value(QString::fromUtf8(name)).toStdString(); };
@@ -264,7 +265,7 @@ void students_window::ButtonTransferClick() {
                                                 typed("EditBirth"), "", typed("EditClass"), typed("EditNumber")});
   ui::guarded(this, [&] {
     ui::roster_locks locks;
-    show_result(roster::add_student(work_folder_, caption, s, locks, ui::now()),
+    show_result(roster::add_student(work_folder_, caption, s, typed("EditDate"), locks, ui::now()),
                 QStringLiteral("%1（%2）を転入生として加えました！").arg(text_of(s.name), text_of(s.class_name)));
   });
 }
@@ -275,13 +276,12 @@ void students_window::ButtonLeaveClick() {
   student_form form(QStringLiteral("退学・転出"), QStringLiteral("FormLeave"),
                     QStringLiteral("%1 %2 を退学または転出にします。記録は消えず、保健統計の人数から外れます。")
                         .arg(text_of(student->student_id), text_of(student->name)),
-                    {{"EditKind", QStringLiteral("退学か転出"), QStringLiteral("転出")},
+                    {{"ComboKind", QStringLiteral("退学か転出"), QStringLiteral("転出"), {},
+                      {QStringLiteral("転出"), QStringLiteral("退学")}},
                      {"EditDate", QStringLiteral("日付"), ui::date_text(today_)}},
                     this);
   if (form.exec() != QDialog::Accepted) return;
-  const QString kind = form.value("EditKind");
-  if (kind != QStringLiteral("退学") && kind != QStringLiteral("転出"))
-    return ui::dialogs().message(this, QStringLiteral("「退学」か「転出」と書いてください！"));
+  const QString kind = form.value("ComboKind");
   ui::guarded(this, [&] {
     ui::roster_locks locks;
     show_result(roster::leave_student(work_folder_, chosen_cohort(), student->student_id,

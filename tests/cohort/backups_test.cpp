@@ -151,6 +151,42 @@ TEST(BackUp, AFileOfAFolderKeepsItsPlace) {
   EXPECT_EQ(folder.read("backup/Class.20261215-100000.2.TXT"), "changed");
 }
 
+// Backups from before they kept their folder lie at the top of backup/; a
+// class list's and a roster's are listed and restored under their file.
+TEST(BackUp, OldFlatBackupsOfClassListsAndRostersGoWithTheirFile) {
+  temp_folder folder;
+  folder.write("class/1-1.CSV", "now");
+  folder.write("backup/1-1.20251215-090000.CSV", "old list");
+  folder.write("backup/入学07.20251215-090000.CSV", "old roster");
+  folder.write("backup/身体07.20251215-090000.CSV", "old data");
+  EXPECT_EQ(backed_up_files(folder.path()),
+            (std::vector<std::string>{"class/1-1.CSV", "class/入学07.CSV", "身体07.CSV"}));
+  const auto backups = list_backups(folder.path(), "class/1-1.CSV");
+  ASSERT_EQ(names_of(backups), (std::vector<std::string>{"1-1.20251215-090000.CSV"}));
+  restore_backup(folder.path(), "class/1-1.CSV", backups[0], at(15, 10, 0, 0));
+  EXPECT_EQ(folder.read("class/1-1.CSV"), "old list");
+  EXPECT_EQ(names_of(list_backups(folder.path(), "class/1-1.CSV")),
+            (std::vector<std::string>{"1-1.20261215-100000.1.CSV", "1-1.20251215-090000.CSV"}));
+  EXPECT_EQ(list_backups(folder.path(), "class/入学07.CSV").size(), 1u);
+}
+
+TEST(RestoreGuards, ARosterOrClassListIsGuardedByItsCohortsDataFiles) {
+  temp_folder folder;
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"class/入学08.CSV", {"身体08.CSV", "歯科08.CSV"}},
+      {"class/2-1.CSV", {"身体08.CSV", "歯科08.CSV"}},  // in its second year in 2027
+      {"class/4-1.CSV", {"身体06.CSV", "歯科06.CSV"}},
+      {"身体08.CSV", {"身体08.CSV"}},
+      {"class/2026/1-1.CSV", {"class/2026/1-1.CSV"}},  // a year's kept list
+      {"class/A組.CSV", {"class/A組.CSV"}},
+  };
+  for (const auto& [file, guards] : cases) {
+    std::vector<std::string> paths;
+    for (const auto& guard : guards) paths.push_back(folder / guard);
+    EXPECT_EQ(restore_guards(folder.path(), file, 2027), paths) << file;
+  }
+}
+
 // The working folder may be given with a final slash or relative to the
 // current directory.
 TEST(BackUp, FindsTheFilesPlaceHoweverTheWorkingFolderIsWritten) {

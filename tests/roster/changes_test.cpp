@@ -3,7 +3,11 @@
 // graduated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "cohort/backups.h"
+#include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/school_details.h"
 #include "cohort/session.h"
@@ -184,12 +188,18 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
   const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
   EXPECT_TRUE(new_student_problems(s.folder.path(), "令和08年度", newcomer).empty());
   no_locks locks;
-  const auto result = add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027);
+  const auto result = add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027);
   ASSERT_TRUE(result.done) << result.problems.front();
-  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("08003,転入,,,,1-1,鈴木　一郎,すずき　いちろう,男,2010/06/07"));
+  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("08003,転入 2027/04/05,,,,1-1,鈴木　一郎,すずき　いちろう,男,2010/06/07"));
   for (const char* file : {"身体08.CSV", "歯科08.CSV"}) {
-    EXPECT_TRUE(s.line(file, 3).starts_with(cp932("08003,転入,,,,1-1,鈴木　一郎,男,2010/06/07,"))) << file;
+    EXPECT_TRUE(s.line(file, 3).starts_with(cp932("08003,転入 2027/04/05,,,,1-1,鈴木　一郎,男,2010/06/07,"))) << file;
     EXPECT_EQ(s.lines(file).size(), 550u);
+  }
+  // The date reads back as written, and the student counts as enrolled.
+  EXPECT_EQ(read_roster(s.folder.path(), "令和08年度").at(2).status, "転入 2027/04/05");
+  const auto figures = health::compute_statistics(2026, {s.folder.path()});
+  for (const auto& row : figures.rows) {
+    if (row.school_year == 1 && row.sex == health::sex_column::total) EXPECT_EQ(row.enrolled, 3);
   }
   // At number 1, before the student who had it.
   EXPECT_EQ(s.line("class/1-1.CSV", 1), cp932("08003,鈴木　一郎,すずき　いちろう,男,2010/06/07,,,,1-1"));
@@ -207,9 +217,118 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
 
   // The same ID again is refused and changes nothing.
   const auto before = snapshot(s.folder);
-  const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027);
+  const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027);
   EXPECT_FALSE(twice.done);
+  // So is a date that is no date.
+  const student other = normalised({"08004", "鈴木 二郎", "ｽｽﾞｷ ｼﾞﾛｳ", "男", "H22.6.7", "", "1-1", ""});
+  EXPECT_FALSE(add_student(s.folder.path(), "令和08年度", other, "4月5日", locks, april_2027).done);
   EXPECT_EQ(snapshot(s.folder), before);
+}
+
+// School year `year`'s height in a data-file line of 身体NN.CSV.
+std::string height_of(const std::string& line, int year) {
+  auto table = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
+  table->parse(1, line);
+  return std::string(table->record_field(1, year, 1));
+}
+
+void record_heights(school& s, std::string_view file, int row, const std::vector<std::string>& heights) {
+  auto lines = s.lines(file);
+  auto table = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
+  table->parse(1, lines.at(row - 1));
+  for (int year = 1; year <= static_cast<int>(heights.size()); ++year) {
+    auto record = table->record(1, year);
+    record.field[1] = heights[year - 1];
+    table->set_record(1, year, record);
+  }
+  lines[row - 1] = table->line(1);
+  cohort::write_lines(s.folder / file, lines);
+}
+
+int enrolled_in(const school& s, int academic_year, int school_year) {
+  for (const auto& row : health::compute_statistics(academic_year, {s.folder.path()}).rows)
+    if (row.school_year == school_year && row.sex == health::sex_column::total) return row.enrolled;
+  return -1;
+}
+
+// 07001 stays in the second school year in 2027: the list places them in
+// 2-2, and they join 令和08 with their first year's records.
+TEST(Repeating, AStudentWhoStaysJoinsTheCohortBelowWithTheirHistory) {
+  school s;
+  record_heights(s, "身体07.CSV", 1, {"121.5", "127.0"});
+  const auto old_records = records_of(s.line("身体07.CSV", 1));
+  std::vector<std::string> rows = new_year;
+  rows[3] = "07001,2,2,1";
+  // Without the mark the class of the second year is wrong for 令和07.
+  EXPECT_FALSE(promotion_of(s, rows).writable());
+  const auto list = csv(rows);
+  const auto preview = preview_promotion(s.folder.path(), 2027, list, match_columns(list), {"07001"});
+  ASSERT_TRUE(preview.writable()) << problem_lines(preview).front();
+  no_locks locks;
+  const auto result = write_promotion(s.folder.path(), preview, locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+
+  EXPECT_EQ(s.line("class/入学07.CSV", 1), cp932("07001,原級留置 2027/04/01,,,2-1,1-1,山田　太郎,やまだ　たろう,男,2009/05/01"));
+  EXPECT_EQ(records_of(s.line("身体07.CSV", 1)), old_records);
+  EXPECT_EQ(s.lines("class/入学08.CSV").size(), 3u);
+  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("07001,在学,,,2-2,1-1,山田　太郎,やまだ　たろう,男,2009/05/01"));
+  EXPECT_TRUE(s.line("歯科08.CSV", 3).starts_with(cp932("07001,在学,,,2-2,1-1,山田　太郎,男,2009/05/01,")));
+  // The first year goes along; the year repeated is recorded anew.
+  EXPECT_EQ(height_of(s.line("身体08.CSV", 3), 1), "121.5");
+  EXPECT_EQ(height_of(s.line("身体08.CSV", 3), 2), height_of(s.line("身体08.CSV", 1), 2));
+  EXPECT_EQ(s.folder.read("class/2-2.CSV"), cp932_file({"07001,山田　太郎,やまだ　たろう,男,2009/05/01,,,2-2,1-1"}));
+  EXPECT_EQ(enrolled_in(s, 2027, 2), 3);
+  EXPECT_EQ(enrolled_in(s, 2027, 3), 1);
+
+  // The screens find them in their new cohort's row.
+  cohort::testing::current_directory here(s.folder.path());
+  cohort::cohort_session<cohort::t_sokutei> screen;
+  screen.select_cohort(cp932("令和08年度"), "2027/04/10");
+  const auto students = screen.select_class("2-2").students;
+  ASSERT_TRUE(students);
+  ASSERT_TRUE(screen.show_student(students->front()).found);
+  EXPECT_EQ(screen.student_index(), 3);
+}
+
+// After moving up, 07002 (now in 3-2) is kept back in the second year.
+TEST(Repeating, AStudentIsKeptBackAfterMovingUpOrNothingChanges) {
+  school s;
+  no_locks locks;
+  ASSERT_TRUE(write_promotion(s.folder.path(), promotion_of(s, new_year), locks, april_2027).done);
+  const auto before = snapshot(s.folder);
+  struct refused {
+    const char *caption, *id, *class_name, *date;
+  };
+  const refused wrong[] = {
+      {"令和07年度", "07002", "4-1", "2027/4/20"},     // never in the fourth year
+      {"令和07年度", "99999", "2-1", "2027/4/20"},     // no such student
+      {"令和08年度", "08001", "1-1", "2027/4/20"},     // no 令和09 roster to join
+      {"令和07年度", "07002", "2-1", "そのうち"},      // no date
+      {"令和07年度", "07002", "2-/", "2027/4/20"},     // no class name the screens can use
+  };
+  for (const auto& [caption, id, class_name, date] : wrong)
+    EXPECT_FALSE(repeat_year(s.folder.path(), caption, id, class_name, 0, date, locks, april_2027).done) << id << class_name;
+  testing::held_elsewhere held;
+  const auto locked = repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", held, april_2027);
+  ASSERT_FALSE(locked.done);
+  EXPECT_NE(locked.problems.front().find("HOKENSHITSU-PC"), std::string::npos);
+  // A check describes the change and writes nothing.
+  const auto checked = repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", locks, april_2027,
+                                   mode::check);
+  EXPECT_FALSE(checked.done);
+  EXPECT_TRUE(checked.problems.empty());
+  EXPECT_NE(std::find(checked.preview.begin(), checked.preview.end(),
+                      "class/入学07.CSV 2 行目 2 列目：「在学」→「原級留置 2027/04/20」"),
+            checked.preview.end());
+  EXPECT_EQ(snapshot(s.folder), before);
+
+  const auto result = repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  EXPECT_EQ(s.lines("class/3-2.CSV").size(), 0u);
+  EXPECT_EQ(s.lines("class/2-1.CSV").back(), cp932("07002,佐藤　花子,さとう　はなこ,女,2009/05/02,,,2-1,1-2"));
+  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("07002,在学,,,2-1,1-2,佐藤　花子,さとう　はなこ,女,2009/05/02"));
+  // Once kept back, not again from the same row.
+  EXPECT_FALSE(repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", locks, april_2027).done);
 }
 
 // Each file a change replaced is kept where it lies under backup/ and goes
@@ -219,7 +338,7 @@ TEST(Transfers, RestoringTheBackupsOfAChangeGivesBackEveryFile) {
   const auto before = snapshot(s.folder);
   const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
   no_locks locks;
-  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, locks, april_2027).done);
+  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027).done);
   EXPECT_TRUE(s.folder.exists("backup/class/1-1.20270405-090000.1.CSV"));
 
   const auto files = cohort::backed_up_files(s.folder.path());

@@ -39,11 +39,43 @@ TEST(RosterCommand, HelpListsEveryChange) {
   const auto help = run(folder, "roster --help");
   EXPECT_EQ(help.exit_code, 0);
   for (const char* change : {"roster import", "roster promote", "roster add", "roster leave", "roster correct",
-                             "roster archive"})
+                             "roster repeat", "roster archive", "--stay"})
     EXPECT_NE(help.out.find(change), std::string::npos) << change;
   EXPECT_NE(run(folder, "--help").out.find("roster import"), std::string::npos);
-  // A change that cannot only be checked refuses --check rather than write.
-  EXPECT_EQ(run(folder, "roster leave --cohort 令和08年度 --id 1 --date 2027/5/1 --check").exit_code, 2);
+  // Listing takes no --check: it writes nothing anyway.
+  EXPECT_EQ(run(folder, "roster archived --check").exit_code, 2);
+}
+
+// Each change of a student or a cohort, checked: what it would change is
+// printed field by field, and every file stays as it was.
+TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
+  temp_folder folder;
+  folder.write("list.csv", good_list);
+  ASSERT_EQ(run(folder, "roster import list.csv --cohort 令和09年度").exit_code, 0);
+  folder.write("class/入学03.CSV", testing::cp932_file({"21001,在学,4-1,3-1,2-1,1-1,古川　一,ふるかわ　はじめ,男,2003/04/02"}));
+  std::filesystem::remove_all(folder / "backup");
+  const auto before = snapshot(folder);
+  const std::pair<const char*, const char*> checks[] = {
+      {"roster leave --cohort 令和09年度 --id 27001 --date 2027/5/10 --kind 退学 --check",
+       "class/入学09.CSV 1 行目 2 列目：「在学」→「退学 2027/05/10」"},
+      {"roster correct --cohort 令和09年度 --id 27001 --name 山田太朗 --check",
+       "class/1-1.CSV 1 行目 2 列目：「山田　太郎」→「山田太朗」"},
+      {"roster add --cohort 令和09年度 --id 27002 --name 佐藤花子 --kana さとうはなこ --sex 女 --birth 2009/5/6 "
+       "--class 1-1 --date 2027/6/1 --check",
+       "class/入学09.CSV 2 行目を加える：27002,転入 2027/06/01,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06"},
+      {"roster archive --cohort 令和03年度 --check", "移す：class/入学03.CSV → 卒業/令和03年度/class/入学03.CSV"},
+  };
+  for (const auto& [command, line] : checks) {
+    const auto checked = run(folder, command);
+    EXPECT_EQ(checked.exit_code, 0) << command << "\n" << checked.err;
+    EXPECT_NE(checked.out.find(line), std::string::npos) << command << "\n" << checked.out;
+    EXPECT_EQ(snapshot(folder), before) << command;
+  }
+  // A check of a change that cannot be made says why, with exit 1.
+  const auto refused = run(folder, "roster leave --cohort 令和09年度 --id 99999 --date 2027/5/10 --check");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("99999"), std::string::npos);
+  EXPECT_EQ(snapshot(folder), before);
 }
 
 TEST(RosterCommand, CheckPrintsThePreviewAndWritesNothing) {

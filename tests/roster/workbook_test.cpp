@@ -1,6 +1,8 @@
 // Office lists saved by spreadsheets: an .xlsx written here by
-// libxlsxwriter, and an .xls made once by tests/fixtures/roster/
-// make_office_list_xls.py. Both give the same three students as a CSV list.
+// libxlsxwriter, an .xls made once by tests/fixtures/roster/
+// make_office_list_xls.py, and an .xlsx saved once by LibreOffice Calc 7.4
+// (soffice --headless --convert-to xlsx office-list-libreoffice.fods). All
+// give the same three students as a CSV list.
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
@@ -65,6 +67,12 @@ TEST(Workbooks, AnXlsxListIsReadWithDateCellsAndNumbers) {
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     expect_the_three_students(read_office_list(path), "Excel ブック（.xlsx）");
   }
+}
+
+// LibreOffice writes its own styles, shared strings and date formats.
+TEST(Workbooks, AnXlsxSavedByLibreOfficeIsRead) {
+  expect_the_three_students(read_office_list(NORVANE_FIXTURES "/roster/office-list-libreoffice.xlsx"),
+                            "Excel ブック（.xlsx）");
 }
 
 TEST(Workbooks, AnOldXlsListIsRead) {

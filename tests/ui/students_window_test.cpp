@@ -142,10 +142,16 @@ void write_small_school(const scratch_folder& folder) {
   folder.write("class/入学04.CSV", cohort::cp932("22001,在学,4-1,3-1,2-1,1-1,古川一,ふるかわはじめ,男,2006/04/02\r\n"));
 }
 
-// Fills the form on top and presses its button.
+// Fills the form on top and presses its button; a picker's value must be
+// one of its items.
 void fill_in(QWidget* form, const std::vector<std::pair<const char*, QString>>& values) {
   ASSERT_NE(form, nullptr);
   for (const auto& [name, value] : values) {
+    if (auto* picker = form->findChild<QComboBox*>(name)) {
+      ASSERT_GE(picker->findText(value), 0) << name;
+      picker->setCurrentIndex(picker->findText(value));
+      continue;
+    }
     auto* edit = form->findChild<QLineEdit*>(name);
     ASSERT_NE(edit, nullptr) << name;
     edit->setText(value);
@@ -187,6 +193,53 @@ TEST(StudentsWindow, MovingUpFromTheTableTheUserFills) {
   EXPECT_EQ(row_of(table, 0).mid(0, 3), (QStringList{"2-1", "2", "26001"}));
 }
 
+// 26002 stays in the first school year: marked in the table and given a
+// first-year class, they join 令和09, whose new students are there already.
+TEST(StudentsWindow, AStudentMarkedToStayJoinsTheCohortBelow) {
+  scratch_folder folder;
+  write_small_school(folder);
+  folder.write("class/入学09.CSV", cohort::cp932("27001,在学,,,,1-1,鈴木一郎,すずきいちろう,男,2011/06/07\r\n"));
+  folder.write("class/1-1.CSV", cohort::cp932("27001,鈴木一郎,すずきいちろう,男,2011/06/07,,,,1-1\r\n"));
+  recorded_dialogs boxes;
+  const auto window = students_window_on(QDate(2027, 4, 5));
+  boxes.answers = {ui::answer::yes};
+  while_open([&] { window->ButtonPromoteClick(); }, [&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dialog->findChild<QTableWidget*>("TablePromote");
+    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+    ASSERT_EQ(table->rowCount(), 3);
+    // A new first-year student has no year to stay in.
+    EXPECT_EQ(row_of(table, 0).mid(0, 2), (QStringList{"令和09年度", "27001"}));
+    EXPECT_FALSE(table->item(0, 6)->flags() & Qt::ItemIsUserCheckable);
+    table->item(1, 4)->setText("2-1");
+    // Staying, but placed in the second year: named, and nothing can be written.
+    table->item(2, 6)->setCheckState(Qt::Checked);
+    table->item(2, 4)->setText("2-1");
+    EXPECT_FALSE(write->isEnabled());
+    EXPECT_TRUE(dialog->findChild<QLabel*>("LabelPromoteProblems")->text().contains(QStringLiteral("原級留置")));
+    table->item(2, 4)->setText("1-1");
+    table->item(2, 5)->setText("2");
+    ASSERT_TRUE(write->isEnabled());
+    write->click();
+  });
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "message"}));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("原級留置の1人"))) << boxes.shown[0].text.toStdString();
+  EXPECT_EQ(folder.read("class/入学08.CSV"),
+            cohort::cp932("26001,在学,,,2-1,1-1,山田太郎,やまだたろう,男,2010/04/05\r\n"
+                          "26002,原級留置 2027/04/01,,,,1-1,佐藤花子,さとうはなこ,女,2010/05/06\r\n"));
+  EXPECT_EQ(folder.read("class/入学09.CSV"), cohort::cp932("27001,在学,,,,1-1,鈴木一郎,すずきいちろう,男,2011/06/07\r\n"
+                                                        "26002,在学,,,,1-1,佐藤花子,さとうはなこ,女,2010/05/06\r\n"));
+  EXPECT_EQ(folder.read("class/1-1.CSV"), cohort::cp932("27001,鈴木一郎,すずきいちろう,男,2011/06/07,,,,1-1\r\n"
+                                                        "26002,佐藤花子,さとうはなこ,女,2010/05/06,,,,1-1\r\n"));
+  // The window shows them in the cohort they are in now.
+  auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
+  cohorts->setCurrentRow(0);
+  ASSERT_EQ(window->chosen_cohort(), "令和09年度");
+  auto* table = window->findChild<QTableWidget*>("TableStudents");
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(row_of(table, 1).mid(0, 3), (QStringList{"1-1", "2", "26002"}));
+}
+
 TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   scratch_folder folder;
   write_small_school(folder);
@@ -203,15 +256,26 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   boxes.shown.clear();
 
   while_open([&] { window->ButtonTransferClick(); }, [&](QWidget* form) {
+    // The date of transfer in is today unless changed.
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit*>("EditDate")->text(), QStringLiteral("2027/04/05"));
     fill_in(form, {{"EditId", "26003"}, {"EditName", "鈴木 一郎"}, {"EditKana", "スズキ イチロウ"}, {"EditSex", "男"},
-                   {"EditBirth", "H22.6.7"}, {"EditClass", "1-1"}, {"EditNumber", ""}});
+                   {"EditBirth", "H22.6.7"}, {"EditClass", "1-1"}, {"EditNumber", ""}, {"EditDate", "2027/4/8"}});
   });
   ASSERT_EQ(table->rowCount(), 3);
-  EXPECT_EQ(row_of(table, 2), (QStringList{"1-1", "3", "26003", "鈴木　一郎", "すずき　いちろう", "男", "2010/06/07", "転入"}));
+  EXPECT_EQ(row_of(table, 2),
+            (QStringList{"1-1", "3", "26003", "鈴木　一郎", "すずき　いちろう", "男", "2010/06/07", "転入 2027/04/08"}));
 
+  // The kind of leaving is chosen from the two there are, not typed.
   table->setCurrentCell(0, 0);
-  while_open([&] { window->ButtonLeaveClick(); },
-             [&](QWidget* form) { fill_in(form, {{"EditKind", "退学"}, {"EditDate", "2027/05/10"}}); });
+  while_open([&] { window->ButtonLeaveClick(); }, [&](QWidget* form) {
+    ASSERT_NE(form, nullptr);
+    auto* kind = form->findChild<QComboBox*>("ComboKind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FALSE(kind->isEditable());
+    EXPECT_EQ(kind->count(), 2);
+    fill_in(form, {{"ComboKind", "退学"}, {"EditDate", "2027/05/10"}});
+  });
   EXPECT_EQ(row_of(table, 0).last(), QStringLiteral("退学 2027/05/10"));
 
   table->setCurrentCell(1, 0);
