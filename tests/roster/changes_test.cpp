@@ -98,6 +98,18 @@ const std::vector<std::string> new_year = {
     "学籍番号,学年,組,番号", "06001,4,1,1", "06002,4,2,1", "07001,3,1,1", "07002,3,2,1", "08001,2,1,1", "08002,2,1,2",
 };
 
+// The row the measurement screen shows for the first student of the class
+// list, when it can be recorded; 0 when not.
+int row_on_screen(const school& s, const std::string& caption, const std::string& class_name) {
+  cohort::testing::current_directory here(s.folder.path());
+  cohort::cohort_session<cohort::t_sokutei> screen;
+  screen.select_cohort(cp932(caption), "2027/04/10");
+  const auto students = screen.select_class(cp932(class_name)).students;
+  if (!students || students->empty() || !screen.show_student(students->front()).found || !screen.student_recordable())
+    return 0;
+  return screen.student_index();
+}
+
 TEST(Promotion, AWholeSchoolMovesUpAndEveryRowStaysInPlace) {
   school s;
   const auto records_before = records_of(s.line("身体08.CSV", 2));
@@ -206,14 +218,7 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
   EXPECT_EQ(s.lines("class/1-1.CSV").size(), 2u);
   EXPECT_EQ(backups(s.folder).size(), 4u);  // roster, both data files, the list
 
-  cohort::testing::current_directory here(s.folder.path());
-  cohort::cohort_session<cohort::t_sokutei> screen;
-  screen.select_cohort(cp932("令和08年度"), "2026/05/01");
-  const auto students = screen.select_class("1-1").students;
-  ASSERT_TRUE(students);
-  ASSERT_TRUE(screen.show_student(students->front()).found);
-  EXPECT_EQ(screen.student_index(), 3);
-  EXPECT_TRUE(screen.student_recordable());
+  EXPECT_EQ(row_on_screen(s, "令和08年度", "1-1"), 3);
 
   // The same ID again is refused and changes nothing.
   const auto before = snapshot(s.folder);
@@ -281,13 +286,7 @@ TEST(Repeating, AStudentWhoStaysJoinsTheCohortBelowWithTheirHistory) {
   EXPECT_EQ(enrolled_in(s, 2027, 3), 1);
 
   // The screens find them in their new cohort's row.
-  cohort::testing::current_directory here(s.folder.path());
-  cohort::cohort_session<cohort::t_sokutei> screen;
-  screen.select_cohort(cp932("令和08年度"), "2027/04/10");
-  const auto students = screen.select_class("2-2").students;
-  ASSERT_TRUE(students);
-  ASSERT_TRUE(screen.show_student(students->front()).found);
-  EXPECT_EQ(screen.student_index(), 3);
+  EXPECT_EQ(row_on_screen(s, "令和08年度", "2-2"), 3);
 }
 
 // After moving up, 07002 (now in 3-2) is kept back in the second year.

@@ -159,16 +159,23 @@ void fill_in(QWidget* form, const std::vector<std::pair<const char*, QString>>& 
   form->findChild<QPushButton*>("ButtonOk")->click();
 }
 
+// Opens the promotion dialog, hands its table and write button to `fill`,
+// and answers Yes to the question before writing.
+template <class Fill>
+void promote_in(students::students_window& window, recorded_dialogs& boxes, Fill fill) {
+  boxes.answers = {ui::answer::yes};
+  while_open([&] { window.ButtonPromoteClick(); }, [&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    fill(dialog, dialog->findChild<QTableWidget*>("TablePromote"), dialog->findChild<QPushButton*>("ButtonWrite"));
+  });
+}
+
 TEST(StudentsWindow, MovingUpFromTheTableTheUserFills) {
   scratch_folder folder;
   write_small_school(folder);
   recorded_dialogs boxes;
   const auto window = students_window_on(QDate(2027, 4, 5));
-  boxes.answers = {ui::answer::yes};
-  while_open([&] { window->ButtonPromoteClick(); }, [&](QWidget* dialog) {
-    ASSERT_NE(dialog, nullptr);
-    auto* table = dialog->findChild<QTableWidget*>("TablePromote");
-    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+  promote_in(*window, boxes, [&](QWidget* dialog, QTableWidget* table, QPushButton* write) {
     // The graduated cohort is not in school in 2027.
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(row_of(table, 0).mid(0, 4), (QStringList{"令和08年度", "26001", "山田太郎", "1-1"}));
@@ -202,11 +209,7 @@ TEST(StudentsWindow, AStudentMarkedToStayJoinsTheCohortBelow) {
   folder.write("class/1-1.CSV", cohort::cp932("27001,鈴木一郎,すずきいちろう,男,2011/06/07,,,,1-1\r\n"));
   recorded_dialogs boxes;
   const auto window = students_window_on(QDate(2027, 4, 5));
-  boxes.answers = {ui::answer::yes};
-  while_open([&] { window->ButtonPromoteClick(); }, [&](QWidget* dialog) {
-    ASSERT_NE(dialog, nullptr);
-    auto* table = dialog->findChild<QTableWidget*>("TablePromote");
-    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+  promote_in(*window, boxes, [&](QWidget* dialog, QTableWidget* table, QPushButton* write) {
     ASSERT_EQ(table->rowCount(), 3);
     // A new first-year student has no year to stay in.
     EXPECT_EQ(row_of(table, 0).mid(0, 2), (QStringList{"令和09年度", "27001"}));
