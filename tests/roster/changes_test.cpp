@@ -98,6 +98,12 @@ const std::vector<std::string> new_year = {
     "学籍番号,学年,組,番号", "06001,4,1,1", "06002,4,2,1", "07001,3,1,1", "07002,3,2,1", "08001,2,1,1", "08002,2,1,2",
 };
 
+int enrolled_in(const school& s, int academic_year, int school_year) {
+  for (const auto& row : health::compute_statistics(academic_year, {s.folder.path()}).rows)
+    if (row.school_year == school_year && row.sex == health::sex_column::total) return row.enrolled;
+  return -1;
+}
+
 // The row the measurement screen shows for the first student of the class
 // list, when it can be recorded; 0 when not.
 int row_on_screen(const school& s, const std::string& caption, const std::string& class_name) {
@@ -209,10 +215,7 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
   }
   // The date reads back as written, and the student counts as enrolled.
   EXPECT_EQ(read_roster(s.folder.path(), "令和08年度").at(2).status, "転入 2027/04/05");
-  const auto figures = health::compute_statistics(2026, {s.folder.path()});
-  for (const auto& row : figures.rows) {
-    if (row.school_year == 1 && row.sex == health::sex_column::total) EXPECT_EQ(row.enrolled, 3);
-  }
+  EXPECT_EQ(enrolled_in(s, 2026, 1), 3);
   // At number 1, before the student who had it.
   EXPECT_EQ(s.line("class/1-1.CSV", 1), cp932("08003,鈴木　一郎,すずき　いちろう,男,2010/06/07,,,,1-1"));
   EXPECT_EQ(s.lines("class/1-1.CSV").size(), 2u);
@@ -248,12 +251,6 @@ void record_heights(school& s, std::string_view file, int row, const std::vector
   }
   lines[row - 1] = table->line(1);
   cohort::write_lines(s.folder / file, lines);
-}
-
-int enrolled_in(const school& s, int academic_year, int school_year) {
-  for (const auto& row : health::compute_statistics(academic_year, {s.folder.path()}).rows)
-    if (row.school_year == school_year && row.sex == health::sex_column::total) return row.enrolled;
-  return -1;
 }
 
 // 07001 stays in the second school year in 2027: the list places them in
@@ -350,13 +347,7 @@ TEST(Transfers, RestoringTheBackupsOfAChangeGivesBackEveryFile) {
 
 TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
   school s;
-  auto enrolled = [&] {
-    const auto figures = health::compute_statistics(2026, {s.folder.path()});
-    for (const auto& row : figures.rows)
-      if (row.school_year == 1 && row.sex == health::sex_column::total) return row.enrolled;
-    return -1;
-  };
-  EXPECT_EQ(enrolled(), 2);
+  EXPECT_EQ(enrolled_in(s, 2026, 1), 2);
   const auto records = records_of(s.line("歯科08.CSV", 1));
   no_locks locks;
   const auto result = leave_student(s.folder.path(), "令和08年度", "08001", leaving::transferred_out, "2026/6/30", locks,
@@ -366,7 +357,7 @@ TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
   for (const char* file : {"身体08.CSV", "歯科08.CSV"})
     EXPECT_TRUE(s.line(file, 1).starts_with(cp932("08001,転出 2026/06/30,,,,1-1,"))) << file;
   EXPECT_EQ(records_of(s.line("歯科08.CSV", 1)), records);
-  EXPECT_EQ(enrolled(), 1);
+  EXPECT_EQ(enrolled_in(s, 2026, 1), 1);
 
   const auto before = snapshot(s.folder);
   const std::vector<std::array<const char*, 3>> wrong = {
