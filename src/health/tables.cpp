@@ -1,6 +1,8 @@
 #include "health/tables.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace health {
 
@@ -205,6 +207,51 @@ table dmf_at_12(const school_statistics& s) {
   return t;
 }
 
+const char* item_label(checkup_item item) {
+  for (const plan_item& p : plan_items)
+    if (p.item == item) return p.label;
+  return "";
+}
+
+// The return's columns: who is enrolled, then each item's examined followed
+// by its categories' counts, in the order of the survey's published tables.
+std::vector<std::pair<std::string, std::function<int(const statistics_row&)>>> return_columns() {
+  using survey = survey_category;
+  std::vector<std::pair<std::string, std::function<int(const statistics_row&)>>> columns;
+  columns.emplace_back("在籍者数", [](const statistics_row& r) { return r.enrolled; });
+  std::optional<checkup_item> last;
+  const auto examined = [&](checkup_item item) {
+    if (last == item) return;
+    last = item;
+    columns.emplace_back(std::string(item_label(item)) + " 受検者数",
+                         [item](const statistics_row& r) { return r.item_counts[static_cast<int>(item)].examined; });
+  };
+  examined(checkup_item::vision);
+  static constexpr const char* bands[] = {"1.0以上", "1.0未満0.7以上", "0.7未満0.3以上", "0.3未満"};
+  for (const auto& [who, counts] : {std::pair{"非矯正者", &statistics_row::vision_uncorrected},
+                                    std::pair{"矯正者", &statistics_row::vision_corrected}})
+    for (int b = 0; b < vision_band_count; ++b)
+      columns.emplace_back(std::string("裸眼視力 ") + who + " " + bands[b],
+                           [b, counts](const statistics_row& r) { return (r.*counts)[b]; });
+  columns.emplace_back("裸眼視力 矯正者 裸眼視力省略", [](const statistics_row& r) { return r.vision_omitted; });
+  const auto category = [&](survey c) {
+    examined(cohort::survey_categories[static_cast<int>(c)].item);
+    columns.emplace_back(cohort::survey_categories[static_cast<int>(c)].label,
+                         [c](const statistics_row& r) { return r.categories[static_cast<int>(c)]; });
+  };
+  for (const survey c : {survey::eye, survey::hearing_loss, survey::ear, survey::nose_sinus, survey::mouth_throat})
+    category(c);
+  examined(checkup_item::dental);
+  columns.emplace_back("う歯 処置完了者", [](const statistics_row& r) { return r.dental.treated_all; });
+  columns.emplace_back("う歯 未処置歯のある者", [](const statistics_row& r) { return r.dental.untreated; });
+  for (const survey c : {survey::dentition_occlusion, survey::jaw_joint, survey::plaque, survey::gingiva,
+                         survey::nutrition, survey::spine, survey::atopic_dermatitis, survey::other_skin,
+                         survey::tuberculosis_close_exam, survey::heart, survey::ecg, survey::protein, survey::sugar,
+                         survey::asthma, survey::kidney, survey::speech, survey::other})
+    category(c);
+  return columns;
+}
+
 table problems(const school_statistics& s) {
   table t{"データの問題", {"フォルダー", "ファイル", "行", "学籍番号", "氏名", "内容"}, {}};
   for (const auto& p : s.problems)
@@ -234,7 +281,34 @@ table survey_sample_table(const survey_sample& sample) {
 }
 
 bool is_survey_table(const table& t) {
-  return t.title == items_table_title || t.title == survey_table_title || t.title == dmf_table_title;
+  return t.title == items_table_title || t.title == survey_table_title || t.title == dmf_table_title ||
+         t.title == return_by_age_title || t.title == return_by_school_year_title;
+}
+
+// A row a group and sex, the counts the return asks in its columns: by age
+// each survey age's 男 and 女, by school year each school year and the
+// whole with 計 as well.
+table return_table(const school_statistics& s) {
+  const bool by_age = s.by == split::age;
+  const auto columns = return_columns();
+  table t{by_age ? return_by_age_title : return_by_school_year_title, {split_header(s), "性別"}, {}};
+  for (const auto& [header, count] : columns) t.headers.push_back(header);
+  for (const auto& row : s.rows) {
+    if (by_age && (row.age == survey_ages || !is_survey_age(row.age) || row.sex == sex_column::total)) continue;
+    auto cells = row_start(s, row);
+    for (const auto& [header, count] : columns) cells.push_back(cell::of_count(count(row)));
+    t.rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+std::vector<table> exported_tables(const school_statistics& statistics, const std::vector<std::string>& folders,
+                                   const survey_sample* sample) {
+  std::vector<table> tables = statistics_tables(statistics);
+  const split other = statistics.by == split::age ? split::school_year : split::age;
+  tables.push_back(return_table(compute_statistics(statistics.year, folders, other)));
+  if (sample) tables.push_back(survey_sample_table(*sample));
+  return tables;
 }
 
 std::string cell::shown() const {
@@ -265,7 +339,8 @@ std::string group_label(const school_statistics& s, const statistics_row& row) {
 
 std::vector<table> statistics_tables(const school_statistics& statistics) {
   std::vector<table> tables = {enrolment(statistics), body(statistics),  obesity(statistics), vision(statistics),
-                               hearing(statistics),   findings(statistics), items(statistics), survey(statistics)};
+                               hearing(statistics),   findings(statistics), items(statistics), survey(statistics),
+                               return_table(statistics)};
   if (statistics.has_age_12()) tables.push_back(dmf_at_12(statistics));
   for (auto* more : {&dental, &problems, &messages}) tables.push_back(more(statistics));
   return tables;

@@ -39,6 +39,12 @@ inline constexpr const char* items_table_title = "項目別";
 inline constexpr const char* survey_table_title = "健康状態調査";
 // The 12-year-olds' permanent teeth, there only when some student is 12.
 inline constexpr const char* dmf_table_title = "12歳のDMF";
+// The counts as the returns ask them, a row an age (or school year) and
+// sex: the national survey's 健康状態調査 by age, the board's yearly report
+// by school year.
+inline constexpr const char* return_by_age_title = "健康状態調査票";
+inline constexpr const char* return_by_school_year_title = "学年別報告";
+table return_table(const school_statistics& statistics);
 // The tables for the national survey's return, which a window keeps together.
 bool is_survey_table(const table& t);
 
@@ -50,8 +56,9 @@ std::string age_label(int age);
 std::string group_label(const school_statistics& statistics, const statistics_row& row);
 
 // Enrolment, body measures, 肥満度, eyesight, hearing, findings, each item
-// over its examined, the survey's categories, the 12-year-olds' DMF when
-// any, dental, data problems and messages about the files, in that order.
+// over its examined, the survey's categories, the return of the split, the
+// 12-year-olds' DMF when any, dental, data problems and messages about the
+// files, in that order.
 std::vector<table> statistics_tables(const school_statistics& statistics);
 
 // The growth survey's students as its return lists them: by age and sex,
@@ -59,5 +66,12 @@ std::vector<table> statistics_tables(const school_statistics& statistics);
 // where measured) to one decimal.
 inline constexpr const char* sample_table_title = "発育状態調査票";
 table survey_sample_table(const survey_sample& sample);
+
+// What a workbook or CSV file holds: the statistics' tables, the other
+// split's return (read afresh from `folders`), so that both returns are
+// there, and the sample when one was drawn. File errors arrive as
+// cohort::file_error.
+std::vector<table> exported_tables(const school_statistics& statistics, const std::vector<std::string>& folders,
+                                   const survey_sample* sample);
 
 }  // namespace health

@@ -154,8 +154,7 @@ int stats_command(const arguments& args) {
       say("データの問題が" + std::to_string(statistics.problems.size()) + "件あります。");
     if (options.json) write_to(*options.json, health::statistics_json(statistics, sample ? &*sample : nullptr));
     if (options.xlsx || options.csv) {
-      auto tables = health::statistics_tables(statistics);
-      if (sample) tables.push_back(health::survey_sample_table(*sample));
+      const auto tables = health::exported_tables(statistics, folders, sample ? &*sample : nullptr);
       if (options.xlsx) health::write_workbook(tables, *options.xlsx);
       if (options.csv) write_to(*options.csv, health::tables_csv(tables));
     }

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -131,6 +132,7 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
   chart_year_label_ = new QLabel(this);
   chart_year_picker_ = new QComboBox(this);
   chart_year_picker_->setObjectName("ChartYearPicker");
+  chart_year_picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // "5～17歳" whole
   summary_ = new QLabel(this);
   summary_->setObjectName("SummaryLabel");
   auto* xlsx_button = ui::button(this, "ButtonXlsx", QStringLiteral("Excel に書き出し"),
@@ -247,6 +249,7 @@ void StatisticsWindow::show_survey_page(int first) {
   add_page(QStringLiteral("調査"), [this, first] {
     auto* inner = new QTabWidget(tabs_);
     inner->setObjectName("SurveyTabs");
+    inner->tabBar()->setObjectName("SurveyTabBar");
     for (int i = first; i < static_cast<int>(tables_.size()) && health::is_survey_table(tables_[i]); ++i)
       inner->addTab(table_view(inner, tables_[i], i), from_utf8(tables_[i].title));
     inner->addTab(sample_page(), QString::fromUtf8(health::sample_table_title));
@@ -301,13 +304,8 @@ void StatisticsWindow::ButtonSampleClick() {
     auto* view = table_view(sample_holder_, health::survey_sample_table(*sample_), -1);
     view->setObjectName("SampleTable");
     sample_holder_->layout()->addWidget(view);
+    view->show();  // a child added to a window already shown stays hidden until told
   });
-}
-
-std::vector<health::table> StatisticsWindow::exported_tables() const {
-  std::vector<health::table> tables = tables_;
-  if (sample_) tables.push_back(health::survey_sample_table(*sample_));
-  return tables;
 }
 
 void StatisticsWindow::show_charts() {
@@ -373,7 +371,7 @@ void StatisticsWindow::export_tables(const QString& caption, const QString& suff
   const QString path = choose_path_(caption, suggested, filter);
   if (path.isEmpty()) return;
   ui::guarded(this, [&] {
-    write(exported_tables(), path.toStdString());
+    write(health::exported_tables(statistics_, folders_, sample_ ? &*sample_ : nullptr), path.toStdString());
     ui::dialogs().message(this, QStringLiteral("%1 に書き出しました。").arg(path));
   });
 }

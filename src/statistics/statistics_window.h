@@ -47,7 +47,6 @@ class StatisticsWindow : public QDialog {
   void show_charts();
   void show_survey_page(int first);
   QWidget* sample_page();
-  std::vector<health::table> exported_tables() const;
   void add_page(const QString& title, std::function<QWidget*()> build);
   void build_page(int index);
   void fill_chart(QChartView* view);

@@ -95,6 +95,42 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
   EXPECT_TRUE(out["dmf_12"].is_null());  // nobody is 12
 }
 
+// The return by age: a row each survey age's 男 and 女, no totals and no
+// other ages; each item's examined before its categories. Written out, the
+// other split's return and the sample come after the tables.
+TEST(Export, ReturnsLayTheCountsOutByAgeAndSexAndBothGoIntoTheFiles) {
+  temp_folder folder;
+  const auto by_school_year = small_school(folder);
+  write_cohort<t_sokutei>(folder, "身体05.CSV", 4, {{.id = "9", .birth = "2007/06/01", .values = {{"height", "170.0"}}}});
+  const auto by_age = compute_statistics(2026, {folder.path()}, split::age);
+  const table t = return_table(by_age);
+  EXPECT_EQ(t.title, "健康状態調査票");
+  ASSERT_EQ(t.rows.size(), 2u);  // the 18-year-old is in no row
+  const auto at = [&](std::size_t row, const std::string& header) {
+    const auto column = std::find(t.headers.begin(), t.headers.end(), header);
+    if (column == t.headers.end()) throw std::runtime_error("no column " + header);
+    return t.rows[row][column - t.headers.begin()].shown();
+  };
+  EXPECT_EQ(t.rows[0][0].shown() + t.rows[0][1].shown() + t.rows[1][1].shown(), "6歳男女");
+  EXPECT_EQ(at(0, "在籍者数"), "2");
+  EXPECT_EQ(at(0, "視力 受検者数"), "2");
+  EXPECT_EQ(at(0, "裸眼視力 非矯正者 1.0未満0.7以上"), "1");
+  EXPECT_EQ(at(0, "眼の疾病及び異常 受検者数"), "2");
+  EXPECT_EQ(at(0, "眼の疾病・異常"), "1");
+  EXPECT_EQ(at(1, "眼の疾病・異常"), "0");
+  const auto examined = std::find(t.headers.begin(), t.headers.end(), "歯及び口腔 受検者数");
+  ASSERT_NE(examined, t.headers.end());
+  EXPECT_EQ(examined[1], "う歯 処置完了者");
+
+  const auto sample = draw_survey_sample(2026, {folder.path()}, {1, 1, {}});
+  std::vector<std::string> titles;
+  for (const auto& written : exported_tables(by_school_year, {folder.path()}, &sample)) titles.push_back(written.title);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(titles.end() - 3, titles.end()),
+            (std::vector<std::string>{"ファイルについて", "健康状態調査票", "発育状態調査票"}));
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "学年別報告"), 1);
+}
+
 TEST(Export, TheTwelveYearOldsDmfInJsonAndItsOwnTable) {
   temp_folder folder;
   write_cohort<t_sika>(folder, "歯科08.CSV", 1,
@@ -125,8 +161,9 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
       EXPECT_EQ(t.rows[r].size(), t.headers.size()) << t.title << " row " << r + 1;
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"在籍・受検", "身長・体重・座高", "肥満度", "裸眼視力", "聴力", "疾病・異常",
-                                              "項目別", "健康状態調査", "歯科", "データの問題", "ファイルについて"}));
-  for (const std::size_t t : {0, 1, 2, 3, 4, 8}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
+                                              "項目別", "健康状態調査", "学年別報告", "歯科", "データの問題",
+                                              "ファイルについて"}));
+  for (const std::size_t t : {0, 1, 2, 3, 4, 8, 9}) EXPECT_EQ(tables[t].rows.size(), 15u) << tables[t].title;
 
   // One finding: a row per school year; first-year boys 1 of 2 examined, 計 1 of 3.
   const table& findings = tables[5];
@@ -160,7 +197,7 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
   EXPECT_EQ(eye[8].number, 0);
 
   // The girl's unreadable weight is listed with her name and the line.
-  const table& problems = tables[9];
+  const table& problems = tables[10];
   ASSERT_EQ(problems.rows.size(), 1u);
   EXPECT_EQ(problems.rows[0][2].number, 3);
   EXPECT_EQ(problems.rows[0][4].text, "山\"田\\花子");

@@ -87,7 +87,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   // The survey's tables share the tab 「調査」, each on a tab of its own
   // there, the growth survey's sample after them.
   const auto survey_count = std::count_if(expected.begin(), expected.end(), health::is_survey_table);
-  ASSERT_EQ(survey_count, 2);
+  ASSERT_EQ(survey_count, 3);
   ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 5);
   auto* survey_tabs = find<QTabWidget>("SurveyTabs");
   ASSERT_EQ(survey_tabs->count(), survey_count + 1);
@@ -125,8 +125,9 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   EXPECT_EQ(cell(body, 0, "身長 平均"), "135.0");
   EXPECT_EQ(cell(body, 0, "体重 人数"), "1");
   // The unreadable weight is a data problem; the missing files are messages.
-  EXPECT_TRUE(tabs()->tabText(expected.size() - 3).startsWith("データの問題 ("));
-  const QString messages_tab = tabs()->tabText(expected.size() - 2);
+  const int last_table_tab = tabs()->count() - 5 - 1;  // before the five charts
+  EXPECT_TRUE(tabs()->tabText(last_table_tab - 1).startsWith("データの問題 ("));
+  const QString messages_tab = tabs()->tabText(last_table_tab);
   EXPECT_TRUE(messages_tab.contains("(") && !messages_tab.contains("(0)")) << messages_tab.toStdString();
   auto* messages = table(expected.size() - 1);
   bool names_missing_file = false;
@@ -197,7 +198,7 @@ TEST_F(StatisticsWindowTest, ExportsWriteTheTablesAndFailuresShowTheErrorBox) {
   });
   QTest::mouseClick(find<QPushButton>("ButtonCsv"), Qt::LeftButton);
   EXPECT_TRUE(asked_for.endsWith("保健統計2026.csv"));
-  EXPECT_EQ(folder_.read("統計.csv"), health::tables_csv(health::statistics_tables(window_->shown())));
+  EXPECT_EQ(folder_.read("統計.csv"), health::tables_csv(health::exported_tables(window_->shown(), {folder_.path()}, nullptr)));
   ASSERT_EQ(boxes_.kinds(), std::vector<std::string>{"message"});
 
   answer = QString::fromStdString(folder_ / "統計.xlsx");
@@ -218,10 +219,15 @@ TEST_F(StatisticsWindowTest, ExportsWriteTheTablesAndFailuresShowTheErrorBox) {
 // The growth survey's sample: drawn by the numbers typed, shown, and
 // exported beside the tables.
 TEST_F(StatisticsWindowTest, SampleTabDrawsByStartAndIntervalAndIsExported) {
+  for (int t = 0; t < tabs()->count(); ++t)
+    if (tabs()->tabText(t) == "調査") tabs()->setCurrentIndex(t);
+  auto* survey_tabs = find<QTabWidget>("SurveyTabs");
+  survey_tabs->setCurrentIndex(survey_tabs->count() - 1);
   find<QSpinBox>("SampleStart")->setValue(1);
   find<QSpinBox>("SampleInterval")->setValue(1);
   QTest::mouseClick(find<QPushButton>("ButtonSample"), Qt::LeftButton);
   auto* sample = find<QTableWidget>("SampleTable");
+  EXPECT_TRUE(sample->isVisible());
   ASSERT_EQ(sample->rowCount(), 2);  // boy 2's weight does not read, girl 4 was not measured
   EXPECT_EQ(cell(sample, 0, "性別"), "男");
   EXPECT_EQ(cell(sample, 1, "身長(cm)"), "141.5");
