@@ -82,6 +82,14 @@ FunctionEnd
 
 Section "${PRODUCT}" program
   SectionIn RO
+  ; A version installed before goes first, by its own list, so that no file
+  ; the new version lacks is left behind for ever.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ExecWait '"$0\uninstall.exe" /S /$MultiUser.InstallMode _?=$0'
+    Delete "$0\uninstall.exe"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File /r "${FILES}\*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
