@@ -309,26 +309,38 @@ TEST_F(PageLayout, EveryTextStaysInsideItsBoxAndOffEveryOtherReadably) {
   }
 }
 
-// The real page: poppler finds the words where the layout put them.
-TEST_F(PageLayout, PdfWordsStandInTheirCells) {
+// The real pages: poppler finds every word inside the box of a text that
+// holds it, the card's values in their cells.
+TEST_F(PageLayout, PdfWordsStandInsideTheirBoxes) {
   doc.general_cards = health::read_general_cards(folder.path(), "令和05年度").cards;
-  doc.general_cards.resize(1);
-  const std::string pdf = folder / "card.pdf";
+  doc.dental_cards = health::read_dental_cards(folder.path(), "令和05年度").cards;
+  doc.notices = health::read_notices(folder.path(), 2026, {health::department::eye, health::department::internal}).pages;
+  const std::string pdf = folder / "pages.pdf";
   write_pdf(doc, pdf);
-  const std::string html = testing::run("pdftotext -bbox " + testing::quoted(pdf) + " - 2>/dev/null");
-  const layout page = page_layout(doc, 0);
-  for (const char* word : {"141.5", "147.5", "153.5", "159.5", "2026/04/13", "39.0"}) {
-    const auto at = html.find(std::string(">") + word + "<");
-    ASSERT_NE(at, std::string::npos) << word;
-    const auto start = html.rfind("<word", at);
-    const auto number = [&](const char* key) {
-      return std::stod(html.substr(html.find(std::string(key) + "=\"", start) + std::strlen(key) + 2)) * 25.4 / 72;
-    };
-    const QRectF found(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
-    const auto placed = all_of(page, QString::fromUtf8(word));
-    ASSERT_EQ(placed.size(), 1u) << word;
-    EXPECT_TRUE(placed.front()->box.contains(found.center())) << word;
-    EXPECT_TRUE(placed.front()->box.adjusted(-0.3, -0.3, 0.3, 0.3).contains(found)) << word;
+  const auto words = testing::page_words(pdf);
+  ASSERT_EQ(static_cast<int>(words.size()), doc.page_count());
+  for (int i = 0; i < doc.page_count(); ++i) {
+    const layout page = page_layout(doc, i);
+    ASSERT_FALSE(words[i].empty()) << i + 1;
+    for (const auto& word : words[i]) {
+      const QRectF found(QPointF(word.left, word.top), QPointF(word.right, word.bottom));
+      const auto holder = std::find_if(page.begin(), page.end(), [&](const placed_text& t) {
+        return t.box.contains(found.center()) && testing::has(t.text.toStdString(), word.text);
+      });
+      ASSERT_NE(holder, page.end()) << "page " << i + 1 << " [" << word.text << "]";
+      EXPECT_TRUE(holder->box.adjusted(-0.3, -0.3, 0.3, 0.3).contains(found))
+          << "page " << i + 1 << " [" << word.text << "] out of [" << holder->text.toStdString() << "]";
+    }
+  }
+  // The first card's heights, year by year, where the layout put them.
+  const layout card = page_layout(doc, 0);
+  for (const char* height : {"141.5", "147.5", "153.5", "159.5"}) {
+    const auto word = std::find_if(words[0].begin(), words[0].end(), [&](const auto& w) { return w.text == height; });
+    ASSERT_NE(word, words[0].end()) << height;
+    const auto placed = all_of(card, QString::fromUtf8(height));
+    ASSERT_EQ(placed.size(), 1u) << height;
+    EXPECT_TRUE(placed.front()->box.contains(QRectF(QPointF(word->left, word->top), QPointF(word->right, word->bottom))))
+        << height;
   }
 }
 

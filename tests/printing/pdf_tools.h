@@ -54,6 +54,30 @@ inline std::vector<std::string> font_rows(const std::string& pdf) {
   return rows;
 }
 
+// A word as poppler finds it on a page, in millimetres from the top left.
+struct pdf_word {
+  std::string text;
+  double left, top, right, bottom;
+};
+
+// The words of each page, from pdftotext -bbox.
+inline std::vector<std::vector<pdf_word>> page_words(const std::string& pdf) {
+  const std::string html = run("pdftotext -bbox " + quoted(pdf) + " - 2>/dev/null");
+  std::vector<std::vector<pdf_word>> pages;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 6, "<page ") == 0) pages.emplace_back();
+    if (html.compare(at, 6, "<word ") != 0 || pages.empty()) continue;
+    const auto number = [&](const char* key) {
+      const auto value = html.find(std::string(key) + "=\"", at) + std::string(key).size() + 2;
+      return std::stod(html.substr(value, html.find('"', value) - value)) * 25.4 / 72;
+    };
+    const auto text = html.find('>', at) + 1;
+    pages.back().push_back({html.substr(text, html.find('<', text) - text), number("xMin"), number("yMin"),
+                            number("xMax"), number("yMax")});
+  }
+  return pages;
+}
+
 // Without spaces and line breaks: pdftotext splits wrapped cells and gaps.
 inline std::string flat(std::string text) {
   for (const std::string gap : {"\n", " ", "　"})
