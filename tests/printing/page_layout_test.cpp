@@ -116,6 +116,15 @@ QRectF row_of(const placed_text& label, double left, double right) {
   return {left, label.box.top(), right - left, label.box.height()};
 }
 
+// The cell right of a label: up to the next label of its row or the frame.
+QRectF cell_right_of(const layout& page, const placed_text& label, const std::set<QString>& labels) {
+  double right = 210 - 12;
+  for (const auto& t : page)
+    if (labels.contains(t.text) && std::abs(t.box.top() - label.box.top()) < 0.01 && t.box.left() > label.box.left())
+      right = std::min(right, t.box.left());
+  return {label.box.right(), label.box.top(), right - label.box.right(), label.box.height()};
+}
+
 TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
   const auto card = health::read_general_cards(folder.path(), "令和05年度").cards.at(0);
   // What the record says reaches the card's row and year.
@@ -165,6 +174,14 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
       else EXPECT_EQ(cell_texts(page, cell), row.values[year]) << row.label << " " << year + 1;
     }
   }
+  // The header's class of each school year beside its year.
+  const std::set<QString> years = {"1年", "2年", "3年", "4年"};
+  for (int year = 0; year < cohort::school_years; ++year) {
+    const auto label = all_of(page, QStringLiteral("%1年").arg(year + 1));
+    ASSERT_EQ(label.size(), 1u) << year + 1;
+    EXPECT_EQ(cell_texts(page, cell_right_of(page, *label.front(), years)), card.header.classes[year]) << year + 1;
+  }
+  EXPECT_EQ(card.header.classes[2], "3-3");
   // The note for the mark stands under the grid.
   const auto note = std::find_if(page.begin(), page.end(), [](const auto& t) { return t.text.startsWith("※"); });
   ASSERT_NE(note, page.end());
@@ -243,15 +260,6 @@ TEST_F(PageLayout, DentalCardPutsEveryMarkUnderItsToothAndEveryCountBesideItsLab
     }
   }
   EXPECT_EQ(card.bands[2].counts[4], "3");  // 永久歯 未処置, school year 3
-}
-
-// The cell right of a label: up to the next label of its row or the frame.
-QRectF cell_right_of(const layout& page, const placed_text& label, const std::set<QString>& labels) {
-  double right = 210 - 12;
-  for (const auto& t : page)
-    if (labels.contains(t.text) && std::abs(t.box.top() - label.box.top()) < 0.01 && t.box.left() > label.box.left())
-      right = std::min(right, t.box.left());
-  return {label.box.right(), label.box.top(), right - label.box.right(), label.box.height()};
 }
 
 TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
