@@ -114,6 +114,35 @@ TEST(RosterCommand, ColumnsCanBeNamedWhenTheirHeadingsAreUnknown) {
   EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,山田　太郎,やまだ　たろう,男,2009/04/05,,,,1-1"}));
 }
 
+// 26001 stays in the first year: refused until marked with --stay, which
+// --check shows and the write carries out.
+TEST(RosterCommand, AStudentMarkedToStayJoinsTheCohortBelow) {
+  temp_folder folder;
+  folder.write("class/入学08.CSV", testing::cp932_file({"26001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2010/04/05"}));
+  folder.write("class/入学09.CSV", testing::cp932_file({"27001,在学,,,,1-1,鈴木　一郎,すずき　いちろう,男,2011/06/07"}));
+  folder.write("class/1-1.CSV", testing::cp932_file({"26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+  folder.write("list.csv", "学籍番号,学年,組,番号\r\n27001,1,1,1\r\n26001,1,1,2\r\n");
+  const auto before = snapshot(folder);
+  const auto refused = run(folder, "roster promote list.csv --year 2027");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("3 行目：令和08年度の生徒は2027年度に2年生です"), std::string::npos) << refused.err;
+  const auto checked = run(folder, "roster promote list.csv --year 2027 --stay 26001 --check");
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+  EXPECT_NE(checked.out.find("3\t26001\t1-1\t2\t令和08年度\t原級留置"), std::string::npos) << checked.out;
+  EXPECT_EQ(snapshot(folder), before);
+
+  const auto written = run(folder, "roster promote list.csv --year 2027 --stay 99999,26001");
+  EXPECT_EQ(written.exit_code, 1);
+  EXPECT_NE(written.err.find("原級留置の学籍番号「99999」"), std::string::npos) << written.err;
+  ASSERT_EQ(run(folder, "roster promote list.csv --year 2027 --stay 26001").exit_code, 0);
+  EXPECT_EQ(folder.read("class/入学09.CSV"),
+            testing::cp932_file({"27001,在学,,,,1-1,鈴木　一郎,すずき　いちろう,男,2011/06/07",
+                                 "26001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2010/04/05"}));
+  EXPECT_EQ(folder.read("class/1-1.CSV"),
+            testing::cp932_file({"27001,鈴木　一郎,すずき　いちろう,男,2011/06/07,,,,1-1",
+                                 "26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+}
+
 // A lock as a screen of a running program leaves it (QLockFile's lines:
 // process, program, computer): here this test's own process holds it.
 TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
