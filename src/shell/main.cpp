@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
   if (qt_texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&qt_texts);
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvane")));
+  // Windows has no icon theme: there the icon lies beside the program.
+  const QString icon_beside = QCoreApplication::applicationDirPath() + QStringLiteral("/norvane.ico");
+  QApplication::setWindowIcon(QFileInfo::exists(icon_beside) ? QIcon(icon_beside)
+                                                             : QIcon::fromTheme(QStringLiteral("norvane")));
   QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
   ui::install_font_substitutes();
 
