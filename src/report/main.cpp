@@ -6,6 +6,11 @@
 
 #include "report/commands.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 struct command {
@@ -32,6 +37,11 @@ int usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // `--csv -` and `--json -` write a file's bytes: text mode would make each
+  // CR LF of the CSV into CR CR LF, and JSON's LF into CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   if (argc < 2) return usage(stderr);
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h") return usage(stdout);
