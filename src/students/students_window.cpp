@@ -12,6 +12,7 @@
 
 #include "cohort/calendar.h"
 #include "cohort/files.h"
+#include "roster/folder.h"
 #include "students/class_numbers.h"
 #include "students/import_dialog.h"
 #include "students/promotion_dialog.h"
@@ -93,6 +94,8 @@ students_window::students_window(const QDate& today, QWidget* parent, print_acti
       {"ButtonLeave", "退学・転出…", "選んだ生徒を退学・転出にします（記録は残ります）！", &students_window::ButtonLeaveClick},
       {"ButtonCorrect", "訂正…", "選んだ生徒の氏名・ふりがな・性別・生年月日を直します！",
        &students_window::ButtonCorrectClick},
+      {"ButtonRepeat", "原級留置…", "選んだ生徒を同じ学年にとどめ、一つ下の入学年度に移します（記録は残ります）！",
+       &students_window::ButtonRepeatClick},
       {"ButtonArchive", "卒業生を移す…", "卒業した入学年度のファイルを「卒業」フォルダーに移します！",
        &students_window::ButtonArchiveClick},
   };
@@ -315,6 +318,28 @@ void students_window::ButtonCorrectClick() {
     ui::roster_locks locks;
     show_result(roster::correct_student(work_folder_, chosen_cohort(), student->student_id, fix, locks, ui::now()),
                 QStringLiteral("%1 を直しました！").arg(text_of(student->student_id)));
+  });
+}
+
+void students_window::ButtonRepeatClick() {
+  const auto student = chosen_student();
+  if (!student) return;
+  student_form form(QStringLiteral("原級留置"), QStringLiteral("FormRepeat"),
+                    QStringLiteral("%1 %2 を同じ学年にとどめます。一つ下の入学年度の名簿と記録のファイルの最後に加わり、"
+                                   "それまでの学年の記録も移ります。今の入学年度の行と記録はそのまま残ります。")
+                        .arg(text_of(student->student_id), text_of(student->name)),
+                    {{"EditClass", QStringLiteral("とどまる学年の組"), {}, QStringLiteral("2-1")},
+                     {"EditNumber", QStringLiteral("番号"), {}, QStringLiteral("空なら最後")},
+                     {"EditDate", QStringLiteral("日付"), ui::date_text(today_)}},
+                    this);
+  if (form.exec() != QDialog::Accepted) return;
+  const int number = roster::files::number_of(form.value("EditNumber").toStdString());
+  ui::guarded(this, [&] {
+    ui::roster_locks locks;
+    show_result(roster::repeat_year(work_folder_, chosen_cohort(), student->student_id,
+                                    form.value("EditClass").toStdString(), number, form.value("EditDate").toStdString(),
+                                    locks, ui::now()),
+                QStringLiteral("%1 を原級留置にしました！").arg(text_of(student->name)));
   });
 }
 

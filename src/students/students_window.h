@@ -36,6 +36,7 @@ class students_window : public QDialog {
   void ButtonTransferClick();  // 転入
   void ButtonLeaveClick();     // 退学・転出
   void ButtonCorrectClick();   // 訂正
+  void ButtonRepeatClick();    // 原級留置
   void ButtonArchiveClick();   // 卒業生を移す
   void ButtonPrintArchivedClick();  // 卒業生の票を印刷
 

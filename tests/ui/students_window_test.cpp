@@ -241,6 +241,22 @@ TEST(StudentsWindow, AStudentMarkedToStayJoinsTheCohortBelow) {
   auto* table = window->findChild<QTableWidget*>("TableStudents");
   ASSERT_EQ(table->rowCount(), 2);
   EXPECT_EQ(row_of(table, 1).mid(0, 3), (QStringList{"1-1", "2", "26002"}));
+
+  // Kept back afterwards: 26001, now in 2-1, goes back to the first year too.
+  boxes.shown.clear();
+  cohorts->setCurrentRow(1);
+  ASSERT_EQ(window->chosen_cohort(), "令和08年度");
+  table->setCurrentCell(0, 0);
+  while_open([&] { window->ButtonRepeatClick(); }, [&](QWidget* form) {
+    fill_in(form, {{"EditClass", "1-1"}, {"EditNumber", ""}, {"EditDate", "2027/4/20"}});
+  });
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"message"}));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("令和09年度の1-1に移りました"))) << boxes.shown[0].text.toStdString();
+  EXPECT_EQ(row_of(table, 0).last(), QStringLiteral("原級留置 2027/04/20"));
+  EXPECT_EQ(folder.read("class/2-1.CSV"), "");
+  EXPECT_EQ(folder.read("class/1-1.CSV"), cohort::cp932("27001,鈴木一郎,すずきいちろう,男,2011/06/07,,,,1-1\r\n"
+                                                        "26002,佐藤花子,さとうはなこ,女,2010/05/06,,,,1-1\r\n"
+                                                        "26001,山田太郎,やまだたろう,男,2010/04/05,,,,1-1\r\n"));
 }
 
 TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
