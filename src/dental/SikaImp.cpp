@@ -9,7 +9,6 @@
 
 #include "cohort/tooth_chart.h"
 #include "cohort/tooth_counts.h"
-#include "printing/print_window.h"
 
 namespace {
 
@@ -92,7 +91,8 @@ QString quadrant_caption(int field) {
 
 }  // namespace
 
-TForm3::TForm3(dental_session& session, QWidget* parent) : entry_screen(session, dental_texts(), parent) {
+TForm3::TForm3(dental_session& session, QWidget* parent, ui::student_actions<t_sika> actions)
+    : entry_screen(session, dental_texts(), std::move(actions), parent) {
   setObjectName("Form3");
   resize(940, 770);
   panel_area()->addWidget(make_student_panel());
@@ -233,8 +233,8 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   auto* count_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_K), this);
   count_key->setContext(Qt::WindowShortcut);
   connect(count_key, &QShortcut::activated, this, [this] { BitBtn7Click(); });
-  auto* card = ui::button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
-                          QStringLiteral("この生徒の健康診断票（歯・口腔）を表示して印刷します！"));
+  auto* card = action_button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
+                             QStringLiteral("この生徒の健康診断票（歯・口腔）を表示して印刷します！"), actions().card);
   grid->addWidget(card, 3, 6, 1, 2);
   connect(card, &QPushButton::clicked, this, [this] { BitBtnCardClick(); });
 
@@ -266,11 +266,7 @@ t_sika shown_chart(const std::function<QWidget*(int)>& control) {
 
 }  // namespace
 
-void TForm3::BitBtnCardClick() {
-  if (const auto shown = shown_student_or_say())
-    printing::preview_document(
-        printing::card_document(session_.work_folder(), shown->row, shown->admission_year, shown_kana()), this);
-}
+void TForm3::BitBtnCardClick() { run_student_action(actions().card); }
 
 void TForm3::BitBtn7Click() {
   t_sika shown = shown_chart([this](int field) { return record_control(field); });

@@ -12,7 +12,7 @@ using dental_session = cohort::cohort_session<cohort::t_sika>;
 
 class TForm3 : public ui::entry_screen<cohort::t_sika> {
  public:
-  TForm3(dental_session& session, QWidget* parent);
+  TForm3(dental_session& session, QWidget* parent, ui::student_actions<cohort::t_sika> actions = {});
 
   void BitBtn4Click();      // 記 入
   void BitBtn7Click();      // 歯数計算

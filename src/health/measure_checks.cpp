@@ -34,15 +34,14 @@ constexpr std::array<age_row, 9> ranges_by_age = {{
 }};
 
 struct checked_measure {
-  const char* field;
-  const char* name;
+  int field;
   const char* unit;
   measure_range measure_ranges::*range;
 };
 constexpr checked_measure checked[] = {
-    {"height", "身長", "cm", &measure_ranges::height},
-    {"weight", "体重", "kg", &measure_ranges::weight},
-    {"sitting_height", "座高", "cm", &measure_ranges::sitting_height},
+    {cohort::field_no<t_sokutei>("height"), "cm", &measure_ranges::height},
+    {cohort::field_no<t_sokutei>("weight"), "kg", &measure_ranges::weight},
+    {cohort::field_no<t_sokutei>("sitting_height"), "cm", &measure_ranges::sitting_height},
 };
 
 std::optional<int> age_at_check(const t_sokutei& record, std::string_view birth_date) {
@@ -72,10 +71,10 @@ std::optional<cohort::recording_question> question_before_recording(const t_soku
   std::vector<std::string> problems;
   int first_field = -1;
   for (const checked_measure& measure : checked) {
-    const int field = cohort::field_index<t_sokutei>(measure.field);
+    const int field = measure.field;
     const std::string& typed = record.field[field];
     if (typed.empty()) continue;
-    const std::string shown = std::string(measure.name) + "「" + cohort::from_cp932_lossy(typed) + "」";
+    const std::string shown = std::string(t_sokutei::fields()[field].printed) + "「" + cohort::from_cp932_lossy(typed) + "」";
     const auto value = cohort::measure_value(typed);
     const measure_range range = ranges.*measure.range;
     if (!value) {

@@ -8,8 +8,6 @@
 #include "cohort/bmi.h"
 #include "cohort/messages.h"
 #include "health/measure_checks.h"
-#include "printing/print_window.h"
-#include "statistics/growth_window.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -70,7 +68,8 @@ void show_one_decimal_form(QLineEdit* edit) {
 
 }  // namespace
 
-TForm2::TForm2(measurement_session& session, QWidget* parent) : entry_screen(session, measurement_texts(), parent) {
+TForm2::TForm2(measurement_session& session, QWidget* parent, ui::student_actions<t_sokutei> actions)
+    : entry_screen(session, measurement_texts(), std::move(actions), parent) {
   setObjectName("Form2");
   resize(990, 750);
   panel_area()->addWidget(make_measurement_panel());
@@ -193,10 +192,10 @@ QWidget* TForm2::make_findings_panel() {
   ComboBox31 = past_year.control;
   grid->addWidget(past_year.label, 7, 0);
   grid->addWidget(ComboBox31, 7, 1, Qt::AlignLeft);
-  auto* growth = ui::button(panel, "BitBtnGrowth", QStringLiteral("成長グラフ"),
-                            QStringLiteral("この生徒の1～4年の身長・体重・BMI・肥満度を表示します！"));
-  auto* card = ui::button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
-                          QStringLiteral("この生徒の健康診断票（一般）を表示して印刷します！"));
+  auto* growth = action_button(panel, "BitBtnGrowth", QStringLiteral("成長グラフ"),
+                               QStringLiteral("この生徒の1～4年の身長・体重・BMI・肥満度を表示します！"), actions().growth);
+  auto* card = action_button(panel, "BitBtnCard", QStringLiteral("票の印刷"),
+                             QStringLiteral("この生徒の健康診断票（一般）を表示して印刷します！"), actions().card);
   auto* beside_past_year = new QHBoxLayout;
   beside_past_year->setSpacing(8);
   beside_past_year->addWidget(growth);
@@ -223,21 +222,9 @@ void TForm2::BitBtn4Click() { record_student(); }
 
 void TForm2::BitBtn6Click() { record_student(); }
 
-void TForm2::BitBtnGrowthClick() {
-  const auto shown = shown_student_or_say();
-  if (!shown) return;
-  ui::guarded(this, [&] {
-    statistics::GrowthWindow window(shown->row, shown->admission_year,
-                                    health::read_school_settings(session_.work_folder()).plan, this);
-    window.exec();
-  });
-}
+void TForm2::BitBtnGrowthClick() { run_student_action(actions().growth); }
 
-void TForm2::BitBtnCardClick() {
-  if (const auto shown = shown_student_or_say())
-    printing::preview_document(
-        printing::card_document(session_.work_folder(), shown->row, shown->admission_year, shown_kana()), this);
-}
+void TForm2::BitBtnCardClick() { run_student_action(actions().card); }
 
 void TForm2::ComboBox31Change() { choose_past_year(ComboBox31); }
 

@@ -11,7 +11,7 @@ using measurement_session = cohort::cohort_session<cohort::t_sokutei>;
 
 class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
  public:
-  TForm2(measurement_session& session, QWidget* parent);
+  TForm2(measurement_session& session, QWidget* parent, ui::student_actions<cohort::t_sokutei> actions = {});
 
   void BitBtn2Click();  // "計算"
   void BitBtn4Click();  // " 記 入 " in the measurement panel

@@ -22,6 +22,7 @@
 #include "cohort/session.h"
 #include "shell/about_box.h"
 #include "shell/school_offer.h"
+#include "shell/screen_actions.h"
 #include "shell/school_start.h"
 #include "students/students_window.h"
 #include "printing/print_window.h"
@@ -171,8 +172,8 @@ void TForm1::prepare_screens() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-  draw_unseen<cohort::t_sokutei>(std::make_unique<TForm2>(measurement_, nullptr));
-  draw_unseen<cohort::t_sika>(std::make_unique<TForm3>(dental_, nullptr));
+  draw_unseen<cohort::t_sokutei>(std::make_unique<TForm2>(measurement_, nullptr, shell::measurement_actions()));
+  draw_unseen<cohort::t_sika>(std::make_unique<TForm3>(dental_, nullptr, shell::dental_actions()));
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
@@ -204,12 +205,12 @@ void TForm1::open_screen(Screen* screen, Session& session) {
 }
 
 void TForm1::Button1Click() {
-  Form2 = new TForm2(measurement_, this);
+  Form2 = new TForm2(measurement_, this, shell::measurement_actions());
   open_screen(Form2.data(), measurement_);
 }
 
 void TForm1::Button3Click() {
-  Form3 = new TForm3(dental_, this);
+  Form3 = new TForm3(dental_, this, shell::dental_actions());
   open_screen(Form3.data(), dental_);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/cohort_lock.h"
 #include "cohort/student_search.h"
 #include "ui/dialogs.h"
+#include "ui/student_actions.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -59,7 +60,8 @@ struct screen_texts {
 template <class Record>
 class entry_screen : public QDialog {
  public:
-  entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, QWidget* parent);
+  entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, student_actions<Record> actions,
+               QWidget* parent);
 
   // Shared handlers, named after control and event as on both screens.
   void ComboBox1Change();
@@ -111,6 +113,12 @@ class entry_screen : public QDialog {
   // The record field whose control is, or holds, `object`; -1 for none.
   int field_of(const QObject* object) const;
   QWidget* record_control(int field);
+  // A button for an action the shell offered; hidden when it offered none.
+  QPushButton* action_button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                             const student_action<Record>& action);
+  // Runs the action for the shown student, or says that none is shown.
+  void run_student_action(const student_action<Record>& action);
+  const student_actions<Record>& actions() const { return actions_; }
   // The shown student's row, or nothing after telling the user that no
   // student is shown: for the buttons that act on the shown student.
   std::optional<typename cohort::cohort_session<Record>::shown_row> shown_student_or_say();
@@ -145,6 +153,7 @@ class entry_screen : public QDialog {
   void place_search_list();
 
   screen_texts texts_;
+  student_actions<Record> actions_;
   cohort_lock lock_;
   QComboBox* cohort_picker_;
   QComboBox* class_picker_;

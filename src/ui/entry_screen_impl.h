@@ -12,8 +12,9 @@ bool& advance_after_recording() {
 }
 
 template <class Record>
-entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts, QWidget* parent)
-    : QDialog(parent), session_(session), texts_(texts) {
+entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts,
+                                   student_actions<Record> actions, QWidget* parent)
+    : QDialog(parent), session_(session), texts_(texts), actions_(std::move(actions)) {
   setWindowTitle(texts.caption);
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(form_font("ＭＳ Ｐゴシック", 12));
@@ -492,6 +493,22 @@ std::optional<typename cohort::cohort_session<Record>::shown_row> entry_screen<R
   auto shown = session_.shown_student();
   if (!shown) dialogs().message(this, QString::fromUtf8(cohort::text::no_student));
   return shown;
+}
+
+template <class Record>
+QPushButton* entry_screen<Record>::action_button(QWidget* parent, const char* name, const QString& caption,
+                                                 const QString& hint, const student_action<Record>& action) {
+  QPushButton* pressed = button(parent, name, caption, hint);
+  if (!action) pressed->hide();
+  return pressed;
+}
+
+template <class Record>
+void entry_screen<Record>::run_student_action(const student_action<Record>& action) {
+  if (!action) return;
+  const auto shown = shown_student_or_say();
+  if (!shown) return;
+  guarded(this, [&] { action(this, {session_.work_folder(), shown->row, shown->admission_year, shown_kana()}); });
 }
 
 template <class Record>
