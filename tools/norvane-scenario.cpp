@@ -261,6 +261,7 @@ class runner {
   void on_expect_title(const command& c);
   void on_expect_focus(const command& c);
   void on_expect_checked(const command& c);
+  void on_expect_enabled(const command& c);
   void on_expect_tooltip(const command& c);
   void on_expect_missing(const command& c);
   void on_expect_lines(const command& c);
@@ -377,6 +378,8 @@ std::span<const command_kind> runner::commands() {
        "CONTROL has the keyboard focus"},
       {"expect-checked", "CONTROL yes|no", 2, 2, false, window, false, check, &runner::on_expect_checked,
        "the check box is ticked (yes) or not (no)"},
+      {"expect-enabled", "CONTROL yes|no", 2, 2, false, window, false, check, &runner::on_expect_enabled,
+       "the control takes input (yes) or is greyed (no)"},
       {"expect-tooltip", "CONTROL \"TEXT\"", 2, 2, false, window, false, check, &runner::on_expect_tooltip,
        "the control's hint (tooltip) is exactly TEXT; CONTROL may also name the window on top itself"},
       {"expect-missing", "PATH", 1, 1, false, nothing, false, check, &runner::on_expect_missing,
@@ -939,6 +942,13 @@ void runner::on_expect_checked(const command& c) {
   if (!box->isCheckable()) return fail(c.line, c.args[0].raw + " to be a check box", "a button that is not");
   if (box->isChecked() != *wanted)
     fail(c.line, c.args[0].raw + (*wanted ? " ticked" : " not ticked"), box->isChecked() ? "ticked" : "not ticked");
+}
+
+void runner::on_expect_enabled(const command& c) {
+  const auto wanted = yes_no(c, c.args[1]);
+  QWidget* target = wanted ? control<QWidget>(c, c.args[0].raw) : nullptr;
+  if (target && target->isEnabled() != *wanted)
+    fail(c.line, c.args[0].raw + (*wanted ? " taking input" : " greyed"), target->isEnabled() ? "taking input" : "greyed");
 }
 
 void runner::on_expect_tooltip(const command& c) {

@@ -46,7 +46,8 @@ std::optional<std::string> unrecordable_field(const student_entry<Record>& entry
   for (int column = 0; column < roster_column_count; ++column)
     if (!recordable(entry.roster[column])) return text::field_not_recordable(roster_column_name(column));
   for (int f = 0; f < Record::field_count; ++f)
-    if (!recordable(entry.record[f])) return text::field_not_recordable(trimmed(Record::fields()[f].label));
+    if (!entry.kept[f] && !recordable(entry.record[f]))
+      return text::field_not_recordable(trimmed(Record::fields()[f].label));
   return std::nullopt;
 }
 
@@ -263,9 +264,14 @@ recording cohort_session<Record>::record_student(const student_entry<Record>& en
   roster_row columns;
   for (int column = 0; column < roster_column_count; ++column) columns[column] = *entry.roster[column];
   table_->set_roster(row, columns);
-  Record record;
-  for (int f = 0; f < Record::field_count; ++f) record.field[f] = *entry.record[f];
+  const Record stored = table_->record(row, edit_grade_);
+  Record record = stored;
+  for (int f = 0; f < Record::field_count; ++f)
+    if (!entry.kept[f]) record.field[f] = *entry.record[f];
   work_out(record);
+  // What recording works out (the BMI) never replaces a kept value either.
+  for (int f = 0; f < Record::field_count; ++f)
+    if (entry.kept[f]) record.field[f] = stored.field[f];
   table_->set_record(row, edit_grade_, record);
 
   std::string& line = data_lines_[row - 1];

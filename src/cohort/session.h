@@ -58,6 +58,8 @@ template <class Record>
 struct student_entry {
   std::array<std::optional<std::string>, roster_column_count> roster;
   std::array<std::optional<std::string>, Record::field_count> record;
+  // Fields recording leaves as stored, whatever `record` holds for them.
+  std::array<bool, Record::field_count> kept{};
 };
 
 // Recording: the data line number (from 1) that was replaced, or the refusal.

@@ -271,8 +271,9 @@ void TForm3::BitBtnCardClick() { run_student_action(actions().card); }
 void TForm3::BitBtn7Click() {
   t_sika shown = shown_chart([this](int field) { return record_control(field); });
   cohort::write_counts(shown, cohort::counts_from_chart(shown));
+  // A greyed count keeps what the file holds.
   for (int field = first_deciduous_count; field < other_findings; ++field)
-    ui::show_bytes(record_control(field), shown.field[field]);
+    if (record_control(field)->isEnabled()) ui::show_bytes(record_control(field), shown.field[field]);
   mark_counts();
 }
 

@@ -9,6 +9,7 @@
 
 #include "cohort/cohort_table.h"
 #include "cohort/field_tables.h"
+#include "cohort/records.h"
 #include "cohort/school_details.h"
 
 namespace health {
@@ -58,6 +59,17 @@ struct checkup_plan {
   void set(checkup_item item, int school_year, bool on) { examined[static_cast<int>(item)][school_year - 1] = on; }
   bool operator==(const checkup_plan&) const = default;
 };
+
+// The record's fields whose item the plan does not examine in `school_year`:
+// the entry screens grey them and recording keeps what the file holds. None
+// outside school years 1 to 4.
+template <class Record>
+std::array<bool, Record::field_count> unexamined_fields(const checkup_plan& plan, int school_year) {
+  std::array<bool, Record::field_count> unexamined{};
+  if (school_year < 1 || school_year > cohort::school_years) return unexamined;
+  for (int f = 0; f < Record::field_count; ++f) unexamined[f] = !plan.examines(Record::fields()[f].item, school_year);
+  return unexamined;
+}
 
 // The rules' plan for a kind of school: 心電図 in the first year only (and
 // 結核 too in a high school), 座高 and 寄生虫卵 never, the rest every year.

@@ -229,6 +229,8 @@ void TForm2::BitBtnCardClick() { run_student_action(actions().card); }
 void TForm2::ComboBox31Change() { choose_past_year(ComboBox31); }
 
 void TForm2::BitBtn2Click() {
+  // Height and weight greyed: not examined this school year, nothing to work out.
+  if (!Edit10->isEnabled()) return;
   normalize_height_weight();
   compute_bmi();
 }

@@ -24,6 +24,7 @@
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"
 #include "cohort/student_search.h"
+#include "health/school_settings.h"
 #include "ui/dialogs.h"
 #include "ui/student_actions.h"
 #include "ui/text_bridge.h"
@@ -98,6 +99,9 @@ class entry_screen : public QDialog {
   bool settle_unsaved();
   void choose_past_year(QComboBox* selector);
   void show_record(const Record& record);
+  // Greys the controls of items the school's plan does not examine in the
+  // school year being edited: they cannot be typed into and keep what the file holds.
+  void show_plan();
   void close_screen();
 
   // The box that makes recording move on to the next student; unplaced.
@@ -147,6 +151,8 @@ class entry_screen : public QDialog {
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
   bool record_entries();
+  // The fields of items the plan does not examine in the school year being edited.
+  std::array<bool, Record::field_count> unexamined_fields();
   void show_recorded(const Record& recorded);
   void advance_to_next_student();
   bool search_key(QKeyEvent* key);

@@ -328,6 +328,7 @@ void entry_screen<Record>::ComboBox1Change() {
   show_messages(shown);
   if (holder.valid()) settle_lock(holder.get());
   show_title();
+  show_plan();
 }
 
 template <class Record>
@@ -348,6 +349,8 @@ void entry_screen<Record>::ComboBox2Change() {
     show_messages(selection.shown);
     if (selection.students) set_items(student_picker_, *selection.students);
   });
+  // The school year edited follows the class.
+  show_plan();
 }
 
 template <class Record>
@@ -368,7 +371,26 @@ template <class Record>
 void entry_screen<Record>::show_record(const Record& record) {
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) show_bytes(control, record.field[f]);
+  show_plan();
   record_shown();
+}
+
+template <class Record>
+std::array<bool, Record::field_count> entry_screen<Record>::unexamined_fields() {
+  std::array<bool, Record::field_count> unexamined{};
+  if (!session_.loaded()) return unexamined;
+  guarded(this, [&] {
+    unexamined = health::unexamined_fields<Record>(health::read_school_settings(session_.work_folder()).plan,
+                                                   session_.edit_grade());
+  });
+  return unexamined;
+}
+
+template <class Record>
+void entry_screen<Record>::show_plan() {
+  const auto unexamined = unexamined_fields();
+  for (int f = 0; f < Record::field_count; ++f)
+    if (QWidget* control = record_control(f)) control->setEnabled(!unexamined[f]);
 }
 
 // What recording worked out instead of storing it as typed (the BMI)
@@ -409,9 +431,12 @@ bool entry_screen<Record>::record_entries() {
       if (description.roster_column >= 0) entry.roster[description.roster_column] = bytes_of(personal_[description.field].control);
     for (int f = 0; f < Record::field_count; ++f)
       entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
+    entry.kept = unexamined_fields();
     if (auto refusal = session_.recording_refusal(entry)) return dialogs().message(this, QString::fromStdString(*refusal));
+    // Only what can be typed is asked about: kept fields stay empty here.
     Record typed;
-    for (int f = 0; f < Record::field_count; ++f) typed.field[f] = *entry.record[f];
+    for (int f = 0; f < Record::field_count; ++f)
+      if (!entry.kept[f]) typed.field[f] = *entry.record[f];
     if (const auto question = question_before_recording(typed, *entry.roster[cohort::birth_date])) {
       if (dialogs().confirm(this, QString::fromStdString(question->text)) != answer::yes) return focus_field(question->field);
     }

@@ -509,6 +509,41 @@ TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
   }
 }
 
+// Fields of items the school does not examine that year are greyed on the
+// screen: recording keeps them byte for byte, even where it would work a value out.
+TYPED_TEST(Screen, KeptFieldsStayAsStoredWhateverTheScreenHolds) {
+  this->choose_second_student();
+  const TypeParam stored = this->session.table().record(2, 4);
+  auto entry = this->entry_of_row(2, 4);
+  for (int f = 0; f < TypeParam::field_count; ++f) {
+    entry.kept[f] = f % 2 == 1;
+    // A kept field's text is not looked at: not even one with no CP932 form refuses.
+    entry.record[f] = entry.kept[f] ? std::nullopt : std::optional(cp932("値－") + std::to_string(f));
+  }
+  const auto result = this->session.record_student(entry);
+  EXPECT_TRUE(result.shown.empty());
+  ASSERT_EQ(result.replaced_line, 2);
+  for (int f = 0; f < TypeParam::field_count; ++f)
+    EXPECT_EQ(this->session.table().record(2, 4).field[f], entry.kept[f] ? stored.field[f] : *entry.record[f]) << f;
+
+  if constexpr (std::is_same_v<TypeParam, t_sokutei>) {
+    constexpr int height = field_no<t_sokutei>("height"), weight = field_no<t_sokutei>("weight"),
+                  bmi = field_no<t_sokutei>("bmi");
+    auto measured = this->entry_of_row(2, 4);
+    measured.record[height] = "157.2";
+    measured.record[weight] = "48.1";
+    measured.record[bmi] = "24.0";
+    measured.kept[bmi] = true;
+    const std::string bmi_before = this->session.table().record(2, 4).field[bmi];
+    ASSERT_EQ(this->session.record_student(measured).replaced_line, 2);
+    EXPECT_EQ(this->session.table().record(2, 4).field[height], "157.2");
+    EXPECT_EQ(this->session.table().record(2, 4).field[bmi], bmi_before);
+    measured.kept[bmi] = false;
+    ASSERT_EQ(this->session.record_student(measured).replaced_line, 2);
+    EXPECT_EQ(this->session.table().record(2, 4).field[bmi], "19.5");
+  }
+}
+
 TYPED_TEST(Screen, RecordedLinesAreSavedAndReadBackByteForByte) {
   this->choose_second_student();
   auto entry = this->entry_of_row(2, 4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,31 @@ TEST(CheckupPlan, DefaultsOfTheRulesForEachKind) {
         EXPECT_TRUE(plan.examines(every, year)) << school_kind_label(kind) << year;
       EXPECT_TRUE(plan.examines(item::none, year));
     }
+}
+
+// The fields an entry screen greys: those of the items the plan leaves out
+// that school year; the check date never; nothing outside school years 1 to 4.
+TEST(CheckupPlan, UnexaminedFieldsOfAYear) {
+  const checkup_plan high = default_plan(school_kind::high_part_time);
+  auto greyed = [](const auto& unexamined, auto fields) {
+    std::vector<std::string> names;
+    for (std::size_t f = 0; f < unexamined.size(); ++f)
+      if (unexamined[f]) names.push_back(fields[f].name);
+    return names;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(greyed(unexamined_fields<t_sokutei>(high, 1), t_sokutei::fields()),
+            (names{"sitting_height", "parasite_test"}));
+  EXPECT_EQ(greyed(unexamined_fields<t_sokutei>(high, 2), t_sokutei::fields()),
+            (names{"sitting_height", "tuberculosis", "ecg", "parasite_test"}));
+  for (const int outside : {0, 5, -1}) EXPECT_EQ(greyed(unexamined_fields<t_sokutei>(high, outside), t_sokutei::fields()), names{});
+
+  checkup_plan no_dental_in_year_3 = high;
+  no_dental_in_year_3.set(checkup_item::dental, 3, false);
+  EXPECT_EQ(greyed(unexamined_fields<t_sika>(no_dental_in_year_3, 2), t_sika::fields()), names{});
+  const auto dental = unexamined_fields<t_sika>(no_dental_in_year_3, 3);
+  EXPECT_FALSE(dental[cohort::field_no<t_sika>("check_date")]);
+  EXPECT_EQ(std::count(dental.begin(), dental.end(), true), t_sika::field_count - 1);
 }
 
 TEST(SchoolSettings, KeptInTheDetailsAndDefaultsWhereMissingOrUnread) {
