@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cohort/codec.h"
+#include "cohort/records.h"
 #include "record_layout.h"
 
 namespace cohort {
@@ -206,6 +207,15 @@ TYPED_TEST(CohortTable, RecordingAYearChangesOnlyItsPlaceInTheRow) {
   EXPECT_EQ(this->table->roster(6), columns);
   EXPECT_EQ(this->table->record(6, 3).field, changed.field);
   EXPECT_EQ(this->table->line(7), neighbour);
+}
+
+// The status field keeps a date after the status; the counts go by the status.
+TEST(Status, LeaversAndStudentsKeptBackInAnotherCohortAreNotCounted) {
+  const std::pair<const char*, bool> cases[] = {
+      {"在学", false},          {"転入 2027/04/05", false}, {"転入", false},         {"", false},
+      {"退学 2027/05/10", true}, {"転出", true},            {"原級留置 2027/04/01", true},
+  };
+  for (const auto& [status, left] : cases) EXPECT_EQ(has_left(cp932(status)), left) << status;
 }
 
 }  // namespace
