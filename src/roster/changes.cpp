@@ -305,6 +305,15 @@ change_result repeat_year(const std::string& folder, std::string_view caption, s
     result.problems.push_back("番号が数ではありません");
     return result;
   }
+  // The class is one of the school year the cohort below is in on that date.
+  const auto admitted = cohort::admission_year(caption);
+  const int year_below =
+      admitted ? cohort::academic_year_of(std::stoi(day->substr(0, 4)), std::stoi(day->substr(5, 2))) - *admitted : 0;
+  if (!files::class_name_problem(class_name) && class_name[0] - '0' != year_below) {
+    result.problems.push_back("一つ下の入学年度は" + *day + "に" + std::to_string(year_below) + "年生です（クラス「" +
+                              std::string(class_name) + "」）");
+    return result;
+  }
   plan changes(folder);
   const auto joined = plan_repeat(changes, caption, student_id, class_name, *day, result.problems);
   if (!joined) return result;

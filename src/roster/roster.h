@@ -219,8 +219,8 @@ change_result correct_student(const std::string& folder, std::string_view captio
                               const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
 // A student who stays in their school year (原級留置) joins the cohort
-// admitted a year after theirs, in the class given (of the school year they
-// stay in) at its number: a roster line and data-file rows after the last,
+// admitted a year after theirs, in the class given (of the school year that
+// cohort is in on `date`) at its number: a roster line and data-file rows after the last,
 // with their classes and records of the school years before it, and a
 // class-list line. Their own row stays where it is, its records kept, its
 // status "原級留置" followed by the date, so it is no longer counted.

@@ -297,6 +297,7 @@ TEST(Repeating, AStudentIsKeptBackAfterMovingUpOrNothingChanges) {
   };
   const refused wrong[] = {
       {"令和07年度", "07002", "4-1", "2027/4/20"},     // never in the fourth year
+      {"令和07年度", "07002", "1-2", "2027/4/20"},     // 令和08 is in its second year
       {"令和07年度", "99999", "2-1", "2027/4/20"},     // no such student
       {"令和08年度", "08001", "1-1", "2027/4/20"},     // no 令和09 roster to join
       {"令和07年度", "07002", "2-1", "そのうち"},      // no date
