@@ -151,10 +151,13 @@ void check_promotion(const std::string& folder, promotion_preview& preview) {
     else if (stays && !cohort::file_readable(files::roster_path(
                           folder, cohort::cohort_in_school_year(preview.academic_year, school_year).value_or(""))))
       row.problems.push_back("原級留置の生徒が入る" + std::to_string(school_year) + "年生の名簿がありません");
-    else if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != school_year)
+    else if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != school_year) {
+      // A class of the year before is most likely a student who stays in it.
+      const bool may_stay = !stays && row.class_name[0] - '0' == school_year - 1;
       row.problems.push_back(row.caption + "の生徒は" + std::to_string(preview.academic_year) + "年度に" +
                              std::to_string(school_year) + "年生です" + (stays ? "（原級留置）" : "") + "（クラス「" +
-                             row.class_name + "」）");
+                             row.class_name + "」）" + (may_stay ? "。原級留置なら、原級留置として下さい" : ""));
+    }
   }
   for (const auto& id : preview.staying)
     if (!first_line_of_id.contains(id))

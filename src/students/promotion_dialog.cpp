@@ -193,7 +193,7 @@ void promotion_dialog::ButtonPromoteFileClick() {
   if (path.isEmpty()) return;
   ui::guarded(this, [this, &path] {
     const roster::office_list list = roster::read_office_list(path.toStdString());
-    const auto from_list = roster::preview_promotion(folder_, year_->value(), list, roster::match_columns(list));
+    const auto from_list = roster::preview_promotion(folder_, year_->value(), list, roster::match_columns(list), staying());
     showing_ = true;
     for (int row = 0; row < table_->rowCount(); ++row) {
       const std::string id = table_->item(row, id_column)->text().toStdString();
