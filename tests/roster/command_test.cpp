@@ -53,6 +53,7 @@ TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
   folder.write("list.csv", good_list);
   ASSERT_EQ(run(folder, "roster import list.csv --cohort 令和09年度").exit_code, 0);
   folder.write("class/入学03.CSV", testing::cp932_file({"21001,在学,4-1,3-1,2-1,1-1,古川　一,ふるかわ　はじめ,男,2003/04/02"}));
+  folder.write("class/入学10.CSV", testing::cp932_file({"28001,在学,,,,1-2,北村　光,きたむら　ひかる,女,2013/04/02"}));
   std::filesystem::remove_all(folder / "backup");
   const auto before = snapshot(folder);
   const std::pair<const char*, const char*> checks[] = {
@@ -64,6 +65,8 @@ TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
        "--class 1-1 --date 2027/6/1 --check",
        "class/入学09.CSV 2 行目を加える：27002,転入 2027/06/01,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06"},
       {"roster archive --cohort 令和03年度 --check", "移す：class/入学03.CSV → 卒業/令和03年度/class/入学03.CSV"},
+      {"roster repeat --cohort 令和09年度 --id 27001 --class 1-1 --date 2028/4/10 --check",
+       "class/入学10.CSV 2 行目を加える：27001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2009/04/05"},
   };
   for (const auto& [command, line] : checks) {
     const auto checked = run(folder, command);
