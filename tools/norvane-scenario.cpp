@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +263,7 @@ class runner {
   void on_expect_focus(const command& c);
   void on_expect_checked(const command& c);
   void on_expect_enabled(const command& c);
+  QLineEdit* typing_target(const command& c);
   void on_expect_tooltip(const command& c);
   void on_expect_missing(const command& c);
   void on_expect_lines(const command& c);
@@ -336,7 +338,11 @@ std::span<const command_kind> runner::commands() {
       {"type", "CONTROL \"TEXT\"", 2, 2, false, window, true, action, &runner::on_type,
        "click into the control and replace its whole text with TEXT in one edit (select all, paste); a picker's "
        "change handler runs once. TEXT is any text a user can paste, characters with no CP932 form (an emoji) "
-       "included"},
+       "included; a control that checks what is put in may refuse it, and then nothing changes"},
+      {"paste", "CONTROL \"TEXT\"", 2, 2, false, window, true, action, &runner::on_type,
+       "click into the control and paste TEXT at the end of its text, in one edit; refused as with type"},
+      {"compose", "CONTROL \"TEXT\"", 2, 2, false, window, true, action, &runner::on_type,
+       "click into the control; an input method composes TEXT and commits it at the cursor; refused as with type"},
       {"key", "CONTROL \"KEYS\"", 2, 2, false, window, true, action, &runner::on_key,
        "give CONTROL the keyboard focus and press KEYS, one key or combination after another, separated by "
        "spaces, in Qt's names: \"Return\" (the main Enter key), \"Enter\" (the keypad's), \"Tab\", "
@@ -776,23 +782,48 @@ void runner::on_pick_index(const command& c) {
 }
 
 // Select all, paste: one user edit of the whole text.
-void runner::on_type(const command& c) {
+QLineEdit* runner::typing_target(const command& c) {
   QWidget* target = control<QWidget>(c, c.args[0].raw);
-  if (!target) return;
+  if (!target) return nullptr;
   QLineEdit* edit = qobject_cast<QLineEdit*>(target);
   if (auto* picker = qobject_cast<QComboBox*>(target)) edit = picker->lineEdit();
-  if (!edit)
-    return fail(c.line, c.args[0].raw + " to be an edit or an editable picker", target->metaObject()->className());
-  if (!edit->isEnabled() || !edit->isVisible() || edit->isReadOnly())
-    return fail(c.line, c.args[0].raw + " ready for typing", "a hidden, disabled or read-only control");
-  const QString text = QString::fromStdString(c.args[1].typed);
+  if (!edit) {
+    fail(c.line, c.args[0].raw + " to be an edit or an editable picker", target->metaObject()->className());
+    return nullptr;
+  }
+  if (!edit->isEnabled() || !edit->isVisible() || edit->isReadOnly()) {
+    fail(c.line, c.args[0].raw + " ready for typing", "a hidden, disabled or read-only control");
+    return nullptr;
+  }
   give_focus(edit, Qt::MouseFocusReason);  // the click into the field
+  return edit;
+}
+
+// `type` pastes over the whole text, `paste` at the end of it; `compose` is
+// an input method's composition, committed. A control that checks what is
+// put in may refuse it: then nothing changes, and no edit is made.
+void runner::on_type(const command& c) {
+  QLineEdit* edit = typing_target(c);
+  if (!edit) return;
+  const QString text = QString::fromStdString(c.args[1].typed);
+  const QString before = edit->text();
   int edits = 0;
   auto counter = QObject::connect(edit, &QLineEdit::textEdited, edit, [&edits] { ++edits; });
-  edit->selectAll();
-  edit->insert(text);
+  if (c.name == "compose") {
+    QInputMethodEvent composing(text, {});
+    QCoreApplication::sendEvent(edit, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &committed);
+  } else {
+    if (c.name == "type") edit->selectAll();
+    else edit->end(false);
+    edit->insert(text);
+  }
   QObject::disconnect(counter);
-  if (edits != 1 && !failure_) fail(c.line, "one user edit of " + c.args[0].raw, std::to_string(edits) + " edits");
+  const bool refused = edit->validator() && edit->text() == before;
+  if (edits != 1 && !(refused && edits == 0) && !failure_)
+    fail(c.line, "one user edit of " + c.args[0].raw, std::to_string(edits) + " edits");
 }
 
 void runner::on_key(const command& c) {

@@ -22,6 +22,14 @@ const mark_key* key_of(char code) {
   return found == mark_keys.end() ? nullptr : &*found;
 }
 
+// The mark (CP932) when the tooth's picker offers it.
+std::optional<std::string> offered_mark(std::string_view mark, int field) {
+  const item_list offered = t_sika::fields()[field].items;
+  if (std::none_of(offered.begin(), offered.end(), [mark](const char* item) { return std::string_view(item) == mark; }))
+    return std::nullopt;
+  return cp932(std::string(mark));
+}
+
 }  // namespace
 
 bool is_tooth_field(int field) { return field >= t_sika::first_tooth && field <= t_sika::last_tooth; }
@@ -62,10 +70,13 @@ bool is_mark_key(char code) { return key_of(code) != nullptr; }
 std::optional<std::string> mark_for_key(char code, int field) {
   const mark_key* key = key_of(code);
   if (!key || !is_tooth_field(field)) return std::nullopt;
-  const item_list offered = t_sika::fields()[field].items;
-  if (std::none_of(offered.begin(), offered.end(), [key](const char* item) { return std::string_view(item) == key->mark; }))
-    return std::nullopt;
-  return cp932(key->mark);
+  return offered_mark(key->mark, field);
+}
+
+std::optional<std::string> mark_for_text(std::string_view put, int field) {
+  if (!is_tooth_field(field)) return std::nullopt;
+  if (put.size() == 1 && put[0] != '\b') return mark_for_key(put[0], field);
+  return offered_mark(put, field);
 }
 
 }  // namespace cohort

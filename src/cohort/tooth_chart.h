@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cohort/records.h"
 
@@ -64,6 +65,10 @@ inline constexpr std::array<mark_key, 7> mark_keys = {{
 // mark. Nothing for a key that is no mark
 // key (letters in either case are the same key).
 std::optional<std::string> mark_for_key(char code, int field);
+// The mark (CP932) that text put into a tooth at once (pasted, or given by an
+// input method; UTF-8) sets: a mark the tooth's picker offers, or the mark of
+// a mark key put in alone. Nothing for any other text.
+std::optional<std::string> mark_for_text(std::string_view put, int field);
 // True when `code` is one of the mark keys, whether or not the tooth takes its mark.
 bool is_mark_key(char code);
 

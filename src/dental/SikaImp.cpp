@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QValidator>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -162,6 +163,43 @@ QLayout* TForm3::make_findings(QWidget* panel) {
   return grid;
 }
 
+namespace {
+
+// Pasting, dropping or an input method put text into a tooth: it takes the
+// mark that text stands for, whole, or nothing changes. A tooth holds one
+// mark, so the text put in replaces what the tooth held.
+class tooth_validator : public QValidator {
+ public:
+  tooth_validator(QLineEdit* edit, int field) : QValidator(edit), before_(edit->text()), field_(field) {
+    // The edit holds the new text by the time it asks: remember the one before.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+  }
+
+  State validate(QString& input, int& position) const override {
+    const QString& before = before_;
+    if (input == before) return Acceptable;
+    qsizetype head = 0, tail = 0;
+    while (head < before.size() && head < input.size() && before[head] == input[head]) ++head;
+    while (tail < before.size() - head && tail < input.size() - head &&
+           before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+      ++tail;
+    const QString put = input.mid(head, input.size() - head - tail);
+    // The whole text first: "C" pasted over a selected "CO" is Ｃ, not what is left of "CO".
+    auto mark = cohort::mark_for_text(input.toStdString(), field_);
+    if (!mark) mark = cohort::mark_for_text(put.toStdString(), field_);
+    if (!mark) return Invalid;
+    input = ui::from_bytes(*mark);
+    position = static_cast<int>(input.size());
+    return Acceptable;
+  }
+
+ private:
+  QString before_;
+  int field_;
+};
+
+}  // namespace
+
 QLayout* TForm3::make_tooth_chart(QWidget* panel) {
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(2);
@@ -176,7 +214,9 @@ QLayout* TForm3::make_tooth_chart(QWidget* panel) {
       QWidget* control = make_record_control(panel, first_field + tooth, tooth_width);
       grid->addWidget(control, row.grid_row, cohort::place_of_tooth(first_field + tooth).column);
       (tooth < n ? right_half : left_half).push_back(control);
-      ui::on_user_change(static_cast<QComboBox*>(control), [this] { mark_counts(); });
+      auto* picker = static_cast<QComboBox*>(control);
+      picker->setValidator(new tooth_validator(picker->lineEdit(), first_field + tooth));
+      ui::on_user_change(picker, [this] { mark_counts(); });
     }
     const int first = cohort::place_of_tooth(first_field).column;
     grid->addWidget(new tooth_strip(panel, row.right_strip, right_half), row.grid_row - 1, first, 1, n);

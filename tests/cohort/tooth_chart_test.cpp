@@ -74,5 +74,26 @@ TEST(ToothChart, AKeySetsOnlyAMarkTheToothOffers) {
   EXPECT_FALSE(is_mark_key('a'));
 }
 
+// Pasted or input-method text follows the keys: only a mark the tooth offers.
+TEST(ToothChart, TextPutInSetsOnlyAMarkTheToothOffers) {
+  struct row {
+    const char* put;  // UTF-8
+    const char* tooth;
+    std::optional<std::string> mark;  // UTF-8
+  };
+  const row rows[] = {
+      {"Ｃ", "perm_ur_6", "Ｃ"},          {"CO", "deci_lr_a", "CO"},        {"c", "perm_ur_6", "Ｃ"},
+      {"V", "perm_ul_3", "CO"},           {"／", "deci_ur_e", "／"},         {"", "perm_ul_3", ""},
+      {"", "perm_ur_7", std::nullopt},  // the one tooth without an empty mark
+      {"右上8", "perm_ur_8", std::nullopt}, {"ＣＣ", "perm_ur_6", std::nullopt}, {"Ｃ ", "perm_ur_6", std::nullopt},
+      {"co", "perm_ur_6", std::nullopt},  {"\b", "perm_ur_6", std::nullopt}, {"q", "perm_ur_6", std::nullopt},
+      {"Ｃ", "perm_present", std::nullopt}, {"0", "dentition_occlusion", std::nullopt},
+  };
+  for (const row& r : rows) {
+    const auto mark = mark_for_text(r.put, tooth(r.tooth));
+    EXPECT_EQ(mark, r.mark ? std::optional<std::string>(cp932(*r.mark)) : std::nullopt) << r.put << " " << r.tooth;
+  }
+}
+
 }  // namespace
 }  // namespace cohort
