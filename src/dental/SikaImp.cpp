@@ -289,7 +289,7 @@ QLayout* TForm3::make_counts(QWidget* panel) {
   for (const cohort::mark_key& key : cohort::mark_keys)
     keys += QStringLiteral("　%1 %2").arg(QString::fromUtf8(key.key),
                                          *key.mark ? QString::fromUtf8(key.mark) : QStringLiteral("空欄"));
-  keys += QStringLiteral("（乳歯は / で変わりません）　Alt+K 歯数計算");
+  keys += QStringLiteral("　Alt+K 歯数計算");
   grid->addWidget(make_key_legend(panel, keys), 5, 0, 1, 10);
   return grid;
 }
@@ -323,7 +323,8 @@ void TForm3::mark_counts() {
   static const QString hint = QStringLiteral("歯式から数えた歯数と合っていません！「歯数計算」で歯式から数えます。");
   for (int field = first_deciduous_count; field < other_findings; ++field) {
     auto* count = static_cast<QComboBox*>(record_control(field));
-    const bool marked = std::find(off.begin(), off.end(), field) != off.end();
+    // A greyed count is no entry to correct.
+    const bool marked = count->isEnabled() && std::find(off.begin(), off.end(), field) != off.end();
     if (count->toolTip().isEmpty() != !marked) {
       count->setToolTip(marked ? hint : QString());
       count->lineEdit()->setStyleSheet(marked ? QStringLiteral("background: #ffd8a0;") : QString());

@@ -128,8 +128,8 @@ class entry_screen : public QDialog {
   std::optional<typename cohort::cohort_session<Record>::shown_row> shown_student_or_say();
   // The reading of the shown student as the screen shows it (CP932).
   std::string shown_kana() const;
-  // After a record was shown or marks changed; the screen refreshes what
-  // depends on it.
+  // After a record was shown or the greyed items changed; the screen
+  // refreshes what depends on them.
   virtual void record_shown() {}
   // What to ask before recording values that look wrong.
   virtual std::optional<cohort::recording_question> question_before_recording(const Record& typed,

@@ -372,7 +372,6 @@ void entry_screen<Record>::show_record(const Record& record) {
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) show_bytes(control, record.field[f]);
   show_plan();
-  record_shown();
 }
 
 template <class Record>
@@ -391,6 +390,7 @@ void entry_screen<Record>::show_plan() {
   const auto unexamined = unexamined_fields();
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) control->setEnabled(!unexamined[f]);
+  record_shown();
 }
 
 // What recording worked out instead of storing it as typed (the BMI)
