@@ -11,14 +11,15 @@ namespace {
 // The one way a data line is cut: `take(index, field)` for each of the row's
 // fields in order, the roster columns first. A missing comma gives empty
 // fields, except that the last field of a school year that takes the rest of
-// a short line takes it; fields after the last one are ignored.
+// a short line takes it; fields after the last one are ignored, and so are
+// the school years after `last_year`.
 template <class Record, class Take>
-void cut_data_line(std::string_view line, Take take) {
+void cut_data_line(std::string_view line, Take take, int last_year = school_years) {
   field_cutter cutter(line);
   int index = 0;
   for (int column = 0; column < roster_column_count; ++column) take(index++, cutter.cut_view());
   constexpr int last = Record::field_count - 1;
-  for (int year = 1; year <= school_years; ++year) {
+  for (int year = 1; year <= last_year; ++year) {
     for (int f = 0; f < last; ++f) take(index++, cutter.cut_view());
     const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
     take(index++, takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
@@ -142,12 +143,18 @@ void parse_data_lines(t_nendo_tab<Record>& table, const std::vector<std::string>
 }
 
 template <class Record>
-void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years) {
+void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years,
+                     int only_school_year) {
   // Fields are assigned in place: a reload keeps each string's buffer.
   cut_data_line<Record>(line, [&](int i, std::string_view cut) {
-    if (i < roster_column_count) roster[i].assign(cut);
-    else years[(i - roster_column_count) / Record::field_count].field[(i - roster_column_count) % Record::field_count].assign(cut);
-  });
+    if (i < roster_column_count) {
+      roster[i].assign(cut);
+      return;
+    }
+    const int year = (i - roster_column_count) / Record::field_count;
+    if (only_school_year == 0 || year == only_school_year - 1)
+      years[year].field[(i - roster_column_count) % Record::field_count].assign(cut);
+  }, only_school_year == 0 ? school_years : only_school_year);
 }
 
 template <class Record>
@@ -161,7 +168,7 @@ bool holds_recordings(std::string_view line) {
 #define NORVANE_INSTANTIATE(Record)                                                              \
   template class t_nendo_tab<Record>;                                                            \
   template void parse_data_lines(t_nendo_tab<Record>&, const std::vector<std::string>&, int);    \
-  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&); \
+  template void parse_data_line(std::string_view, roster_row&, std::array<Record, school_years>&, int); \
   template bool holds_recordings<Record>(std::string_view);
 
 NORVANE_INSTANTIATE(t_sokutei)

@@ -77,9 +77,11 @@ template <class Record>
 void parse_data_lines(t_nendo_tab<Record>& table, const std::vector<std::string>& lines, int count);
 
 // Parses one line into one row of strings; the reader outside the screens
-// and tests use it. Cuts exactly as t_nendo_tab::parse.
+// and tests use it. Cuts exactly as t_nendo_tab::parse. With a school year
+// (1..4), only that year's record is filled and the others are left as they were.
 template <class Record>
-void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years);
+void parse_data_line(std::string_view line, roster_row& roster, std::array<Record, school_years>& years,
+                     int only_school_year = 0);
 
 // True when a yearly record of the data line differs from its defaults:
 // something was recorded for that student.

@@ -11,7 +11,7 @@
 namespace cohort {
 
 template <class Record>
-cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption) {
+cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption, int only_school_year) {
   cohort_file<Record> file;
   file.caption = std::string(caption);
   const std::string nendo = nendo_of(cp932(caption));
@@ -35,11 +35,12 @@ cohort_file<Record> read_cohort(const std::string& folder, std::string_view capt
 
   const std::size_t count = std::min<std::size_t>(lines.size(), max_students);
   file.rows.resize(count);
-  for (std::size_t i = 0; i < count; ++i) parse_data_line(lines[i], file.rows[i].roster, file.rows[i].years);
+  for (std::size_t i = 0; i < count; ++i)
+    parse_data_line(lines[i], file.rows[i].roster, file.rows[i].years, only_school_year);
   return file;
 }
 
-template cohort_file<t_sokutei> read_cohort(const std::string&, std::string_view);
-template cohort_file<t_sika> read_cohort(const std::string&, std::string_view);
+template cohort_file<t_sokutei> read_cohort(const std::string&, std::string_view, int);
+template cohort_file<t_sika> read_cohort(const std::string&, std::string_view, int);
 
 }  // namespace cohort

@@ -35,9 +35,10 @@ struct cohort_file {
 // Reads the cohort `caption` (UTF-8, "令和07年度") of the working folder
 // `folder`. A missing or unreadable data file gives no rows and a message
 // naming it; a data file shorter than the roster, or a roster over 550
-// students, is read as far as it goes with a message. File errors while
-// reading arrive as file_error.
+// students, is read as far as it goes with a message. With a school year
+// (1..4), only that year's records are read; the others are left
+// empty. File errors while reading arrive as file_error.
 template <class Record>
-cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption);
+cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption, int only_school_year = 0);
 
 }  // namespace cohort

@@ -1,5 +1,8 @@
 #include "cohort/records.h"
 
+#include <array>
+#include <iterator>
+
 #include "cohort/codec.h"
 
 namespace cohort {
@@ -53,8 +56,14 @@ const std::array<std::string, t_sika::field_count>& t_sika::defaults() {
 item_list status_items() { return statuses; }
 
 bool has_left(std::string_view status) {
-  for (const char* left : left_statuses)
-    if (status.starts_with(cp932(left))) return true;
+  // Encoded once: every row of every file read asks.
+  static const auto left_bytes = [] {
+    std::array<std::string, std::size(left_statuses)> bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = cp932(left_statuses[i]);
+    return bytes;
+  }();
+  for (const std::string& left : left_bytes)
+    if (status.starts_with(left)) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "cohort/bmi.h"
 #include "cohort/codec.h"
@@ -21,11 +22,14 @@ struct cp932_texts {
   std::string co = cohort::cp932("CO");
   std::string decayed = cohort::cp932("Ｃ");
   std::array<std::string, t_sokutei::field_count> normal;
+  std::array<std::vector<std::string>, t_sokutei::field_count> items;  // each field's picker items
   std::array<std::string, 3> hearing;
   cp932_texts() {
     const auto fields = t_sokutei::fields();
-    for (int f = 0; f < t_sokutei::field_count; ++f)
+    for (int f = 0; f < t_sokutei::field_count; ++f) {
       if (fields[f].normal) normal[f] = cohort::cp932(fields[f].normal);
+      for (const char* item : fields[f].items) items[f].push_back(cohort::cp932(item));
+    }
     const auto items = fields[field_no<t_sokutei>("hearing_right")].items;
     for (std::size_t i = 0; i < hearing.size(); ++i) hearing[i] = cohort::cp932(items[i]);
   }
@@ -34,6 +38,14 @@ struct cp932_texts {
 const cp932_texts& texts() {
   static const cp932_texts instance;
   return instance;
+}
+
+// A finding's text: a picker item's is at hand, only a typed one is converted.
+std::string utf8_value(int field, const std::string& value) {
+  const auto& items = texts().items[field];
+  const auto item = std::find(items.begin(), items.end(), value);
+  if (item != items.end()) return t_sokutei::fields()[field].items[item - items.begin()];
+  return from_cp932_lossy(value);
 }
 
 std::optional<vision_band> band_of(const std::string& value) {
@@ -162,8 +174,7 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
     if (!fields[f].normal || !year.examines(fields[f].item)) continue;
     const std::string& value = record.field[f];
     const bool is_finding = !value.empty() && value != texts().normal[f];
-    // Most values are the normal one, whose text is at hand: no conversion.
-    year.findings.push_back({f, is_finding ? from_cp932_lossy(value) : value.empty() ? "" : fields[f].normal, is_finding});
+    year.findings.push_back({f, is_finding ? utf8_value(f, value) : value.empty() ? "" : fields[f].normal, is_finding});
   }
   return year;
 }

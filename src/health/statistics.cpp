@@ -204,8 +204,8 @@ class counter {
     for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year_, school_year);
       if (!caption) continue;
-      add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption), plan);
-      add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption), plan);
+      add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption, school_year), plan);
+      add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption, school_year), plan);
     }
   }
 

@@ -69,7 +69,7 @@ survey_sample draw_survey_sample(int academic_year, const std::vector<std::strin
     for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
       const auto caption = cohort::cohort_in_school_year(academic_year, school_year);
       if (!caption) continue;
-      const auto file = cohort::read_cohort<cohort::t_sokutei>(folders[f], *caption);
+      const auto file = cohort::read_cohort<cohort::t_sokutei>(folders[f], *caption, school_year);
       for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const auto& roster = file.rows[i].roster;
         if (!is_enrolled(roster)) continue;

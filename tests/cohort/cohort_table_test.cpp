@@ -41,10 +41,10 @@ class CohortTable : public ::testing::Test {
     roster_row roster;
     std::array<Record, school_years> years;
   };
-  static parsed parse(std::string_view line) {
+  static parsed parse(std::string_view line, int only_school_year = 0) {
     parsed p;
     for (auto& year : p.years) year.field.fill("untouched");
-    parse_data_line(line, p.roster, p.years);
+    parse_data_line(line, p.roster, p.years, only_school_year);
     return p;
   }
 };
@@ -134,6 +134,24 @@ TYPED_TEST(CohortTable, AShortLineGivesTheRestOnlyToTheLastFieldsThatTakeIt) {
     for (int f = 0; f < last; ++f) EXPECT_EQ(back.years[year - 1].field[f], year == 1 ? "a" + std::to_string(f) : "") << year << " " << f;
     const bool takes_rest = layout<TypeParam>::last_field_takes_rest(year);
     EXPECT_EQ(back.years[year - 1].field[last], takes_rest ? "a" + std::to_string(last) : "") << year;
+  }
+}
+
+// One school year read alone is what the whole line gives it, full or cut
+// short; the other years are not touched.
+TYPED_TEST(CohortTable, OneSchoolYearReadsAsInTheWholeLine) {
+  this->fill_row(4);
+  std::string shortened = "1,2,3,4,5,6,7,8,9";
+  for (int f = 0; f <= TestFixture::last; ++f) shortened += ",a" + std::to_string(f);
+  for (const std::string& line : {format_data_line(*this->table, 4), shortened}) {
+    const auto whole = this->parse(line);
+    for (int only = 1; only <= school_years; ++only) {
+      const auto alone = this->parse(line, only);
+      EXPECT_EQ(alone.roster, whole.roster);
+      for (int year = 1; year <= school_years; ++year)
+        if (year == only) EXPECT_EQ(alone.years[year - 1].field, whole.years[year - 1].field) << only;
+        else EXPECT_EQ(alone.years[year - 1].field[0], "untouched") << only << " " << year;
+    }
   }
 }
 
