@@ -38,9 +38,11 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "cohort/codec.h"
+#include "cohort/platform/paths.h"
 #include "scenario_script.h"
 #include "shell/NorvaneMain.h"
 #include "ui/clock.h"
@@ -49,6 +51,10 @@
 #include "ui/widgets.h"
 
 namespace fs = std::filesystem;
+// Paths named in scenarios are UTF-8, which a path made from a plain
+// std::string does not read on Windows.
+using cohort::platform::fs_path;
+using cohort::platform::utf8_of;
 
 namespace scenario {
 
@@ -59,6 +65,21 @@ struct failure {
   std::string expected;
   std::string found;
 };
+
+// A new folder of the runner's own under the system's temporary folder.
+std::optional<fs::path> make_work_folder() {
+  std::random_device random;
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  for (int attempt = 0; !error && attempt < 100; ++attempt) {
+    const fs::path candidate = temporary / ("norvane-scenario-" + std::to_string(random()));
+    if (fs::create_directory(candidate, error)) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -430,11 +451,9 @@ std::optional<failure> runner::run() {
 
   std::error_code ignored;
   home_ = fs::current_path();
-  fs::path work = fs::temp_directory_path() / "norvane-scenario-XXXXXX";
-  std::string pattern = work.string();
-  if (!mkdtemp(pattern.data())) return failure{0, "a temporary working folder", std::strerror(errno)};
-  work = pattern;
-  fs::current_path(work);
+  const auto work = make_work_folder();
+  if (!work) return failure{0, "a temporary working folder", "none could be made"};
+  fs::current_path(*work);
 
   ui::set_dialogs(&dialogs_);
   QTimer::singleShot(0, &loop_, [this] { step(); });
@@ -447,8 +466,8 @@ std::optional<failure> runner::run() {
 
   restore_write_bits();
   fs::current_path(home_);
-  if (keep_) std::cout << "kept " << work.string() << "\n";
-  else fs::remove_all(work, ignored);
+  if (keep_) std::cout << "kept " << utf8_of(*work) << "\n";
+  else fs::remove_all(*work, ignored);
   return failure_;
 }
 
@@ -565,7 +584,7 @@ void runner::compare(const command& c, const std::string& what, const text_value
 
 void runner::write_file(const command& c, const std::string& path, const std::string& bytes) {
   std::error_code error;
-  const fs::path target(path);
+  const fs::path target = fs_path(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -671,11 +690,11 @@ void runner::check_box(const command& c, box_kind kind, const argument* text) {
 
 std::optional<std::string> runner::file_bytes(const command& c, const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    fail(c.line, "a file " + path, fs::exists(path, error) ? "a folder" : "none");
+  if (!fs::is_regular_file(fs_path(path), error)) {
+    fail(c.line, "a file " + path, fs::exists(fs_path(path), error) ? "a folder" : "none");
     return std::nullopt;
   }
-  auto bytes = read_file(path);
+  auto bytes = read_file(fs_path(path));
   if (!bytes) fail(c.line, "a readable file " + path, "a file that cannot be read");
   return bytes;
 }
@@ -699,21 +718,21 @@ void runner::on_bytes(const command& c) {
 
 // The folder's contents become the working folder's.
 void runner::on_copy(const command& c) {
-  const fs::path source = file_.parent_path() / c.args[0].raw;
+  const fs::path source = file_.parent_path() / fs_path(c.args[0].raw);
   std::error_code error;
-  if (!fs::is_directory(source, error)) return fail(c.line, "a folder " + source.string(), "none");
+  if (!fs::is_directory(source, error)) return fail(c.line, "a folder " + utf8_of(source), "none");
   fs::copy(source, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-  if (error) fail(c.line, "to copy " + source.string(), error.message());
+  if (error) fail(c.line, "to copy " + utf8_of(source), error.message());
 }
 
 void runner::on_remove(const command& c) {
   std::error_code error;
-  fs::remove_all(c.args[0].raw, error);
+  fs::remove_all(fs_path(c.args[0].raw), error);
   if (error) fail(c.line, "to remove " + c.args[0].raw, error.message());
 }
 
 void runner::on_readonly(const command& c) {
-  const fs::path path(c.args[0].raw);
+  const fs::path path = fs_path(c.args[0].raw);
   std::error_code error;
   if (!fs::exists(path, error)) return fail(c.line, "a file or folder " + c.args[0].raw, "none");
   const auto write_bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
@@ -890,7 +909,7 @@ void runner::on_answer(const command& c) {
 }
 
 void runner::on_answer_file(const command& c) {
-  files_.push_back(QString::fromStdString((fs::current_path() / c.args[0].raw).string()));
+  files_.push_back(QString::fromStdString(utf8_of(fs::current_path() / fs_path(c.args[0].raw))));
 }
 
 void runner::on_close(const command&) {
@@ -900,11 +919,11 @@ void runner::on_close(const command&) {
 void runner::on_screenshot(const command& c) {
   const std::string& name = c.args[0].raw;
   if (!name.ends_with(".png")) return fail(c.line, "a PATH ending in .png", in_quotes(name));
-  const fs::path target = home_ / name;
+  const fs::path target = home_ / fs_path(name);
   std::error_code error;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  if (error || !top_window()->grab().save(QString::fromStdString(target.string()), "PNG"))
-    fail(c.line, "to write " + target.string(), error ? error.message() : std::string("a write error"));
+  if (error || !top_window()->grab().save(QString::fromStdString(utf8_of(target)), "PNG"))
+    fail(c.line, "to write " + utf8_of(target), error ? error.message() : std::string("a write error"));
 }
 
 // ---- Checks
@@ -989,7 +1008,7 @@ void runner::on_expect_tooltip(const command& c) {
 
 void runner::on_expect_missing(const command& c) {
   std::error_code error;
-  const auto status = fs::symlink_status(c.args[0].raw, error);
+  const auto status = fs::symlink_status(fs_path(c.args[0].raw), error);
   if (fs::exists(status)) fail(c.line, "no " + c.args[0].raw, fs::is_directory(status) ? "a folder" : "a file");
 }
 
@@ -1057,7 +1076,9 @@ void runner::on_expect_unchanged(const command& c) {
 
 int main(int argc, char** argv) {
   // A write past the file-size limit must fail with an error, not end the program.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   qputenv("QT_QPA_PLATFORM", "offscreen");
   bool keep = false;
   std::vector<std::pair<std::string, fs::path>> files;  // as named, absolute
@@ -1068,7 +1089,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--keep") keep = true;
-    else files.emplace_back(arg, fs::absolute(arg));
+    else files.emplace_back(arg, fs::absolute(fs_path(arg)));
   }
   if (files.empty()) {
     std::cerr << "usage: norvane-scenario [--keep] FILE.scn [FILE.scn ...]   (--help: the commands)\n";
@@ -1076,7 +1097,7 @@ int main(int argc, char** argv) {
   }
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  ui::install_font_substitutes();
+  ui::install_fonts();
 
   int passed = 0;
   int failed = 0;

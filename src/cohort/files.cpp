@@ -138,6 +138,10 @@ class file_descriptor {
   file_descriptor& operator=(const file_descriptor&) = delete;
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) platform::close_file(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -279,7 +283,7 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
     content += "\r\n";
   }
   file_stamp written;
-  replace_file(path, [&](int fd, const std::string&) {
+  replace_file(path, [&](int fd) {
     write_all(fd, content, path);
     // The replace keeps the modification time, so this is the target's.
     platform::file_status info;
@@ -290,11 +294,16 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
 }
 
 void write_file(const std::string& path, std::string_view content) {
-  replace_file(path, [&](int fd, const std::string&) { write_all(fd, content, path); });
+  replace_file(path, [&](int fd) { write_all(fd, content, path); });
 }
 
-void replace_file(const std::string& shown_path,
-                  const std::function<void(int fd, const std::string& temporary)>& write) {
+namespace {
+
+// Writes a temporary file beside the target with `write(fd, temporary)`,
+// then flushes it and puts it in the target's place; on any failure the
+// target is as it was and the temporary file is gone.
+void replace_through_temporary(const std::string& shown_path,
+                               const std::function<void(file_descriptor& fd, const std::string& temporary)>& write) {
   const std::string path = written_path(shown_path);
   const unsigned permissions = check_target(path);
   const std::string folder = platform::folder_of(path);
@@ -304,14 +313,32 @@ void replace_file(const std::string& shown_path,
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   try {
     if (!platform::keep_permissions(fd.get(), permissions)) throw file_error(path, reason_text(errno));
-    write(fd.get(), temporary);
+    write(fd, temporary);
     if (!platform::flush_to_disk(fd.get())) throw file_error(path, reason_text(errno));
     if (!platform::close_file(fd.release())) throw file_error(path, reason_text(errno));
     if (!platform::replace(temporary, path)) throw file_error(path, reason_text(errno));
   } catch (...) {
+    // Windows removes no file that is still open.
+    fd.reset(-1);
     platform::remove_file(temporary);
     throw;
   }
+}
+
+}  // namespace
+
+void replace_file(const std::string& path, const std::function<void(int fd)>& write) {
+  replace_through_temporary(path, [&](file_descriptor& fd, const std::string&) { write(fd.get()); });
+}
+
+void replace_file_by_name(const std::string& path, const std::function<void(const std::string& temporary)>& write) {
+  replace_through_temporary(path, [&](file_descriptor& fd, const std::string& temporary) {
+    if (!platform::close_file(fd.release())) throw file_error(path, reason_text(errno));
+    write(temporary);
+    // Opened again only to flush what the library wrote.
+    fd.reset(platform::open_for_writing(temporary));
+    if (fd.get() < 0) throw file_error(path, reason_text(errno));
+  });
 }
 
 }  // namespace cohort

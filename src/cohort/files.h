@@ -89,9 +89,12 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
 void write_file(const std::string& path, std::string_view content);
 
 // The same atomic write for a writer of its own: `write` fills the open
-// temporary file, through its descriptor or by reopening its name (a
-// library that wants a file name), and throws file_error naming `path` when
-// it cannot.
-void replace_file(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write);
+// temporary file through its descriptor, and throws file_error naming
+// `path` when it cannot.
+void replace_file(const std::string& path, const std::function<void(int fd)>& write);
+// The same for a library that writes a file by its name: the temporary file
+// is closed while `write` runs, because Windows lets no one open a file by
+// name for writing alone while another holds it open.
+void replace_file_by_name(const std::string& path, const std::function<void(const std::string& temporary)>& write);
 
 }  // namespace cohort

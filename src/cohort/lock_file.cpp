@@ -1,5 +1,6 @@
 #include "cohort/lock_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -19,6 +20,17 @@ std::optional<std::int64_t> positive_number(std::string_view digits) {
 
 }  // namespace
 
+bool same_host(std::string_view lock_host, std::string_view this_host) {
+#ifdef _WIN32
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lock_host.size() == this_host.size() &&
+         std::equal(lock_host.begin(), lock_host.end(), this_host.begin(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+#else
+  return lock_host == this_host;
+#endif
+}
+
 lock_finding examine_lock(const std::string& lock_path, std::string_view this_host,
                           const std::function<bool(std::int64_t pid)>& running) {
   lock_finding finding;
@@ -35,7 +47,7 @@ lock_finding examine_lock(const std::string& lock_path, std::string_view this_ho
   const auto pid = lines.size() >= 3 ? positive_number(lines[0]) : std::nullopt;
   if (!pid || lines[2].empty()) return finding;
   finding.holder = lock_holder{*pid, lines[2], platform::owner_of(lock_path), info.modified_ns / 1'000'000'000};
-  finding.this_computer = lines[2] == this_host;
+  finding.this_computer = same_host(lines[2], this_host);
   finding.stale = finding.this_computer && !running(*pid);
   return finding;
 }

@@ -32,6 +32,10 @@ struct lock_finding {
 lock_finding examine_lock(const std::string& lock_path, std::string_view this_host,
                           const std::function<bool(std::int64_t pid)>& running);
 
+// Whether a lock's host names this computer: Windows writes its name in
+// capitals (%COMPUTERNAME%) and ignores case in names; Linux does not.
+bool same_host(std::string_view lock_host, std::string_view this_host);
+
 // A lock of another computer older than this may well have been left by a
 // computer that crashed or was switched off.
 inline constexpr std::int64_t old_lock_seconds = 12 * 60 * 60;

@@ -85,9 +85,10 @@ std::optional<std::string> output_refusal(const std::string& path) {
   return std::nullopt;
 }
 
-void replace_output(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write) {
+void replace_output_by_name(const std::string& path,
+                            const std::function<void(const std::string& temporary)>& write) {
   if (const auto refusal = output_refusal(path)) throw file_error(path, text::output_refused_reason, *refusal);
-  replace_file(path, write);
+  replace_file_by_name(path, write);
 }
 
 void write_output(const std::string& path, std::string_view content) {

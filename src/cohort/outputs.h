@@ -19,9 +19,9 @@ namespace cohort {
 // when its extension is pdf, xlsx, csv or json.
 std::optional<std::string> output_refusal(const std::string& path);
 
-// replace_file and write_file for outputs: a refused path throws file_error
-// with the refusal and nothing is written.
-void replace_output(const std::string& path, const std::function<void(int fd, const std::string& temporary)>& write);
+// replace_file_by_name and write_file for outputs: a refused path throws
+// file_error with the refusal and nothing is written.
+void replace_output_by_name(const std::string& path, const std::function<void(const std::string& temporary)>& write);
 void write_output(const std::string& path, std::string_view content);
 
 }  // namespace cohort

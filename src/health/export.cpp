@@ -262,7 +262,7 @@ std::string workbook_failure(int error) {
 }
 
 void write_workbook(const std::vector<table>& tables, const std::string& path) {
-  cohort::replace_output(path, [&](int, const std::string& temporary) {
+  cohort::replace_output_by_name(path, [&](const std::string& temporary) {
     std::unique_ptr<lxw_workbook, workbook_closer> workbook(workbook_new(temporary.c_str()));
     if (!workbook) throw cohort::file_error(path, cohort::reason_text(errno));
     lxw_format* header = workbook_add_format(workbook.get());

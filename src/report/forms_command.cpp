@@ -14,9 +14,11 @@
 #include "cohort/calendar.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 #include "health/body.h"
 #include "printing/jobs.h"
 #include "report/commands.h"
+#include "ui/text_bridge.h"
 
 namespace report {
 
@@ -60,12 +62,14 @@ std::unique_ptr<QGuiApplication> gui_application() {
   static int argc = 1;
   static char name[] = "norvane-report";
   static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
+  auto application = std::make_unique<QGuiApplication>(argc, argv);
+  ui::install_fonts();
+  return application;
 }
 
 int write(const std::string& folder, const printing::print_request& request, const std::string& pdf) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error)) {
     say("フォルダー「" + folder + "」がありません。");
     return exit_failed;
   }

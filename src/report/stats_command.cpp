@@ -13,6 +13,7 @@
 #include "cohort/calendar.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 #include "cohort/outputs.h"
 #include "health/export.h"
 #include "health/statistics.h"
@@ -122,7 +123,7 @@ std::vector<std::string> distinct_folders(const std::vector<std::string>& folder
   for (const auto& folder : folders) {
     std::error_code error;
     const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const std::string& kept) {
-      return std::filesystem::equivalent(kept, folder, error);
+      return std::filesystem::equivalent(cohort::platform::fs_path(kept), cohort::platform::fs_path(folder), error);
     });
     if (same == distinct.end()) distinct.push_back(folder);
     else say("フォルダー「" + folder + "」は「" + *same + "」と同じフォルダーなので、一度だけ数えます。");
@@ -139,7 +140,7 @@ int stats_command(const arguments& args) {
 
   for (const auto& folder : options.folders) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error)) {
       say("フォルダー「" + folder + "」がありません。");
       return exit_failed;
     }

@@ -10,6 +10,7 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 #include "cohort/records.h"
 #include "cohort/school_details.h"
 #include "cohort/session.h"
@@ -340,7 +341,7 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
   for (const auto& caption : cohort::cohort_picker_captions()) {
     const std::string path = graduates + "/" + caption;
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) continue;
+    if (!std::filesystem::is_directory(cohort::platform::fs_path(path), error)) continue;
     const int admitted = *cohort::admission_year(caption);
     const int graduated = admitted + school_years;
     found.push_back({caption, path, date_text(graduated, 3, 31),

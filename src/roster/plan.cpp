@@ -8,6 +8,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 #include "cohort/records.h"
 #include "cohort/session.h"
 
@@ -16,16 +17,15 @@ namespace roster {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string parent_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+using cohort::platform::folder_of;
+using cohort::platform::fs_path;
+using cohort::platform::name_of;
 
 // Makes the folders a file will be written into.
 void make_folders_for(const std::string& path) {
   std::error_code error;
-  fs::create_directories(parent_of(path), error);
-  if (error) throw cohort::file_error(parent_of(path), cohort::reason_text(error.value()));
+  fs::create_directories(fs_path(folder_of(path)), error);
+  if (error) throw cohort::file_error(folder_of(path), cohort::reason_text(error.value()));
 }
 
 // What a written file held before, to put back when a later write fails.
@@ -41,9 +41,9 @@ bool roll_back(const std::vector<undo>& done) {
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
     std::error_code error;
     try {
-      if (!step->moved_from.empty()) fs::rename(step->path, step->moved_from, error);
+      if (!step->moved_from.empty()) fs::rename(fs_path(step->path), fs_path(step->moved_from), error);
       else if (step->bytes) cohort::write_file(step->path, *step->bytes);
-      else fs::remove(step->path, error);
+      else fs::remove(fs_path(step->path), error);
     } catch (const cohort::file_error&) {
       whole = false;
     }
@@ -148,7 +148,7 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
   change_result result;
   for (const auto& [from, to] : moves_) {
     std::error_code error;
-    if (fs::exists(to, error)) {
+    if (fs::exists(fs_path(to), error)) {
       result.problems.push_back(to.substr(folder_.size() + 1) + " がすでにあるため、移せません！");
       return result;
     }
@@ -162,7 +162,7 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
     for (const auto& path : {cohort::data_path<cohort::t_sokutei>(folder_, nendo),
                              cohort::data_path<cohort::t_sika>(folder_, nendo)}) {
       if (const auto holder = locks.take(path)) {
-        result.problems.push_back(base_name(path) + " は " + *holder +
+        result.problems.push_back(name_of(path) + " は " + *holder +
                                   " で開かれているため、名簿を変更できません！閉じてからやり直して下さい。");
         return result;
       }
@@ -182,7 +182,7 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
     for (const auto& [from, to] : moves_) {
       make_folders_for(to);
       std::error_code error;
-      fs::rename(from, to, error);
+      fs::rename(fs_path(from), fs_path(to), error);
       if (error) throw cohort::file_error(from, cohort::reason_text(error.value()));
       done.push_back({to, std::nullopt, from});
     }
@@ -207,7 +207,7 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
     if (roll_back(done))
       for (const auto& backup : backups) {
         std::error_code ignored;
-        if (!backup.empty()) fs::remove(backup, ignored);
+        if (!backup.empty()) fs::remove(fs_path(backup), ignored);
       }
     result.problems.push_back(error.what());
     return result;

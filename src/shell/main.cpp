@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   }
 
   // A write past the file-size limit must fail with an error, not end the program.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QApplication app(argc, argv);
   // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
   const shell::command_line options = shell::read_command_line(arguments_of(QApplication::arguments()));
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QFileInfo::exists(icon_beside) ? QIcon(icon_beside)
                                                              : QIcon::fromTheme(QStringLiteral("norvane")));
   QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
-  ui::install_font_substitutes();
+  ui::install_fonts();
 
   if (options.folder == shell::folder_choice::sample) {
     if (!shell::open_sample_copy(nullptr, shell::ask_for_folder)) return 0;  // the user made no copy

@@ -15,7 +15,9 @@
 #endif
 
 #include "cohort/backups.h"
+#include "cohort/lock_file.h"
 #include "cohort/messages.h"
+#include "cohort/platform/paths.h"
 #include "ui/dialogs.h"
 
 namespace ui {
@@ -60,10 +62,10 @@ std::optional<QString> cohort_lock::take(const std::string& data_path) {
   // A stale lock in the way is removed first: QLockFile would keep an empty
   // or malformed one for ever.
   std::error_code error;
-  if (std::filesystem::symlink_status(lock_path, error).type() != std::filesystem::file_type::not_found) {
+  if (std::filesystem::symlink_status(cohort::platform::fs_path(lock_path), error).type() != std::filesystem::file_type::not_found) {
     if (const auto found = examine(); found.stale) {
       // A folder only when empty: whatever is in it stays.
-      if (!std::filesystem::remove(lock_path, error) && error) return std::nullopt;
+      if (!std::filesystem::remove(cohort::platform::fs_path(lock_path), error) && error) return std::nullopt;
       if (found.holder && found.holder->user != this_user()) taken_over_from_ = found.holder->user;
     }
   }
@@ -87,7 +89,7 @@ std::optional<QString> cohort_lock::take(const std::string& data_path) {
 
 bool cohort_lock::break_and_take(const std::string& data_path) {
   std::error_code error;
-  std::filesystem::remove(data_path + ".lock", error);
+  std::filesystem::remove(cohort::platform::fs_path(data_path + ".lock"), error);
   return !take(data_path).has_value() && held();
 }
 
@@ -97,9 +99,9 @@ bool offer_to_break(QWidget* parent, cohort_lock& lock, const std::string& data_
   if (!dialogs().offer(parent, QString::fromStdString(message), QString::fromUtf8(cohort::text::break_lock_button)))
     return false;
   const cohort::lock_holder holder = lock.holder().value_or(cohort::lock_holder{});
-  const bool here = holder.host == this_host().toStdString();
+  const bool here = cohort::same_host(holder.host, this_host().toStdString());
   const bool old = !here && std::time(nullptr) - holder.taken > cohort::old_lock_seconds;
-  const std::string file_name = std::filesystem::path(data_path).filename().string();
+  const std::string file_name = cohort::platform::name_of(data_path);
   const std::string question = cohort::text::break_lock_question(
       file_name, holder.host.empty() ? "（不明）" : holder.host, holder.user.empty() ? "（不明）" : holder.user,
       holder.taken ? cohort::clock_text(cohort::local_clock(holder.taken)) : "（不明）", old);

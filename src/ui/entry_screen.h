@@ -20,6 +20,7 @@
 #include "cohort/calendar.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
+#include "cohort/platform/paths.h"
 #include "cohort/session.h"
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"

@@ -334,7 +334,7 @@ void entry_screen<Record>::ComboBox1Change() {
 template <class Record>
 void entry_screen<Record>::settle_lock(const std::optional<QString>& held_by) {
   const std::string path = cohort::data_path<Record>(session_.work_folder(), session_.nendo());
-  const std::string file_name = std::filesystem::path(path).filename().string();
+  const std::string file_name = cohort::platform::name_of(path);
   if (const auto& user = lock_.taken_over_from())
     dialogs().message(this, QString::fromStdString(cohort::text::lock_taken_over(file_name, *user)));
   if (!held_by) return;

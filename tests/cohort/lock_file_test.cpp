@@ -47,6 +47,15 @@ TEST(ExamineLock, LeftoversAreStaleAndLiveHoldersAreNamed) {
        true},
       {"a live program of this computer",
        [](const temp_folder& f, const std::string&) { f.write("a.lock", "42\nnorvane\nthis-pc\n"); }, false, true},
+      // Windows names the computer in capitals in its own locks, and its
+      // names ignore case; on Linux the case tells two hosts apart.
+      {"this computer's name in capitals",
+       [](const temp_folder& f, const std::string&) { f.write("a.lock", "4194304\nnorvane\nTHIS-PC\n"); },
+#ifdef _WIN32
+       true, true},
+#else
+       false, false},
+#endif
       {"another computer, even with a dead pid here",
        [](const temp_folder& f, const std::string&) { f.write("a.lock", "4194304\nnorvane\nhoken-pc2\nx\n"); }, false,
        false},

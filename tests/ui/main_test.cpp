@@ -8,10 +8,12 @@
 
 int main(int argc, char** argv) {
   // As in the program: a write past the file-size limit fails, it does not kill.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ui::install_font_substitutes();
+  ui::install_fonts();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

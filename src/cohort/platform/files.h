@@ -35,6 +35,8 @@ bool status_of(int fd, file_status& status);
 
 // Open for reading bytes as they are, not inherited by child processes.
 int open_for_reading(const std::string& path);
+// An existing file open for writing bytes as they are, not inherited.
+int open_for_writing(const std::string& path);
 // A new empty file named `prefix` and six letters, open for writing bytes as
 // they are; `name` receives its path.
 int create_temporary(const std::string& prefix, std::string& name);

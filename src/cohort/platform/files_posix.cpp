@@ -70,6 +70,8 @@ bool status_of(int fd, file_status& status) {
 
 int open_for_reading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
+int open_for_writing(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CLOEXEC); }
+
 int create_temporary(const std::string& prefix, std::string& name) {
   name = prefix + "XXXXXX";
   return mkstemp(name.data());

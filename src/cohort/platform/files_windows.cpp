@@ -120,7 +120,10 @@ int open_for_reading(const std::string& path) {
   return _wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-// Opened without denying others, so that a library may reopen it by name.
+int open_for_writing(const std::string& path) {
+  return _wopen(wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+}
+
 int create_temporary(const std::string& prefix, std::string& name) {
   constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
