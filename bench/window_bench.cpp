@@ -12,11 +12,13 @@
 #include <QFontMetrics>
 #include <QListView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -27,6 +29,7 @@
 #include "report.h"
 #include "school.h"
 #include "shell/NorvaneMain.h"
+#include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -373,6 +376,56 @@ void measure_in_fresh_programs() {
   }
 }
 
+// Tells when a widget was first painted.
+class first_paint final : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    painted = painted || event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The bench school's cohort 21 again as 22 to 24, so that academic year
+// 2012 has 550 students in each of its four school years.
+void fill_academic_year(const bench::school& made) {
+  namespace fs = std::filesystem;
+  for (const char* nendo : {"22", "23", "24"}) {
+    for (const std::string prefix : {"身体", "歯科"})
+      fs::copy_file(made.folder + "/" + prefix + "21.CSV", made.folder + "/" + prefix + nendo + ".CSV",
+                    fs::copy_options::overwrite_existing);
+    fs::copy_file(made.roster_file, made.folder + "/class/入学" + nendo + ".CSV", fs::copy_options::overwrite_existing);
+  }
+}
+
+// Shows the statistics window of a whole academic year (built before,
+// untimed unless `with_building`) and settles until its first table has
+// painted.
+void statistics_first_table(benchmark::State& state, bool with_building) {
+  constexpr int academic_year = 2012;
+  fill_academic_year(*reading_school);
+  for (auto _ : state) {
+    if (!with_building) state.PauseTiming();
+    auto window = std::make_unique<statistics::StatisticsWindow>(academic_year, std::vector<std::string>{reading_school->folder});
+    auto* table = window->findChild<QTableWidget*>("Table1");
+    if (!table) throw std::runtime_error("the statistics window has no first table");
+    first_paint watch;
+    table->viewport()->installEventFilter(&watch);
+    if (!with_building) state.ResumeTiming();
+    window->show();
+    for (int i = 0; i < 100 && !watch.painted; ++i) settle();
+    state.PauseTiming();
+    if (!watch.painted) throw std::runtime_error("the first table was never painted");
+    table->viewport()->removeEventFilter(&watch);
+    window.reset();
+    settle();
+    state.ResumeTiming();
+  }
+}
+
+void statistics_show_to_first_table(benchmark::State& state) { statistics_first_table(state, false); }
+void statistics_open_to_first_table(benchmark::State& state) { statistics_first_table(state, true); }
+
 template <class Screen>
 void register_screen(std::vector<bench::figure>& figures) {
   const std::string kind = std::string("/") + screen_of<Screen>::kind;
@@ -431,6 +484,13 @@ int main(int argc, char** argv) {
                                      {"first_choose_cohort/dental", "", 0, 16}};
   register_screen<TForm2>(figures);
   register_screen<TForm3>(figures);
+  using timed_action = void (*)(benchmark::State&);
+  for (const auto& [name, function] :
+       {std::pair<const char*, timed_action>{"statistics_show_to_first_table", statistics_show_to_first_table},
+        std::pair<const char*, timed_action>{"statistics_open_to_first_table", statistics_open_to_first_table}}) {
+    bench::timed(benchmark::RegisterBenchmark(name, function))->Unit(benchmark::kMillisecond);
+    figures.push_back({name, "", 0, 16});
+  }
   const int status = bench::run_and_summarise(argc, argv, figures);
   ui::set_dialogs(nullptr);
   bench::remove_school(reading);
