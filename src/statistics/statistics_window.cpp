@@ -188,6 +188,8 @@ void StatisticsWindow::load(int academic_year) {
     delete page;
   }
   sample_.reset();
+  sample_start_ = sample_interval_ = sample_count_ = nullptr;  // their page is built again
+  sample_holder_ = nullptr;
   show_tables();
   show_charts();
   tabs_->setCurrentIndex(shown_tab);
