@@ -125,6 +125,7 @@ const field_reading* general_year::finding(int field) const {
 
 general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record, int school_year,
                                int academic_year, const checkup_plan& plan) {
+  const cp932_texts& bytes = texts();
   general_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
   if (const auto& birth = roster[cohort::birth_date]; !year.age)
@@ -161,8 +162,8 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   if (year.examines(checkup_item::hearing)) {
     const std::array<int, 2> ears = {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")};
     for (int ear = 0; ear < 2; ++ear)
-      for (int v = 0; v < static_cast<int>(texts().hearing.size()); ++v)
-        if (record.field[ears[ear]] == texts().hearing[v]) {
+      for (int v = 0; v < static_cast<int>(bytes.hearing.size()); ++v)
+        if (record.field[ears[ear]] == bytes.hearing[v]) {
           year.hearing[ear] = v;
           year.worse_hearing = std::max(year.worse_hearing.value_or(0), v);
         }
@@ -173,7 +174,7 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   for (int f = 0; f < t_sokutei::field_count; ++f) {
     if (!fields[f].normal || !year.examines(fields[f].item)) continue;
     const std::string& value = record.field[f];
-    const bool is_finding = !value.empty() && value != texts().normal[f];
+    const bool is_finding = !value.empty() && value != bytes.normal[f];
     year.findings.push_back({f, is_finding ? utf8_value(f, value) : value.empty() ? "" : fields[f].normal, is_finding});
   }
   return year;
@@ -181,6 +182,7 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
 
 dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& record, int school_year,
                              int academic_year, const checkup_plan& plan) {
+  const cp932_texts& bytes = texts();
   dental_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
   if (!year.examined) {
@@ -208,8 +210,8 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
   }
   year.item_problems[static_cast<int>(checkup_item::dental)] = !year.counts_agree;
   for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) {
-    year.co_teeth += record.field[tooth] == texts().co;
-    if (record.field[tooth] == texts().decayed) year.decayed.push_back(tooth);
+    year.co_teeth += record.field[tooth] == bytes.co;
+    if (record.field[tooth] == bytes.decayed) year.decayed.push_back(tooth);
   }
   for (int i = 0; i < dental_score_count; ++i) {
     const std::string& value = record.field[dental_year::score_fields[i]];

@@ -465,8 +465,16 @@ const char* dental_score_label(int index) { return printed_label<t_sika>(dental_
 
 std::optional<survey_category> survey_category_of(const cohort::field_description& field, std::string_view value) {
   if (value.empty() || (field.normal && value == field.normal)) return std::nullopt;
-  for (const auto& rule : cohort::survey_category_rules)
-    if (field.name == std::string_view(rule.field) && (!rule.value || value == rule.value)) return rule.category;
+  // The rules by field, sorted once: every finding of every student asks.
+  static const auto rules_by_field = [] {
+    std::map<std::string_view, std::vector<const cohort::survey_category_rule*>> by_field;
+    for (const auto& rule : cohort::survey_category_rules) by_field[rule.field].push_back(&rule);
+    return by_field;
+  }();
+  const auto found = rules_by_field.find(field.name);
+  if (found == rules_by_field.end()) return std::nullopt;
+  for (const auto* rule : found->second)
+    if (!rule->value || value == rule->value) return rule->category;
   return std::nullopt;
 }
 
