@@ -1,7 +1,7 @@
 # Makes the sample school afresh in WORK and compares it file by file with
 # the shipped one in SHIPPED: the same names and the same bytes.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${MAKER} ${WORK} RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${MAKER} ${WORK} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "make-sample-school exited with ${status}")
 endif()

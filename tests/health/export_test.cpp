@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -233,6 +235,9 @@ TEST(Export, WorkbookHoldsTheTablesNumbersAsNumbersWithFrozenHeaders) {
   write_workbook(tables, path);
   EXPECT_TRUE(cohort::testing::temp_files(folder).empty());
 
+#ifdef _WIN32
+  GTEST_SKIP() << "reads the workbook back with unzip, a Linux tool; writing it is what is checked here";
+#endif
   const std::string workbook = output_of("unzip -p '" + path + "' xl/workbook.xml");
   for (const auto& t : tables) EXPECT_NE(workbook.find("name=\"" + t.title + "\""), std::string::npos) << t.title;
 
@@ -260,12 +265,14 @@ TEST(Export, AFailedWorkbookLeavesTheOldFileAndNoTemporary) {
   temp_folder folder;
   folder.write("old.xlsx", "old");
   EXPECT_THROW(write_workbook({}, folder / "missing/new.xlsx"), cohort::file_error);
+#ifndef _WIN32  // Windows has no read-only folders.
   folder.write("sub/x", "");
   std::filesystem::permissions(folder / "sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_THROW(write_workbook(statistics_tables(school_statistics{}), folder / "sub/new.xlsx"), cohort::file_error);
   std::filesystem::permissions(folder / "sub", std::filesystem::perms::owner_all);
   EXPECT_FALSE(folder.exists("sub/new.xlsx"));
   EXPECT_TRUE(cohort::testing::temp_files(folder, "sub").empty());
+#endif
   EXPECT_EQ(folder.read("old.xlsx"), "old");
 }
 
@@ -279,6 +286,12 @@ TEST(Export, AWorkbookFailureIsToldInJapaneseWithTheLibrarysWordsAfter) {
   }
 }
 
+#ifdef _WIN32
+TEST(Report, CommandLineTestsNeedAPosixShell) {
+  GTEST_SKIP() << "run norvane-report through a POSIX shell with Linux tools (unzip, /dev/full, mkfifo), which "
+                  "Windows lacks; scripts/windows tests compares the Windows norvane-report's output with Linux's";
+}
+#else
 TEST(Report, StatsCommandPrintsTheFiguresAndSaysWhatIsWrong) {
   temp_folder folder;
   small_school(folder);
@@ -424,6 +437,8 @@ TEST(Report, StatsToStandardOutputChecksWhatItWroteAndCountsAFolderOnce) {
   const std::string said = output_of(twice + " 2>&1 >/dev/null");
   EXPECT_NE(said.find("一度だけ数えます"), std::string::npos) << said;
 }
+
+#endif
 
 }  // namespace
 }  // namespace health

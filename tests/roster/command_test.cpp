@@ -1,5 +1,11 @@
 // norvane-report roster, run as a user runs it.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+TEST(RosterCommand, NeedsAPosixShell) {
+  GTEST_SKIP() << "runs norvane-report through a POSIX shell, which Windows lacks";
+}
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,3 +171,4 @@ TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
 
 }  // namespace
 }  // namespace roster
+#endif

@@ -23,7 +23,7 @@ inline std::map<std::string, std::string> snapshot(const temp_folder& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
     if (!entry.is_regular_file()) continue;
-    const std::string relative = std::filesystem::relative(entry.path(), folder.path()).string();
+    const std::string relative = std::filesystem::relative(entry.path(), folder.path()).generic_string();
     if (relative.starts_with("backup/")) continue;
     files[relative] = folder.read(relative);
   }
@@ -35,7 +35,7 @@ inline std::vector<std::string> backups(const temp_folder& folder) {
   std::vector<std::string> found;
   if (!folder.exists("backup")) return found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "backup"))
-    if (entry.is_regular_file()) found.push_back(std::filesystem::relative(entry.path(), folder / "backup").string());
+    if (entry.is_regular_file()) found.push_back(std::filesystem::relative(entry.path(), folder / "backup").generic_string());
   return found;
 }
 

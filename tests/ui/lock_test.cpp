@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QPointer>
 #include <filesystem>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "cohort/codec.h"
 #include "measurement/SokuteiImp.h"
@@ -19,6 +21,9 @@ using ui_testing::recorded_dialogs;
 using ui_testing::scratch_folder;
 
 const QString lock_name = QStringLiteral("身体22.CSV.lock");
+
+// What a lock taken by this program says first.
+std::string this_pid() { return std::to_string(QCoreApplication::applicationPid()); }
 
 void make_school(const scratch_folder& folder) {
   folder.write(QStringLiteral("class/入学22.CSV"), cohort::cp932("2201,在学,,,,1-1,山田太郎,やまだたろう,男,2009/05/01\r\n"));
@@ -50,10 +55,12 @@ TEST(Lock, LeftoversAreTakenOverWithoutAWord) {
       {"empty", [](const scratch_folder& f) { f.write(lock_name, ""); }},
       {"garbage", [](const scratch_folder& f) { f.write(lock_name, "\x01\xff\n"); }},
       {"an empty folder", [](const scratch_folder& f) { std::filesystem::create_directory(f.path(lock_name).toStdString()); }},
+#ifndef _WIN32  // Windows keeps symbolic links for administrators.
       {"a dangling link",
        [](const scratch_folder& f) {
          std::filesystem::create_symlink(f.path("nowhere").toStdString(), f.path(lock_name).toStdString());
        }},
+#endif
       {"a dead program of this computer",
        [&](const scratch_folder& f) { f.write(lock_name, "4194304\nnorvane\n" + this_host + "\n"); }},
   };
@@ -66,7 +73,7 @@ TEST(Lock, LeftoversAreTakenOverWithoutAWord) {
     choose_cohort([&](auto& session, TForm2&) {
       EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
       EXPECT_FALSE(session.view_only());
-      EXPECT_EQ(first_line(folder), std::to_string(getpid()));
+      EXPECT_EQ(first_line(folder), this_pid());
     });
   }
 }
@@ -75,6 +82,9 @@ TEST(Lock, LeftoversAreTakenOverWithoutAWord) {
 // over, and the user is told whose it was. Only an administrator can give a
 // file to another user.
 TEST(Lock, ADeadProgramOfAnotherUserIsTakenOverWithAWord) {
+#ifdef _WIN32
+  GTEST_SKIP() << "gives a file to another user with chown, which Windows lacks";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "making another user's file needs an administrator";
   scratch_folder folder;
   make_school(folder);
@@ -86,15 +96,16 @@ TEST(Lock, ADeadProgramOfAnotherUserIsTakenOverWithAWord) {
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("身体22.CSV には、このパソコンの ")));
     EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("解除して開きました。")));
     EXPECT_FALSE(session.view_only());
-    EXPECT_EQ(first_line(folder), std::to_string(getpid()));
+    EXPECT_EQ(first_line(folder), this_pid());
   });
+#endif
 }
 
 TEST(Lock, AnotherProgramOfThisComputerIsCalledSo) {
   scratch_folder folder;
   make_school(folder);
   // A live program of this computer: this test, under its own name.
-  folder.write(lock_name, std::to_string(getpid()) + "\n" + QCoreApplication::applicationName().toStdString() + "\n" +
+  folder.write(lock_name, this_pid() + "\n" + QCoreApplication::applicationName().toStdString() + "\n" +
                               ui::this_host().toStdString() + "\n");
   recorded_dialogs boxes;
   choose_cohort([&](auto& session, TForm2&) {
@@ -123,7 +134,7 @@ TEST(Lock, AnotherComputersLockIsBrokenOnlyWhenTheUserConfirmsWhoseItIs) {
                                     QStringLiteral(" さんで、") + taken + QStringLiteral(" からです")))
           << question.toStdString();
       EXPECT_EQ(session.view_only(), confirmed == ui::answer::no);
-      EXPECT_EQ(first_line(folder), confirmed == ui::answer::yes ? std::to_string(getpid()) : "4242");
+      EXPECT_EQ(first_line(folder), confirmed == ui::answer::yes ? this_pid() : "4242");
     });
   }
 }
