@@ -63,9 +63,13 @@ void copy_sample_school(const std::string& from, const std::string& to) {
   if (holds_anything(target)) fail(target, std::make_error_code(std::errc::directory_not_empty));
   fs::create_directories(target, error);
   if (error) fail(target, error);
-  // Files are copied without their read-only mode: an installed sample is
-  // read-only, its copy is for working in.
-  fs::copy(source, target, fs::copy_options::recursive, error);
+  // Entry by entry: MinGW's copy of a folder refuses a target folder that
+  // exists, even an empty one. Files are copied without their read-only
+  // mode: an installed sample is read-only, its copy is for working in.
+  for (const auto& entry : fs::directory_iterator(source, error)) {
+    fs::copy(entry.path(), target / entry.path().filename(), fs::copy_options::recursive, error);
+    if (error) break;
+  }
   if (error) fail(target, error);
   for (const auto& entry : fs::recursive_directory_iterator(target, error))
     fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);

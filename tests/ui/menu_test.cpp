@@ -144,6 +144,9 @@ TEST(Menu, WithoutClassListOffersTheStudentsWindowOrTheSampleSchool) {
 // A user without files of their own tries the program on a copy of the
 // sample school, made in a new folder of the home folder.
 TEST(Menu, TheSampleSchoolIsCopiedIntoANewFolderAndWorkedIn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "moves the home folder with HOME, which Windows takes from the user's profile instead";
+#endif
   scratch_folder folder;
   QTemporaryDir home;
   const QByteArray old_home = qgetenv("HOME");
@@ -173,6 +176,9 @@ TEST(Menu, TheSampleSchoolIsCopiedIntoANewFolderAndWorkedIn) {
 // The working folder removed while the program runs: every window that
 // would open says which folder has gone, and nothing ends the program.
 TEST(Menu, AWorkingFolderThatHasGoneIsNamedByEveryButtonAndEveryWindow) {
+#ifdef _WIN32
+  GTEST_SKIP() << "removes the program's current folder, which Windows refuses";
+#endif
   scratch_folder folder;
   folder.write(QStringLiteral("work/Class.TXT"), "1-1\r\n");
   folder.write(QStringLiteral("work/class/入学21.CSV"), cohort::cp932("1001,在学,,,,1-1,山田太郎,やまだたろう,男,2008/05/01\r\n"));

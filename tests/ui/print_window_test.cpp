@@ -91,6 +91,9 @@ TEST_F(PrintWindow, SavesNoticesAsPdf) {
   };
   window.PdfButtonClick();
   EXPECT_TRUE(suggested.endsWith(QStringLiteral(".pdf")));
+#ifdef _WIN32
+  GTEST_SKIP() << "reads the PDF back with poppler's tools, Linux programs";
+#endif
   ASSERT_EQ(printing::testing::page_count(path), 1);
   const auto pages = printing::testing::page_texts(path);
   EXPECT_NE(pages[0].find("眼科"), std::string::npos);

@@ -14,6 +14,7 @@
 #include "shell/start_folder.h"
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(SchoolStart, NamesWhatTheFolderLacks) {
     SCOPED_TRACE(e.what);
     QTemporaryDir school;
     for (const auto& [path, text] : e.files) {
-      const std::filesystem::path file = std::filesystem::path(school.path().toStdString()) / path;
+      const std::filesystem::path file = cohort::platform::fs_path(school.path().toStdString() + "/" + path);
       std::filesystem::create_directories(file.parent_path());
       std::ofstream(file, std::ios::binary) << cohort::cp932(text);
     }
@@ -148,27 +149,31 @@ TEST(SchoolStart, NamesWhatTheFolderLacks) {
 TEST(SchoolStart, TheSampleIsCopiedWholeIntoAnEmptyFolderOnly) {
   namespace fs = std::filesystem;
   QTemporaryDir sample, home;
-  const fs::path from = sample.path().toStdString();
+  const fs::path from = cohort::platform::fs_path(sample.path().toStdString());
   fs::create_directories(from / "class");
   std::ofstream(from / "Class.TXT", std::ios::binary) << "1-1\r\n";
-  std::ofstream(from / "class/入学08.CSV", std::ios::binary) << "1,\x8D\xDD\x8Aw\r\n";
+  const fs::path roster = from / cohort::platform::fs_path("class/入学08.CSV");
+  std::ofstream(roster, std::ios::binary) << "1,\x8D\xDD\x8Aw\r\n";
   // An installed sample is read-only; its copy must not be.
-  fs::permissions(from / "class/入学08.CSV", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(roster, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   const std::string first = shell::sample_copy_folder(home.path().toStdString());
-  EXPECT_EQ(first, home.path().toStdString() + "/ノルヴァン見本校");
-  shell::copy_sample_school(from.string(), first);
+  EXPECT_EQ(QDir::fromNativeSeparators(QString::fromStdString(first)), home.filePath(QStringLiteral("ノルヴァン見本校")));
+  shell::copy_sample_school(cohort::platform::utf8_of(from), first);
   EXPECT_EQ(cohort::read_bytes(first + "/class/入学08.CSV"), "1,\x8D\xDD\x8Aw\r\n");
   EXPECT_EQ(cohort::read_bytes(first + "/Class.TXT"), "1-1\r\n");
-  EXPECT_NE(fs::status(first + "/class/入学08.CSV").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_NE(fs::status(cohort::platform::fs_path(first + "/class/入学08.CSV")).permissions() & fs::perms::owner_write,
+            fs::perms::none);
 
   // The next copy goes into a folder of its own; a folder holding anything
   // is refused and left as it was.
-  EXPECT_EQ(shell::sample_copy_folder(home.path().toStdString()), home.path().toStdString() + "/ノルヴァン見本校2");
-  std::ofstream(first + "/Class.TXT", std::ios::binary) << "mine";
-  EXPECT_THROW(shell::copy_sample_school(from.string(), first), cohort::file_error);
+  EXPECT_EQ(QDir::fromNativeSeparators(QString::fromStdString(shell::sample_copy_folder(home.path().toStdString()))),
+            home.filePath(QStringLiteral("ノルヴァン見本校2")));
+  std::ofstream(cohort::platform::fs_path(first + "/Class.TXT"), std::ios::binary) << "mine";
+  EXPECT_THROW(shell::copy_sample_school(cohort::platform::utf8_of(from), first), cohort::file_error);
   EXPECT_EQ(cohort::read_bytes(first + "/Class.TXT"), "mine");
-  EXPECT_THROW(shell::copy_sample_school((from / "none").string(), home.path().toStdString() + "/x"), cohort::file_error);
+  EXPECT_THROW(shell::copy_sample_school(cohort::platform::utf8_of(from / "none"), home.path().toStdString() + "/x"),
+               cohort::file_error);
 }
 
 }  // namespace

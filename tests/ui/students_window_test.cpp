@@ -1,6 +1,7 @@
 // The students window: the cohorts and students as the files hold them, and
 // the office's list brought in through the preview.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -326,7 +327,7 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   // Its cards are printed from its own folder.
   archived->setCurrentRow(0);
   window->ButtonPrintArchivedClick();
-  EXPECT_EQ(QString::fromStdString(printed_from), folder.path("卒業/令和04年度"));
+  EXPECT_EQ(QDir::fromNativeSeparators(QString::fromStdString(printed_from)), folder.path("卒業/令和04年度"));
 }
 
 }  // namespace
