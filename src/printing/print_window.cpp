@@ -108,8 +108,10 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   NoticeDate->setObjectName("NoticeDate");
   NoticeDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   NoticeDate->setCalendarPopup(true);
-  notice_layout->addWidget(new QLabel(QStringLiteral("お知らせの日付"), notices), 2, 0);
-  notice_layout->addWidget(NoticeDate, 2, 1, 1, 2);
+  // Below the last row of departments, however many there are.
+  const int date_row = (health::department_count + 2) / 3;
+  notice_layout->addWidget(new QLabel(QStringLiteral("お知らせの日付"), notices), date_row, 0);
+  notice_layout->addWidget(NoticeDate, date_row, 1, 1, 2);
 
   PageCount = new QLabel(this);
   PageCount->setObjectName("PageCount");

@@ -124,6 +124,21 @@ TEST_F(PrintWindow, FailedPdfExportShowsTheErrorAndLeavesNoFile) {
   EXPECT_FALSE(folder.exists("none"));
 }
 
+// Every department can be seen and ticked: none hides under another control.
+TEST_F(PrintWindow, NoticeControlsDoNotOverlap) {
+  printing::print_window window(QDate(2026, 6, 1));
+  window.show();
+  QWidget* group = window.NoticeDate->parentWidget();
+  std::vector<QWidget*> controls;
+  for (QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) controls.push_back(child);
+  ASSERT_EQ(controls.size(), std::size_t(health::department_count) + 2);  // the departments, the date and its label
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << controls[i]->objectName().toStdString() << " overlaps " << controls[j]->objectName().toStdString();
+}
+
 TEST_F(PrintWindow, SchoolDetailsDialogSavesIntoTheWorkingFolder) {
   printing::print_window window(QDate(2026, 6, 1));
   ui_testing::while_open([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
