@@ -45,6 +45,7 @@
 #include "cohort/platform/paths.h"
 #include "scenario_script.h"
 #include "shell/NorvaneMain.h"
+#include "statistics/statistics_window.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"
@@ -495,6 +496,9 @@ void runner::step() {
   current_line_ = c.line;
   last_was_gesture_ = c.kind->gesture;
   if (!ready_for(c)) return finish();
+  // The statistics window counts its later figures in the event loop, long
+  // before a user's next gesture; every command sees them counted.
+  if (auto* figures = dynamic_cast<statistics::StatisticsWindow*>(top_window())) figures->finish();
   QTimer::singleShot(0, &loop_, [this] { step(); });
   (this->*c.kind->handler)(c);
   if (failure_) finish();

@@ -199,13 +199,14 @@ class counter {
   counter(int academic_year, std::size_t folder_count, split by)
       : year_(academic_year), several_(folder_count > 1), by_(by) {}
 
-  void add_folder(const std::string& folder) {
+  void add_folder(const std::string& folder, files_read files) {
     const checkup_plan plan = read_school_settings(folder).plan;
     for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year_, school_year);
       if (!caption) continue;
       add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption, school_year), plan);
-      add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption, school_year), plan);
+      if (files == files_read::all)
+        add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption, school_year), plan);
     }
   }
 
@@ -542,14 +543,15 @@ std::optional<double> finding_rate(const school_statistics& statistics, const st
   return percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);
 }
 
-school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders, split by) {
+school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders, split by,
+                                     files_read files) {
   counter count(academic_year, folders.size(), by);
   for (const auto& folder : folders) {
     // A folder gone is no school without students.
     std::error_code error;
     if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error))
       throw cohort::file_error(folder, cohort::reason_text(ENOENT), cohort::text::working_folder_gone(folder));
-    count.add_folder(folder);
+    count.add_folder(folder, files);
   }
   return std::move(count).result(folders);
 }

@@ -167,11 +167,15 @@ struct school_statistics {
   const statistics_row& row(int group, sex_column sex) const;
 };
 
+// Which of a cohort's files are read: all, or the measurement files alone,
+// which give the enrolled and examined counts at half the reading.
+enum class files_read { all, measurements };
+
 // Reads the four cohorts in school during academic_year from every folder
 // and counts them together. By age, a student whose birth date does not read
 // is in no row. File errors arrive as cohort::file_error.
 school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders,
-                                     split by = split::school_year);
+                                     split by = split::school_year, files_read files = files_read::all);
 
 // count / of × 100; nothing when `of` is 0.
 std::optional<double> percent(int count, int of);

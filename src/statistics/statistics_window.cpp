@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -172,11 +173,44 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
 }
 
 void StatisticsWindow::load(int academic_year) {
+  // The first table needs the measurement files alone: it is painted first,
+  // and the rest is counted in the event loop after that paint.
+  const bool first_tab = std::max(tabs_->currentIndex(), 0) == 0;
+  compute(academic_year, first_tab ? health::files_read::measurements : health::files_read::all);
+  show_pages();
+  if (complete_) return;
+  if (auto* first = tabs_->widget(0)->findChild<QTableWidget*>()) {
+    first_painting_ = first->viewport();
+    first_painting_->installEventFilter(this);
+  }
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == first_painting_ && event->type() == QEvent::Paint) {
+    watched->removeEventFilter(this);
+    first_painting_ = nullptr;
+    QTimer::singleShot(0, this, [this] { finish(); });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void StatisticsWindow::finish() {
+  if (complete_) return;
+  compute(statistics_.year, health::files_read::all);
+  show_pages();
+}
+
+void StatisticsWindow::compute(int academic_year, health::files_read files) {
+  complete_ = true;  // a failure is shown once, not again by the rest's count
   ui::guarded(this, [&] {
     const auto by = static_cast<health::split>(split_picker_->currentData().toInt());
-    statistics_ = health::compute_statistics(academic_year, folders_, by);
+    statistics_ = health::compute_statistics(academic_year, folders_, by, files);
     tables_ = health::statistics_tables(statistics_);
+    complete_ = files == health::files_read::all;
   });
+}
+
+void StatisticsWindow::show_pages() {
   fill_chart_picker();
   // Pages are built when first shown, so that the window opens at once.
   const int shown_tab = std::max(tabs_->currentIndex(), 0);
@@ -226,6 +260,8 @@ void StatisticsWindow::add_page(const QString& title, std::function<QWidget*()> 
 }
 
 void StatisticsWindow::build_page(int index) {
+  // Only the first table reads right from the measurement files alone.
+  if (!complete_ && index != 0) return finish();
   if (index < 0 || index >= static_cast<int>(pages_.size()) || !pages_[index].build) return;
   const auto build = std::move(pages_[index].build);
   pages_[index].build = nullptr;
@@ -372,6 +408,7 @@ void StatisticsWindow::export_tables(const QString& caption, const QString& suff
   const QString suggested = QStringLiteral("%1/保健統計%2.%3").arg(folder).arg(statistics_.year).arg(suffix);
   const QString path = choose_path_(caption, suggested, filter);
   if (path.isEmpty()) return;
+  finish();
   ui::guarded(this, [&] {
     write(health::exported_tables(statistics_, folders_, sample_ ? &*sample_ : nullptr), path.toStdString());
     ui::dialogs().message(this, QStringLiteral("%1 に書き出しました。").arg(path));

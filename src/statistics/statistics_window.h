@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,7 +33,14 @@ class StatisticsWindow : public QDialog {
   using path_chooser = std::function<QString(const QString&, const QString&, const QString&)>;
   void set_path_chooser(path_chooser chooser) { choose_path_ = std::move(chooser); }
 
-  const health::school_statistics& shown() const { return statistics_; }
+  // The window opens with the first table alone counted; the rest follows
+  // in the event loop. finish() counts the rest now, as a tab, an export or
+  // a picture of the window needs it.
+  void finish();
+  const health::school_statistics& shown() {
+    finish();
+    return statistics_;
+  }
 
   void YearPickerChange();
   void ChartYearPickerChange();
@@ -41,7 +49,10 @@ class StatisticsWindow : public QDialog {
   void ButtonSampleClick();
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void load(int academic_year);
+  void compute(int academic_year, health::files_read files);
+  void show_pages();
   void fill_chart_picker();
   void show_tables();
   void show_charts();
@@ -56,6 +67,8 @@ class StatisticsWindow : public QDialog {
   std::vector<std::string> folders_;
   health::school_statistics statistics_;
   std::vector<health::table> tables_;
+  bool complete_ = false;  // every file counted, not the measurement files alone
+  QPointer<QWidget> first_painting_;  // the first table, whose first paint starts the rest
   std::optional<health::survey_sample> sample_;  // once drawn, for the year shown
   QSpinBox* sample_start_ = nullptr;
   QSpinBox* sample_interval_ = nullptr;

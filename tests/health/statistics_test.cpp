@@ -289,6 +289,44 @@ TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
   for (const char* id : {"1", "2", "3", "4", "5"}) EXPECT_FALSE(has_problem(s, id, "")) << id;
 }
 
+// The measurement files alone give the enrolled and examined counts of every
+// row, by either split, and count nothing of the dental files; a row only
+// the dental files make (a dental student's age) has no one enrolled.
+TEST(Statistics, MeasurementFilesAloneGiveTheEnrolmentOfEveryRow) {
+  temp_folder folder;
+  const testing::field_values measured = {{"height", "150.0"}};
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .birth = "2011/04/01", .values = measured},
+                           {.id = "2", .sex = "女", .birth = "2011/04/02"},
+                           {.id = "3", .birth = "2000/01/01", .values = measured}});
+  write_cohort<t_sokutei>(folder, "身体06.CSV", 3, {{.id = "4", .sex = "女", .birth = "2009/05/01", .values = measured}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1, {{.id = "1", .birth = "2019/05/01", .values = {{"plaque", "1"}}}});
+  for (const split by : {split::school_year, split::age}) {
+    SCOPED_TRACE(by == split::age ? "by age" : "by school year");
+    const auto all = compute_statistics(year, {folder.path()}, by);
+    const auto measured_only = compute_statistics(year, {folder.path()}, by, files_read::measurements);
+    int missing = 0;
+    for (const auto& row : all.rows) {
+      const int group = all.group_of(row);
+      SCOPED_TRACE(std::to_string(group) + sex_column_label(row.sex));
+      const auto found = std::find_if(measured_only.rows.begin(), measured_only.rows.end(), [&](const auto& other) {
+        return measured_only.group_of(other) == group && other.sex == row.sex;
+      });
+      const bool made_by_dental = found == measured_only.rows.end();
+      missing += made_by_dental;
+      EXPECT_EQ(made_by_dental ? 0 : found->enrolled, row.enrolled);
+      EXPECT_EQ(made_by_dental ? 0 : found->examined, row.examined);
+      if (!made_by_dental) {
+        EXPECT_EQ(found->dental.enrolled, 0);
+      }
+    }
+    EXPECT_EQ(measured_only.rows.size() + missing, all.rows.size());
+    EXPECT_EQ(missing, by == split::age ? 3 : 0);  // age 6, only in the dental file
+    EXPECT_EQ(measured_only.row(measured_only.group_of(measured_only.rows.front()), total).enrolled,
+              by == split::age ? 1 : 3);
+  }
+}
+
 // Ages on April 1 of 2026: a birthday on April 1 is reached by then, one on
 // April 2 is not; ages outside 5 to 17 stand after their total, outside it.
 TEST(Statistics, ByAgeOnAprilFirstWithOtherAgesApart) {

@@ -261,6 +261,96 @@ TEST_F(StatisticsWindowTest, TopRowShowsWhole) {
   EXPECT_GE(summary->width(), QFontMetrics(summary->font()).horizontalAdvance(summary->text()));
 }
 
+// Records what a table shows when its viewport first paints.
+class first_paint final : public QObject {
+ public:
+  explicit first_paint(QTableWidget* table) : table_(table) { table->viewport()->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      for (int row = 0; row < table_->rowCount(); ++row)
+        for (int column = 0; column < table_->columnCount(); ++column) cells.push_back(cell(table_, row, column).toStdString());
+    }
+    return false;
+  }
+  bool painted = false;
+  std::vector<std::string> cells;
+
+ private:
+  QTableWidget* table_;
+};
+
+std::vector<std::string> cells_of(const health::table& table) {
+  std::vector<std::string> cells;
+  for (const auto& row : table.rows)
+    for (const auto& c : row) cells.push_back(c.shown());
+  return cells;
+}
+
+// The first table is filled when it first paints; the other figures follow
+// in the event loop with no gesture, and a tab or an export asked for before
+// them gets every file's figures all the same.
+TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown) {
+  cohort::testing::temp_folder folder;
+  write_fixture(folder);
+  ui_testing::recorded_dialogs boxes;
+  const auto full = health::compute_statistics(2026, {folder.path()});
+  const auto expected = health::statistics_tables(full);
+  const auto open = [&] { return std::make_unique<statistics::StatisticsWindow>(2026, std::vector<std::string>{folder.path()}); };
+  const auto tabs_of = [](QWidget* window) { return window->findChild<QTabWidget*>("StatisticsTabs"); };
+
+  auto window = open();
+  auto* first = window->findChild<QTableWidget*>("Table1");
+  ASSERT_NE(first, nullptr);
+  first_paint watch(first);
+  window->show();
+  for (int i = 0; i < 100 && !watch.painted; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(watch.painted);
+  EXPECT_EQ(watch.cells, cells_of(expected.front()));
+  QCoreApplication::processEvents();
+  const int problems_tab = tabs_of(window.get())->count() - 5 - 2;  // before messages and the five charts
+  EXPECT_EQ(tabs_of(window.get())->tabText(problems_tab),
+            QStringLiteral("データの問題 (%1)").arg(full.problems.size()));
+  EXPECT_GT(full.problems.size(), 1u);  // the dental file's among them
+
+  const int tab_count = tabs_of(window.get())->count();
+  window.reset();
+  for (int t = 1; t < tab_count; ++t) {
+    window = open();
+    window->show();
+    QTabWidget* tabs = tabs_of(window.get());
+    tabs->setCurrentIndex(t);  // before the event loop has counted the rest
+    ASSERT_EQ(tabs->count(), tab_count);
+    const QString title = tabs->tabText(t);
+    SCOPED_TRACE(title.toStdString());
+    QWidget* page = tabs->currentWidget();
+    if (auto* view = page->findChild<QChartView*>()) {
+      qreal people = 0;  // the caries chart counts the dental files' students
+      for (const char* sex : {"男", "女"})
+        for (const qreal count : bar_values(view, sex)) people += count;
+      EXPECT_GT(people, 0);
+      continue;
+    }
+    auto* table = page->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    const int index = table->objectName().mid(5).toInt() - 1;  // "Table3": the third of the tables
+    ASSERT_TRUE(index >= 0 && index < static_cast<int>(expected.size())) << table->objectName().toStdString();
+    const auto* shown = &expected[index];
+    std::vector<std::string> cells;
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 0; column < table->columnCount(); ++column) cells.push_back(cell(table, row, column).toStdString());
+    EXPECT_EQ(cells, cells_of(*shown));
+  }
+
+  window = open();
+  window->set_path_chooser([&](const QString&, const QString&, const QString&) {
+    return QString::fromStdString(folder / "統計.csv");
+  });
+  QTest::mouseClick(window->findChild<QPushButton*>("ButtonCsv"), Qt::LeftButton);
+  EXPECT_EQ(folder.read("統計.csv"), health::tables_csv(health::exported_tables(full, {folder.path()}, nullptr)));
+  EXPECT_TRUE(boxes.kinds() == std::vector<std::string>{"message"});
+}
+
 // The sample school's whole academic year, shown and timed; with
 // NORVANE_SCREENSHOTS set, every tab is saved there.
 TEST(StatisticsWindowSample, WholeAcademicYearShowsQuickly) {
