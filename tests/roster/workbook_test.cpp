@@ -81,7 +81,7 @@ TEST(Workbooks, AnOldXlsListIsRead) {
 
 TEST(Workbooks, ABrokenWorkbookIsRefusedWithItsName) {
   temp_folder folder;
-  for (const std::string bytes : {std::string("PK\x03\x04not a zip", 13), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)}) {
+  for (const std::string& bytes : {std::string("PK\x03\x04not a zip", 13), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)}) {
     folder.write("壊れた名簿.xlsx", bytes);
     try {
       read_office_list(folder / "壊れた名簿.xlsx");
