@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -143,6 +144,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
     return QFileDialog::getSaveFileName(this, QStringLiteral("PDFに保存"), suggested,
                                         QStringLiteral("PDF (*.pdf)"));
   };
+  printer_names = [] { return QPrinterInfo::availablePrinterNames(); };
   update_controls();
 }
 
@@ -220,6 +222,11 @@ void print_window::PreviewButtonClick() {
 void print_window::PrintButtonClick() {
   const auto doc = prepare();
   if (!doc) return;
+  // Without a printer Windows' print dialog returns at once and shows nothing.
+  if (printer_names().isEmpty()) {
+    ui::dialogs().message(this, QStringLiteral("プリンターが見つかりません。「PDFに保存…」でPDFにして、印刷できるパソコンで印刷して下さい。"));
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(doc->title);
   QPrintDialog dialog(&printer, this);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -43,6 +44,8 @@ class print_window : public QDialog {
 
   // Asks for the PDF's file name; tests answer it instead of a file dialog.
   std::function<QString(const QString& suggested)> choose_pdf_path;
+  // The printers this computer offers; a seam for tests.
+  std::function<QStringList()> printer_names;
 
   QRadioButton* KindGeneral;
   QRadioButton* KindDental;

@@ -139,6 +139,15 @@ TEST_F(PrintWindow, NoticeControlsDoNotOverlap) {
           << controls[i]->objectName().toStdString() << " overlaps " << controls[j]->objectName().toStdString();
 }
 
+// A computer without a printer says so, instead of a dialog that never shows.
+TEST_F(PrintWindow, PrintingWithoutAPrinterSaysSo) {
+  printing::print_window window(QDate(2026, 6, 1));
+  window.printer_names = [] { return QStringList{}; };
+  window.PrintButtonClick();
+  ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"message"});
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("プリンターが見つかりません")));
+}
+
 TEST_F(PrintWindow, SchoolDetailsDialogSavesIntoTheWorkingFolder) {
   printing::print_window window(QDate(2026, 6, 1));
   ui_testing::while_open([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
