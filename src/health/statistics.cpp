@@ -52,6 +52,15 @@ item_figures& operator+=(item_figures& mine, const item_figures& theirs) {
   return mine;
 }
 
+dmf_figures& operator+=(dmf_figures& mine, const dmf_figures& theirs) {
+  mine.enrolled += theirs.enrolled;
+  mine.examined += theirs.examined;
+  mine.decayed += theirs.decayed;
+  mine.missing += theirs.missing;
+  mine.filled += theirs.filled;
+  return mine;
+}
+
 // What one school year's (or age's) students of one sex add up to, before the means.
 struct bucket {
   int enrolled = 0, examined = 0;
@@ -437,13 +446,8 @@ school_statistics counter::result(std::vector<std::string> folders) && {
   statistics.messages = std::move(messages_);
   statistics.dmf_at_12 = {dmf_at_12_[0], dmf_at_12_[1], dmf_at_12_[0]};
   dmf_figures& all = statistics.dmf_at_12[static_cast<int>(sex_column::total)];
-  for (const dmf_figures& other : {dmf_at_12_[1], dmf_at_12_[2]}) {
-    all.enrolled += other.enrolled;
-    all.examined += other.examined;
-    all.decayed += other.decayed;
-    all.missing += other.missing;
-    all.filled += other.filled;
-  }
+  all += dmf_at_12_[1];
+  all += dmf_at_12_[2];
   return statistics;
 }
 
