@@ -1,10 +1,14 @@
-// One student's growth over the four school years of the cohort: height,
-// weight, BMI and 肥満度 of every school year that was measured.
+// One student's growth over the school years of the cohort: height, weight,
+// BMI and 肥満度 of every school year that was measured, height and weight
+// against the growth standard at the exact age of the checkup, and the
+// screening rules schools use to find the students the school doctor
+// should see.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cohort/lines.h"
 #include "cohort/reader.h"
@@ -24,6 +28,10 @@ struct growth_year {
   std::optional<double> bmi;    // from height and weight, never the typed BMI
   std::optional<double> obesity_degree;
   std::optional<obesity_category> obesity;
+  std::optional<double> exact_age;  // years, from the birth date to the check date
+  std::optional<double> height_z, height_percentile, weight_z, weight_percentile;
+  bool beyond_standard = false;     // older than the standard's last row: its row was used
+  std::vector<std::string> problems;  // of a measured year: what could not be read (UTF-8)
 };
 
 struct student_growth {
@@ -36,5 +44,34 @@ struct student_growth {
 // read as plain decimals.
 student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
                          const checkup_plan& plan);
+
+// One screening rule a student's growth meets.
+struct growth_flag {
+  int rule = 0;         // 1..9
+  int school_year = 0;  // the year whose figure met it
+  bool important = false;
+  double value = 0;     // that figure: the height z-score (rules 1..5) or the 肥満度 in percent
+  // Rules 2, 4, 7 and 9: the lowest or highest earlier figure it was compared with.
+  std::optional<double> earlier;
+  int earlier_school_year = 0;
+  bool earlier_is_previous = false;  // that figure is the previous one measured
+};
+
+inline constexpr int growth_rule_count = 9;
+bool is_important_rule(int rule);  // 2, 4, 5, 7, 9
+
+// The rules over school years 1..`last_school_year` with a check date, each
+// judged at the latest year whose figure could be read: 1 height at or above
+// the 97th percentile, 2 height z risen by 1 or more above its lowest
+// earlier value, 3 height at or below the 3rd percentile, 4 height z fallen
+// by 1 or more below its highest earlier value, 5 height z at or below −2.5,
+// 6 肥満度 +20 % or more, 7 肥満度 risen by 20 points or more above its
+// lowest earlier value, 8 肥満度 −20 % or less, 9 肥満度 fallen by 20 points
+// or more below its highest earlier value. A year whose figure could not be
+// read is skipped (its problems say why); it never raises a flag. In rule order.
+std::vector<growth_flag> growth_flags(const student_growth& growth, int last_school_year = cohort::school_years);
+
+// The flag in words: 「身長のSDスコアが前回より1以上下がった（−0.4 → −1.5）」 (UTF-8).
+std::string flag_text(const growth_flag& flag);
 
 }  // namespace health

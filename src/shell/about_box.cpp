@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QtCharts/qtchartsversion.h>
 
+#include "health/growth_standard.h"
 #include "norvane_version.h"
 #include "ui/widgets.h"
 
@@ -41,8 +42,11 @@ QDialog* make_about_box(QWidget* parent) {
                                "  Qt Charts %2: GNU GPL v3\n"
                                "使用しているフォント:\n"
                                "  IPAPゴシック、IPAP明朝: IPAフォントライセンス v1.0\n"
-                               "  モトヤLマルベリ: Apache License 2.0")
-                    .arg(QString::fromLatin1(qVersion()), QStringLiteral(QTCHARTS_VERSION_STR)));
+                               "  モトヤLマルベリ: Apache License 2.0\n"
+                               "成長曲線の基準値（2000年度の日本人小児の成長基準、LMS値）:\n"
+                               "  %3")
+                    .arg(QString::fromLatin1(qVersion()), QStringLiteral(QTCHARTS_VERSION_STR),
+                         QString::fromUtf8(health::growth_standard_citation)));
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);

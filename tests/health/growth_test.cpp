@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cohort/codec.h"
 
 namespace health {
@@ -89,6 +91,62 @@ TEST(Growth, WhatCannotBeReadIsLeftOut) {
     EXPECT_EQ(first.age.has_value(), c.age);
     EXPECT_EQ(first.obesity_degree.has_value(), c.obesity);
     EXPECT_EQ(first.obesity.has_value(), c.obesity);
+  }
+}
+
+// Against the standard at the exact age of the check: a girl checked on her
+// 12th birthday at the 50th percentile's height (150.0 cm) has z 0.
+TEST(Growth, MeasuresArePlacedOnTheStandardAtTheExactAge) {
+  auto row = student("女", "2014/04/20");
+  measure(row.years[0], "2026/04/20", "150.0", "41.5");
+  measure(row.years[1], "2027/04/21", "", "45.0");
+  measure(row.years[2], "2028/4/20", "150.0", "四十");
+  measure(row.years[3], "2032/05/01", "157.8", "52.3");
+  const student_growth growth = growth_of(row, 2026, default_plan(school_kind::high_part_time));
+
+  const growth_year& first = growth.years[0];
+  EXPECT_NEAR(*first.exact_age, 4383 / 365.25, 1e-12);
+  EXPECT_NEAR(*first.height_z, 0, 1e-9);
+  EXPECT_NEAR(*first.height_percentile, 50, 1e-9);
+  EXPECT_NEAR(*first.weight_z, 0, 1e-9);
+  EXPECT_FALSE(first.beyond_standard);
+  EXPECT_TRUE(first.problems.empty());
+
+  // A missing height is a problem of its year; the weight is still placed.
+  const growth_year& second = growth.years[1];
+  EXPECT_FALSE(second.height_z);
+  EXPECT_TRUE(second.weight_z);
+  EXPECT_EQ(second.problems, std::vector<std::string>{"身長がありません"});
+
+  const growth_year& third = growth.years[2];
+  EXPECT_TRUE(third.height_z);
+  EXPECT_FALSE(third.weight_z);
+  EXPECT_EQ(third.problems, std::vector<std::string>{"体重「四十」が数値として読めません"});
+
+  // At 18, the standard's last row (girls 17.5: M 157.8 cm, 52.3 kg), marked.
+  const growth_year& fourth = growth.years[3];
+  EXPECT_NEAR(*fourth.height_z, 0, 1e-9);
+  EXPECT_NEAR(*fourth.weight_z, 0, 1e-9);
+  EXPECT_TRUE(fourth.beyond_standard);
+}
+
+TEST(Growth, WithoutAReadableDateOrSexNothingIsPlaced) {
+  struct {
+    const char *case_name, *sex, *birth, *date, *problem;
+  } cases[] = {
+      {"check date not a date", "男", "2014/04/20", "4月20日", "計測日「4月20日」が日付として読めません"},
+      {"checked before birth", "男", "2027/04/20", "2026/04/20", "計測日が生年月日より前です"},
+      {"no birth date", "男", "", "2026/04/20", "生年月日がありません"},
+      {"sex not given", "", "2014/04/20", "2026/04/20", "性別がありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.case_name);
+    auto row = student(c.sex, cohort::cp932(c.birth).c_str());
+    measure(row.years[0], c.date, "150.0", "40.0");
+    const growth_year first = growth_of(row, 2026, default_plan(school_kind::high_part_time)).years[0];
+    EXPECT_FALSE(first.height_z);
+    EXPECT_FALSE(first.weight_percentile);
+    EXPECT_NE(std::find(first.problems.begin(), first.problems.end(), c.problem), first.problems.end());
   }
 }
 

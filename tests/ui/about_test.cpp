@@ -36,7 +36,7 @@ TEST(About, TheMenuButtonShowsVersionLicencesAndFontsAndOkClosesIt) {
     EXPECT_TRUE(title.contains(QStringLiteral("Ver " NORVANE_VERSION))) << title.toStdString();
     // Qt Charts is under the GPL, so the build as a whole is too; Qt itself stays LGPL.
     for (const char* part : {"ライセンス: GNU GPL v3\n", "GNU GPL v3 の下で配布", "ソースコードは MIT License",
-                             "IPAフォントライセンス v1.0",
+                             "IPAフォントライセンス v1.0", "Isojima T", "Clinical Pediatric Endocrinology 2016;25(2):71-76",
                              "モトヤLマルベリ: Apache License 2.0", "IPAPゴシック", "IPAP明朝"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(": GNU LGPL v3")));
