@@ -370,6 +370,9 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
   std::optional<std::string> nendo;
   if (place.folder == "class/" && place.stem.starts_with("入学")) {
     nendo = place.stem.substr(std::string_view("入学").size());
+  } else if (place.folder.empty() && place.stem.starts_with("追記")) {
+    // Both screens write the record beside their files.
+    nendo = place.stem.substr(std::string_view("追記").size());
   } else if (place.folder == "class/" && !place.stem.empty() && place.stem[0] >= '1' && place.stem[0] <= '4') {
     if (const auto caption = cohort_in_school_year(academic_year, place.stem[0] - '0')) nendo = nendo_of(cp932(*caption));
   }

@@ -1,6 +1,7 @@
 #include "cohort/reader.h"
 
 #include <algorithm>
+#include <map>
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
@@ -9,6 +10,24 @@
 #include "cohort/session.h"
 
 namespace cohort {
+
+namespace {
+
+template <class Record>
+void read_beside(const std::string& folder, const std::string& nendo, int only_school_year, cohort_file<Record>& file) {
+  using Beside = beside_for<Record>;
+  const beside_file beside = beside_file::read(beside_path(folder, nendo));
+  for (auto& message : beside.messages(Beside::kind)) file.messages.push_back(std::move(message));
+  std::map<std::string_view, cohort_row<Record>*> by_id;
+  for (auto& row : file.rows)
+    if (!row.roster[student_id].empty()) by_id.emplace(row.roster[student_id], &row);
+  for (auto& [id, school_year, values] : beside.rows<Beside>()) {
+    if (only_school_year && school_year != only_school_year) continue;
+    if (const auto row = by_id.find(id); row != by_id.end()) row->second->beside[school_year - 1] = std::move(values);
+  }
+}
+
+}  // namespace
 
 template <class Record>
 cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption, int only_school_year) {
@@ -37,6 +56,7 @@ cohort_file<Record> read_cohort(const std::string& folder, std::string_view capt
   file.rows.resize(count);
   for (std::size_t i = 0; i < count; ++i)
     parse_data_line(lines[i], file.rows[i].roster, file.rows[i].years, only_school_year);
+  read_beside(folder, nendo, only_school_year, file);
   return file;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cohort/beside.h"
 #include "cohort/cohort_table.h"
 #include "cohort/lines.h"
 
@@ -18,7 +19,9 @@ template <class Record>
 struct cohort_row {
   roster_row roster;  // CP932, in roster_column order
   std::array<Record, school_years> years;  // school years 1..4 at 0..3
+  std::array<beside_for<Record>, school_years> beside;  // the record beside each year's
   const Record& year(int school_year) const { return years[school_year - 1]; }
+  const beside_for<Record>& beside_of(int school_year) const { return beside[school_year - 1]; }
 };
 
 template <class Record>
@@ -37,7 +40,9 @@ struct cohort_file {
 // naming it; a data file shorter than the roster, or a roster over 550
 // students, is read as far as it goes with a message. With a school year
 // (1..4), only that year's records are read; the others are left
-// empty. File errors while reading arrive as file_error.
+// empty. The record beside (beside.h) is read with them; a folder without
+// one reads as though every row were empty. File errors while reading
+// arrive as file_error.
 template <class Record>
 cohort_file<Record> read_cohort(const std::string& folder, std::string_view caption, int only_school_year = 0);
 

@@ -86,6 +86,12 @@ std::string data_path(const std::string& folder, std::string_view nendo) {
   return resolve_path(folder, Record::kind.data_file_prefix + *part + ".CSV");
 }
 
+std::string beside_path(const std::string& folder, std::string_view nendo) {
+  const auto part = name_part(nendo);
+  if (!part || folder.empty()) return {};
+  return resolve_path(folder, "追記" + *part + ".CSV");
+}
+
 template <class Record>
 cohort_session<Record>::cohort_session() : table_(std::make_unique<t_nendo_tab<Record>>()) {}
 
@@ -329,8 +335,12 @@ std::optional<typename cohort_session<Record>::shown_row> cohort_session<Record>
   const auto caption = caption_of_nendo(nendo_);
   const auto admitted = caption ? admission_year(*caption) : std::nullopt;
   if (!admitted) return std::nullopt;
-  shown_row shown{{table_->roster(student_index_), {}}, *admitted};
-  for (int year = 1; year <= school_years; ++year) shown.row.years[year - 1] = table_->record(student_index_, year);
+  shown_row shown{{table_->roster(student_index_), {}, {}}, *admitted};
+  const beside_file beside = beside_file::read(beside_path(loaded_->folder, nendo_));
+  for (int year = 1; year <= school_years; ++year) {
+    shown.row.years[year - 1] = table_->record(student_index_, year);
+    if (auto b = beside.find<beside_for<Record>>(shown.row.roster[student_id], year)) shown.row.beside[year - 1] = *b;
+  }
   return shown;
 }
 

@@ -34,6 +34,8 @@ std::string class_txt_path(const std::string& folder);
 std::string roster_path(const std::string& folder, std::string_view nendo);
 template <class Record>
 std::string data_path(const std::string& folder, std::string_view nendo);
+// The record beside both data files, "追記07.CSV" (see beside.h).
+std::string beside_path(const std::string& folder, std::string_view nendo);
 // Empty when the class name (CP932) could lead out of the class folder.
 std::string class_list_path(const std::string& folder, std::string_view class_name);
 
@@ -136,8 +138,9 @@ class cohort_session {
   recording record_student(const student_entry<Record>& entry);
 
   // The shown student's row as it is in memory, with the cohort's admission
-  // year, for the growth chart; nothing unless a student of a loaded cohort
-  // is shown.
+  // year and the record beside as the folder holds it, for the growth chart
+  // and the card preview; nothing unless a student of a loaded cohort is
+  // shown.
   struct shown_row {
     cohort_row<Record> row;
     int admission_year = 0;

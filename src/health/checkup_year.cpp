@@ -110,7 +110,57 @@ std::optional<int> count_of(const std::string& text) {
   return value;
 }
 
+// The record beside, in UTF-8: a value outside its field's list, or a date
+// that does not read, is a problem.
+template <class Beside, std::size_t N>
+void read_beside(checkup_year& year, const Beside& beside, std::array<std::string, N>& texts) {
+  for (int f = 0; f < Beside::field_count; ++f) {
+    const auto& field = Beside::field_table[f];
+    texts[f] = from_cp932_lossy(beside.field[f]);
+    if (texts[f].empty()) continue;
+    const bool listed = std::find(field.values.begin(), field.values.end(), std::string_view(texts[f])) != field.values.end();
+    if (field.date ? !parse_date(texts[f]) : !field.values.empty() && !listed)
+      year.problems.push_back(unreadable(field.label, beside.field[f], field.date ? "日付" : "この欄の値"));
+  }
+}
+
+// The index of `text` in `values`, when it is one of them.
+std::optional<int> listed_index(std::span<const char* const> values, const std::string& text) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (text == values[i]) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+template <class Beside>
+std::string beside_text_of(const std::array<std::string, Beside::field_count>& texts, std::string_view name) {
+  return texts[cohort::beside_index<Beside>(name)];
+}
+
+void read_general_beside(general_year& year, const cohort::general_beside& beside) {
+  using B = cohort::general_beside;
+  read_beside(year, beside, year.beside);
+  const auto index = [&](const char* name) {
+    const int f = cohort::beside_index<B>(name);
+    return listed_index(B::field_table[f].values, year.beside[f]);
+  };
+  if (const auto life = index("tb_life")) year.tb_life = static_cast<char>('A' + *life);
+  if (const auto medical = index("tb_medical")) year.tb_medical = *medical + 1;
+  if (const auto worn = index("eyewear")) year.eyewear = *worn == 0 ? eyewear::glasses : eyewear::contact_lenses;
+  if (!year.examines(checkup_item::urine)) return;
+  static constexpr const char* retest[] = {"urine_retest_protein", "urine_retest_sugar", "urine_retest_occult_blood"};
+  for (int i = 0; i < 3; ++i) year.urine_retest[i] = index(retest[i]);
+  year.urine_retested = !year.beside_text("urine_retest_date").empty() ||
+                        std::any_of(std::begin(retest), std::end(retest), [&](const char* f) { return !year.beside_text(f).empty(); });
+}
+
 }  // namespace
+
+std::string general_year::beside_text(std::string_view name) const {
+  return beside_text_of<cohort::general_beside>(beside, name);
+}
+std::string dental_year::beside_text(std::string_view name) const {
+  return beside_text_of<cohort::dental_beside>(beside, name);
+}
 
 bool is_enrolled(const cohort::roster_row& roster) {
   return !roster[cohort::student_id].empty() && !cohort::has_left(roster[cohort::status]);
@@ -123,11 +173,13 @@ const field_reading* general_year::finding(int field) const {
   return found == findings.end() ? nullptr : &*found;
 }
 
-general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record, int school_year,
-                               int academic_year, const checkup_plan& plan) {
+general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record,
+                               const cohort::general_beside& beside, int school_year, int academic_year,
+                               const checkup_plan& plan) {
   const cp932_texts& bytes = texts();
   general_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
+  read_general_beside(year, beside);
   if (const auto& birth = roster[cohort::birth_date]; !year.age)
     year.problems.push_back(birth.empty() ? "生年月日がありません" : unreadable("生年月日", birth, "日付"));
   if (!year.examined) {
@@ -180,11 +232,16 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   return year;
 }
 
-dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& record, int school_year,
-                             int academic_year, const checkup_plan& plan) {
+dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& record,
+                             const cohort::dental_beside& beside, int school_year, int academic_year,
+                             const checkup_plan& plan) {
   const cp932_texts& bytes = texts();
   dental_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
+  read_beside(year, beside, year.beside);
+  for (auto [mark, name] : {std::pair{&year.co_consult, "co_consult"}, std::pair{&year.go, "go"}, std::pair{&year.g, "g"},
+                            std::pair{&year.orthodontic, "orthodontic"}})
+    *mark = year.beside_text(name) == cohort::dental_beside::field_table[cohort::beside_index<cohort::dental_beside>(name)].values[0];
   if (!year.examined) {
     year.problems.push_back("この年度の記録がありません");
     return year;

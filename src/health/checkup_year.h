@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cohort/beside.h"
 #include "cohort/cohort_table.h"
 #include "cohort/records.h"
 #include "cohort/tooth_counts.h"
@@ -45,7 +46,23 @@ struct field_reading {
   const char* label() const;  // the printed label
 };
 
+// Eyewear worn, as the record beside says.
+enum class eyewear { none, glasses, contact_lenses };
+
 struct general_year : checkup_year {
+  // The record beside the year's (UTF-8), whatever the plan and the check
+  // date; a value that does not read is shown as it is and is one of
+  // `problems`, and counts for nothing below.
+  std::array<std::string, cohort::general_beside::field_count> beside;
+  std::string beside_text(std::string_view name) const;
+  std::optional<char> tb_life;    // 結核 指導区分 生活規正 'A'..'D'
+  std::optional<int> tb_medical;  // 医療 1..3
+  health::eyewear eyewear = eyewear::none;
+  // The second urine test, when the urine was examined and it has a date or
+  // a result: 蛋白, 糖, 潜血 as levels of the first test's picker.
+  bool urine_retested = false;
+  std::array<std::optional<int>, 3> urine_retest;
+
   std::optional<double> height, weight, sitting_height;  // cm, kg; plain decimals only
   std::optional<double> bmi;                             // from height and weight, never the typed BMI
   std::optional<double> obesity_degree;
@@ -64,6 +81,11 @@ struct general_year : checkup_year {
 inline constexpr int dental_score_count = 4;
 
 struct dental_year : checkup_year {
+  // The record beside the year's (UTF-8), read as for general_year.
+  std::array<std::string, cohort::dental_beside::field_count> beside;
+  std::string beside_text(std::string_view name) const;
+  bool co_consult = false, go = false, g = false, orthodontic = false;
+
   cohort::tooth_counts counts;  // as recorded; a count that does not read is 0
   bool counts_read = false;     // every count read
   bool counts_agree = false;    // every count read and they are the chart's
@@ -76,10 +98,12 @@ struct dental_year : checkup_year {
       cohort::field_no<cohort::t_sika>("plaque"), cohort::field_no<cohort::t_sika>("gingiva")};
 };
 
-general_year read_general_year(const cohort::roster_row& roster, const cohort::t_sokutei& record, int school_year,
-                               int academic_year, const checkup_plan& plan);
-dental_year read_dental_year(const cohort::roster_row& roster, const cohort::t_sika& record, int school_year,
-                             int academic_year, const checkup_plan& plan);
+general_year read_general_year(const cohort::roster_row& roster, const cohort::t_sokutei& record,
+                               const cohort::general_beside& beside, int school_year, int academic_year,
+                               const checkup_plan& plan);
+dental_year read_dental_year(const cohort::roster_row& roster, const cohort::t_sika& record,
+                             const cohort::dental_beside& beside, int school_year, int academic_year,
+                             const checkup_plan& plan);
 
 // A field's printed label (UTF-8).
 template <class Record>

@@ -191,7 +191,7 @@ general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_yea
   card.header = header_of(row.roster, kana_cp932);
   std::array<general_year, cohort::school_years> years;
   for (int year = 1; year <= cohort::school_years; ++year)
-    years[year - 1] = read_general_year(row.roster, row.year(year), year, admission_year + year - 1, plan);
+    years[year - 1] = read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan);
   for (const card_line& line : card_lines) {
     const checkup_item item = line.field < 0 ? checkup_item::none : t_sokutei::fields()[line.field].item;
     if (optional_item(item) && !examined_in_any_year(plan, item)) continue;
@@ -220,7 +220,7 @@ dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, st
   card.header = header_of(row.roster, kana_cp932);
   for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
     const t_sika& record = row.year(school_year);
-    const dental_year year = read_dental_year(row.roster, record, school_year, admission_year + school_year - 1, plan);
+    const dental_year year = read_dental_year(row.roster, record, row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
     dental_band& band = card.bands[school_year - 1];
     band.academic_year = cohort::academic_year_caption(year.academic_year);
     band.age = age_text(year);
@@ -297,17 +297,20 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
       const cohort::roster_row* roster = nullptr;
       const t_sokutei* measured = nullptr;
       const t_sika* dental = nullptr;
+      const cohort::general_beside* measured_beside = nullptr;
+      const cohort::dental_beside* dental_beside = nullptr;
     };
     std::vector<student> students;
     std::map<std::string, std::size_t> by_id;
     for (const auto* row : selected_rows(measurement, filter)) {
       by_id.emplace(row->roster[cohort::student_id], students.size());
-      students.push_back({&row->roster, &row->year(school_year), nullptr});
+      students.push_back({&row->roster, &row->year(school_year), nullptr, &row->beside_of(school_year), nullptr});
     }
     for (const auto* row : selected_rows(dental, filter)) {
       const auto [at, fresh] = by_id.emplace(row->roster[cohort::student_id], students.size());
-      if (fresh) students.push_back({&row->roster, nullptr, &row->year(school_year)});
-      else if (!students[at->second].dental) students[at->second].dental = &row->year(school_year);
+      if (fresh) students.push_back({&row->roster, nullptr, &row->year(school_year), nullptr, &row->beside_of(school_year)});
+      else if (!students[at->second].dental)
+        students[at->second].dental = &row->year(school_year), students[at->second].dental_beside = &row->beside_of(school_year);
     }
 
     std::vector<notice> year_notices;
@@ -320,11 +323,11 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     };
     for (const student& s : students) {
       if (s.measured) {
-        const auto year = read_general_year(*s.roster, *s.measured, school_year, academic_year, settings.plan);
+        const auto year = read_general_year(*s.roster, *s.measured, *s.measured_beside, school_year, academic_year, settings.plan);
         add(s, year, general_referrals(year, settings.referrals));
       }
       if (s.dental) {
-        const auto year = read_dental_year(*s.roster, *s.dental, school_year, academic_year, settings.plan);
+        const auto year = read_dental_year(*s.roster, *s.dental, *s.dental_beside, school_year, academic_year, settings.plan);
         add(s, year, dental_referrals(year, settings.referrals));
       }
     }

@@ -107,7 +107,7 @@ student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int a
   growth.birth_date = cohort::from_cp932_lossy(roster[cohort::birth_date]);
   for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
     const general_year reading =
-        read_general_year(roster, row.year(school_year), school_year, admission_year + school_year - 1, plan);
+        read_general_year(roster, row.year(school_year), row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
     growth_year& year = growth.years[school_year - 1];
     year.school_year = school_year;
     year.academic_year = reading.academic_year;

@@ -266,7 +266,7 @@ class counter {
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
       const auto& roster = file.rows[i].roster;
       if (!is_enrolled(roster)) continue;
-      const auto year = read(roster, file.rows[i].year(school_year), school_year, year_, plan);
+      const auto year = read(roster, file.rows[i].year(school_year), file.rows[i].beside_of(school_year), school_year, year_, plan);
       for (const auto& text : year.problems)
         problems_.push_back({folder, file.file_name, static_cast<int>(i + 1),
                              cohort::from_cp932_lossy(roster[cohort::student_id]),

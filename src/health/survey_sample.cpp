@@ -73,7 +73,7 @@ survey_sample draw_survey_sample(int academic_year, const std::vector<std::strin
       for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const auto& roster = file.rows[i].roster;
         if (!is_enrolled(roster)) continue;
-        const general_year year = read_general_year(roster, file.rows[i].year(school_year), school_year, academic_year, plan);
+        const general_year year = read_general_year(roster, file.rows[i].year(school_year), file.rows[i].beside_of(school_year), school_year, academic_year, plan);
         if (!year.age || !is_survey_age(*year.age) || year.sex == sex::other || !year.height || !year.weight) continue;
         const sex_column sex = year.sex == sex::male ? sex_column::male : sex_column::female;
         listed entry{f, school_year, roster[class_column(school_year)], i, {}};

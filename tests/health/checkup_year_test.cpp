@@ -37,7 +37,7 @@ Record record_of(const values& set, const char* date = "2026/05/12") {
 
 general_year general(const values& set, int school_year = 1, const checkup_plan& plan = default_plan(school_kind::high_part_time),
                      const cohort::roster_row& roster = student()) {
-  return read_general_year(roster, record_of<t_sokutei>(set), school_year, 2026, plan);
+  return read_general_year(roster, record_of<t_sokutei>(set), {}, school_year, 2026, plan);
 }
 
 // The rules' plan for each kind of school, item by item and year by year.
@@ -150,7 +150,7 @@ TEST(CheckupYear, EnrolledExaminedAndItemsByThePlan) {
   EXPECT_FALSE(general({}, 1, default_plan(school_kind::high_part_time), no_id).enrolled);
   EXPECT_TRUE(general({}, 1, default_plan(school_kind::high_part_time), student("2010/05/01", "転入")).enrolled);
 
-  const general_year unexamined = read_general_year(student(), record_of<t_sokutei>({{"ecg", "要精検"}}, ""), 1, 2026,
+  const general_year unexamined = read_general_year(student(), record_of<t_sokutei>({{"ecg", "要精検"}}, ""), {}, 1, 2026,
                                                     default_plan(school_kind::high_part_time));
   EXPECT_FALSE(unexamined.examined);
   EXPECT_FALSE(unexamined.examines(checkup_item::body));
@@ -234,7 +234,7 @@ TEST(CheckupYear, WorseEyeAndEarAndWhatWasNotRead) {
 
 TEST(DentalYear, CountsScoresAndMarks) {
   const auto dental = [](const values& set, int school_year = 1) {
-    return read_dental_year(student(), record_of<t_sika>(set), school_year, 2026, default_plan(school_kind::high_part_time));
+    return read_dental_year(student(), record_of<t_sika>(set), {}, school_year, 2026, default_plan(school_kind::high_part_time));
   };
   const dental_year year =
       dental({{"perm_ur_6", "Ｃ"}, {"perm_lr_7", "CO"}, {"perm_untreated", "1"}, {"perm_present", "28"}, {"gingiva", "2"}});
@@ -254,6 +254,60 @@ TEST(DentalYear, CountsScoresAndMarks) {
   // A sound deciduous tooth marked ／ is present.
   const dental_year deciduous = dental({{"deci_ur_e", "／"}, {"deci_present", "1"}});
   EXPECT_TRUE(deciduous.counts_agree);
+}
+
+template <class Beside>
+Beside beside_of(const values& set) {
+  Beside beside;
+  for (const auto& [name, value] : set) beside.field[cohort::beside_index<Beside>(name)] = cp932(value);
+  return beside;
+}
+
+// The record beside is read for what it says; a value out of its field's
+// list, or a date that does not read, is told and counts for nothing.
+TEST(GeneralYear, ReadsTheRecordBeside) {
+  const auto read = [](const values& beside, const checkup_plan& plan = default_plan(school_kind::high_part_time)) {
+    const auto record = record_of<t_sokutei>({{"height", "160.0"}, {"weight", "50.0"}});
+    return read_general_year(student(), record, beside_of<cohort::general_beside>(beside), 1, 2026, plan);
+  };
+  const general_year year = read({{"doctor_findings", "心雑音"}, {"tb_life", "B"}, {"tb_medical", "1"}, {"eyewear", "コンタクト"},
+                                  {"urine_retest_date", "2026/06/01"}, {"urine_retest_sugar", "＋"}});
+  EXPECT_EQ(year.beside_text("doctor_findings"), "心雑音");
+  EXPECT_EQ(year.tb_life, 'B');
+  EXPECT_EQ(year.tb_medical, 1);
+  EXPECT_EQ(year.eyewear, eyewear::contact_lenses);
+  EXPECT_TRUE(year.urine_retested);
+  EXPECT_EQ(year.urine_retest, (std::array<std::optional<int>, 3>{std::nullopt, 2, std::nullopt}));
+  EXPECT_TRUE(year.problems.empty());
+
+  const general_year wrong = read({{"tb_life", "E"}, {"tb_medical", "Ａ"}, {"doctor_date", "5月20日"}, {"urine_retest_protein", "+"}});
+  EXPECT_EQ(wrong.tb_life, std::nullopt);
+  EXPECT_EQ(wrong.tb_medical, std::nullopt);
+  EXPECT_EQ(wrong.urine_retest[0], std::nullopt);
+  EXPECT_TRUE(wrong.urine_retested);  // something was written for it
+  EXPECT_EQ(wrong.beside_text("tb_life"), "E");
+  EXPECT_EQ(wrong.problems, (std::vector<std::string>{"学校医 月日「5月20日」が日付として読めません",
+                                                       "結核 指導区分（生活規正）「E」がこの欄の値として読めません",
+                                                       "結核 指導区分（医療）「Ａ」がこの欄の値として読めません",
+                                                       "尿 再検査 蛋白「+」がこの欄の値として読めません"}));
+
+  // A second test of a year whose plan leaves the urine out is no test.
+  checkup_plan no_urine = default_plan(school_kind::high_part_time);
+  no_urine.set(checkup_item::urine, 1, false);
+  EXPECT_FALSE(read({{"urine_retest_sugar", "＋"}}, no_urine).urine_retested);
+}
+
+TEST(DentalYear, ReadsTheDentistsMarks) {
+  const dental_year year = read_dental_year(
+      student(), record_of<t_sika>({}),
+      beside_of<cohort::dental_beside>({{"co_consult", "CO要相談"}, {"g", "G"}, {"go", "go"}, {"dentist_findings", "歯石"}}), 1,
+      2026, default_plan(school_kind::high_part_time));
+  EXPECT_TRUE(year.co_consult);
+  EXPECT_TRUE(year.g);
+  EXPECT_FALSE(year.go);
+  EXPECT_FALSE(year.orthodontic);
+  EXPECT_EQ(year.beside_text("dentist_findings"), "歯石");
+  EXPECT_EQ(year.problems, std::vector<std::string>{"GO「go」がこの欄の値として読めません"});
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ const checkup_plan high_school = default_plan(school_kind::high_part_time);
 
 std::vector<referral> general(const t_sokutei& record, const referral_rules& rules = {}, int school_year = 1,
                               const char* status = "在学") {
-  return general_referrals(read_general_year(student(status), record, school_year, 2026, high_school), rules);
+  return general_referrals(read_general_year(student(status), record, {}, school_year, 2026, high_school), rules);
 }
 
 std::vector<referral> dental(const t_sika& record, const char* status = "在学") {
-  return dental_referrals(read_dental_year(student(status), record, 1, 2026, high_school), {});
+  return dental_referrals(read_dental_year(student(status), record, {}, 1, 2026, high_school), {});
 }
 
 struct referral_case {

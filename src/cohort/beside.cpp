@@ -1,0 +1,187 @@
+#include "cohort/beside.h"
+
+#include <stdexcept>
+
+#include "cohort/codec.h"
+#include "cohort/files.h"
+#include "cohort/cohort_table.h"
+#include "cohort/session.h"
+
+namespace cohort {
+
+namespace {
+
+// The kinds this program reads, as CP932 bytes.
+bool known_kind(const std::string& kind) {
+  static const std::string general = cp932(general_beside::kind), dental = cp932(dental_beside::kind);
+  return kind == general || kind == dental;
+}
+
+// "1".."4" only: a school year typed any other way is no key.
+int school_year_of(std::string_view text) {
+  return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+}
+
+std::string joined(const std::string& kind, std::string_view id, int school_year, const std::vector<std::string>& fields) {
+  std::string text = kind + "," + std::string(id) + "," + std::to_string(school_year);
+  for (const auto& f : fields) text += "," + f;
+  return text;
+}
+
+// Every comma ends a field: "a,,b" is three, "" is one.
+std::vector<std::string> split_fields(std::string_view text) {
+  std::vector<std::string> parts;
+  for (;;) {
+    const auto comma = text.find(',');
+    parts.emplace_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return parts;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string line_message(std::size_t number, std::string_view what) {
+  return "追記ファイルの" + std::to_string(number) + "行目：" + std::string(what);
+}
+
+}  // namespace
+
+template <class Beside>
+std::optional<std::string> beside_refusal(const Beside& beside) {
+  for (int f = 0; f < Beside::field_count; ++f)
+    if (beside.field[f].find_first_of(",\r\n") != std::string::npos)
+      return std::string(Beside::field_table[f].label) + "にカンマや改行は書けません";
+  return std::nullopt;
+}
+
+beside_file beside_file::parse(const std::vector<std::string>& lines) {
+  beside_file file;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    line l;
+    l.text = lines[n];
+    std::vector<std::string> parts = split_fields(l.text);
+    l.kind = parts[0];
+    if (known_kind(l.kind)) {
+      const std::string kind_utf8 = from_cp932_lossy(l.kind);
+      l.id = parts.size() > 1 ? parts[1] : "";
+      l.school_year = parts.size() > 2 ? school_year_of(parts[2]) : 0;
+      if (l.id.empty() || !l.school_year) {
+        file.messages_.emplace_back(kind_utf8, line_message(n + 1, "学籍番号か学年（1〜4）が読めないので、この行は使いません"));
+      } else {
+        l.readable = true;
+        l.fields.assign(parts.begin() + 3, parts.end());
+        const auto key = std::make_tuple(l.kind, l.id, l.school_year);
+        if (const auto earlier = file.by_key_.find(key); earlier != file.by_key_.end()) {
+          // The later line is the later edit; the earlier one no longer counts.
+          file.lines_[earlier->second].readable = false;
+          file.messages_.emplace_back(kind_utf8, line_message(n + 1, "学籍番号 " + from_cp932_lossy(l.id) + "・" +
+                                                                      std::to_string(l.school_year) +
+                                                                      "年の行が前にもあるので、この行を使います"));
+        }
+        file.by_key_[key] = file.lines_.size();
+      }
+    }
+    file.lines_.push_back(std::move(l));
+  }
+  return file;
+}
+
+beside_file beside_file::read(const std::string& path) {
+  if (!file_readable(path)) return {};
+  return parse(read_lines(path));
+}
+
+template <class Beside>
+Beside beside_file::line::as() const {
+  Beside row;
+  for (int f = 0; f < Beside::field_count && f < static_cast<int>(fields.size()); ++f) row.field[f] = fields[f];
+  return row;
+}
+
+template <class Beside>
+std::optional<Beside> beside_file::find(std::string_view id, int school_year) const {
+  const auto at = by_key_.find(std::make_tuple(cp932(Beside::kind), std::string(id), school_year));
+  if (at == by_key_.end()) return std::nullopt;
+  return lines_[at->second].template as<Beside>();
+}
+
+template <class Beside>
+std::vector<std::tuple<std::string, int, Beside>> beside_file::rows() const {
+  std::vector<std::tuple<std::string, int, Beside>> rows;
+  const std::string kind = cp932(Beside::kind);
+  for (const line& l : lines_) {
+    if (l.readable && l.kind == kind) rows.emplace_back(l.id, l.school_year, l.template as<Beside>());
+  }
+  return rows;
+}
+
+template <class Beside>
+void beside_file::set(std::string_view id, int school_year, const Beside& beside) {
+  if (const auto refusal = beside_refusal(beside)) throw std::invalid_argument(*refusal);
+  if (id.empty() || !is_school_year(school_year)) throw std::invalid_argument("no student ID or school year");
+  const std::string kind = cp932(Beside::kind);
+  const auto key = std::make_tuple(kind, std::string(id), school_year);
+  const auto at = by_key_.find(key);
+  if (is_empty(beside)) {
+    if (at == by_key_.end()) return;
+    const std::size_t gone = at->second;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(gone));
+    by_key_.erase(at);
+    for (auto& [k, index] : by_key_)
+      if (index > gone) --index;
+    return;
+  }
+  std::vector<std::string> fields(beside.field.begin(), beside.field.end());
+  if (at != by_key_.end()) {
+    line& l = lines_[at->second];
+    // Fields a later program added stay.
+    for (std::size_t f = fields.size(); f < l.fields.size(); ++f) fields.push_back(l.fields[f]);
+    l.fields = std::move(fields);
+    l.text = joined(kind, id, school_year, l.fields);
+    return;
+  }
+  line l{joined(kind, id, school_year, fields), kind, std::string(id), school_year, fields, true};
+  by_key_[key] = lines_.size();
+  lines_.push_back(std::move(l));
+}
+
+std::vector<std::string> beside_file::lines() const {
+  std::vector<std::string> texts;
+  texts.reserve(lines_.size());
+  for (const line& l : lines_) texts.push_back(l.text);
+  return texts;
+}
+
+std::vector<std::string> beside_file::messages(std::string_view kind) const {
+  std::vector<std::string> found;
+  for (const auto& [k, message] : messages_)
+    if (k == kind) found.push_back(message);
+  return found;
+}
+
+template <class Beside>
+void write_beside(const std::string& folder, std::string_view nendo,
+                  const std::vector<std::tuple<std::string, int, Beside>>& changes, const clock_time& now) {
+  for (const auto& change : changes)
+    if (const auto refusal = beside_refusal(std::get<2>(change))) throw std::invalid_argument(*refusal);
+  const std::string path = beside_path(folder, nendo);
+  if (path.empty()) throw std::invalid_argument("no cohort");
+  beside_file file = beside_file::read(path);
+  for (const auto& [id, school_year, beside] : changes) file.set(id, school_year, beside);
+  const std::vector<std::string> lines = file.lines();
+  replace_keeping_backup(folder, path, written_size(lines), now, [&] { write_lines(path, lines); });
+}
+
+template std::optional<std::string> beside_refusal(const general_beside&);
+template std::optional<std::string> beside_refusal(const dental_beside&);
+template std::optional<general_beside> beside_file::find(std::string_view, int) const;
+template std::optional<dental_beside> beside_file::find(std::string_view, int) const;
+template void beside_file::set(std::string_view, int, const general_beside&);
+template void beside_file::set(std::string_view, int, const dental_beside&);
+template std::vector<std::tuple<std::string, int, general_beside>> beside_file::rows() const;
+template std::vector<std::tuple<std::string, int, dental_beside>> beside_file::rows() const;
+template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, general_beside>>&,
+                           const clock_time&);
+template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, dental_beside>>&,
+                           const clock_time&);
+
+}  // namespace cohort

@@ -1,0 +1,163 @@
+// The record beside a cohort's two data files ("追記07.CSV"): what a yearly
+// record has no field for (the school doctor's and dentist's findings and
+// dates, 事後措置, 備考, 結核 指導区分, the second urine test, the dentist's
+// marks, eyewear), without changing the data files' layout.
+//
+// The same kind of file as the others: CP932, CR LF, no header, no quoting.
+// Each line starts with its kind, then the student ID and the school year
+// (1..4), then the kind's fields: "一般,08001,1,所見,2026/05/20,...". The
+// kind lets later rows of other sorts (notices sent, slips returned) live in
+// the same file; a line of a kind this program does not know, and any field
+// past the ones it knows, is kept as it is when the file is written again.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "cohort/backups.h"
+#include "cohort/records.h"
+
+namespace cohort {
+
+struct beside_field {
+  const char* name;   // in code
+  const char* label;  // on screen, in messages and in the guide (UTF-8)
+  // The only texts the field may hold besides empty (UTF-8); empty: any text.
+  std::span<const char* const> values = {};
+  bool date = false;  // yyyy/MM/dd
+};
+
+namespace beside_values {
+inline constexpr const char* tb_life[] = {"A", "B", "C", "D"};
+inline constexpr const char* tb_medical[] = {"1", "2", "3"};
+inline constexpr const char* eyewear[] = {"眼鏡", "コンタクト"};
+inline constexpr const char* co_consult[] = {"CO要相談"};
+inline constexpr const char* go[] = {"GO"};
+inline constexpr const char* g[] = {"G"};
+inline constexpr const char* orthodontic[] = {"矯正治療中"};
+}  // namespace beside_values
+
+// The measurement side: the school doctor's row of the 一般 card.
+struct general_beside {
+  static constexpr const char* kind = "一般";
+  static constexpr beside_field field_table[] = {
+      {"doctor_findings", "学校医 所見"},
+      {"doctor_date", "学校医 月日", {}, true},
+      {"aftercare", "事後措置"},
+      {"remarks", "備考"},
+      {"tb_life", "結核 指導区分（生活規正）", beside_values::tb_life},
+      {"tb_medical", "結核 指導区分（医療）", beside_values::tb_medical},
+      {"urine_retest_date", "尿 再検査日", {}, true},
+      {"urine_retest_protein", "尿 再検査 蛋白", field_tables::urine},
+      {"urine_retest_sugar", "尿 再検査 糖", field_tables::urine},
+      {"urine_retest_occult_blood", "尿 再検査 潜血", field_tables::urine},
+      {"eyewear", "眼鏡・コンタクト", beside_values::eyewear},
+  };
+  static constexpr int field_count = static_cast<int>(std::size(field_table));
+  static constexpr std::span<const beside_field, field_count> fields() { return field_table; }
+  std::array<std::string, field_count> field;  // CP932
+  bool operator==(const general_beside&) const = default;
+};
+
+// The dental side: the school dentist's rows of the 歯・口腔 card.
+struct dental_beside {
+  static constexpr const char* kind = "歯科";
+  static constexpr beside_field field_table[] = {
+      {"co_consult", "CO要相談", beside_values::co_consult},
+      {"go", "GO", beside_values::go},
+      {"g", "G", beside_values::g},
+      {"orthodontic", "矯正治療中", beside_values::orthodontic},
+      {"dentist_findings", "学校歯科医 所見"},
+      {"dentist_date", "学校歯科医 月日", {}, true},
+      {"aftercare", "事後措置"},
+  };
+  static constexpr int field_count = static_cast<int>(std::size(field_table));
+  static constexpr std::span<const beside_field, field_count> fields() { return field_table; }
+  std::array<std::string, field_count> field;  // CP932
+  bool operator==(const dental_beside&) const = default;
+};
+
+// The kind beside each yearly record.
+template <class Record>
+using beside_for = std::conditional_t<std::is_same_v<Record, t_sokutei>, general_beside, dental_beside>;
+
+template <class Beside>
+constexpr int beside_index(std::string_view name) {
+  for (int f = 0; f < Beside::field_count; ++f)
+    if (std::string_view(Beside::field_table[f].name) == name) return f;
+  throw std::logic_error("no field " + std::string(name));
+}
+template <class Beside>
+consteval int beside_no(std::string_view name) {
+  return beside_index<Beside>(name);
+}
+
+template <class Beside>
+bool is_empty(const Beside& beside) {
+  for (const auto& f : beside.field)
+    if (!f.empty()) return false;
+  return true;
+}
+
+// Why the file could not hold `beside` as it is: a field with a comma or a
+// line break, named in the message (UTF-8); nothing when it can.
+template <class Beside>
+std::optional<std::string> beside_refusal(const Beside& beside);
+
+// One cohort's file in memory, line by line.
+class beside_file {
+ public:
+  // Cuts the lines of a file; what does not read is kept as it is and told
+  // in messages() with its line number.
+  static beside_file parse(const std::vector<std::string>& lines);
+  // A missing file reads as an empty one.
+  static beside_file read(const std::string& path);
+
+  // The row of student `id` (CP932) in `school_year`, if the file has one.
+  template <class Beside>
+  std::optional<Beside> find(std::string_view id, int school_year) const;
+  // Replaces (or adds, at the end) that row; an empty one takes the row away.
+  template <class Beside>
+  void set(std::string_view id, int school_year, const Beside& beside);
+
+  // Every row of kind Beside, in file order: (ID, school year, row).
+  template <class Beside>
+  std::vector<std::tuple<std::string, int, Beside>> rows() const;
+
+  std::vector<std::string> lines() const;
+  // What did not read, for the user (UTF-8), by kind: "" for lines of no kind.
+  std::vector<std::string> messages(std::string_view kind) const;
+
+ private:
+  struct line {
+    std::string text;  // as read, or as formatted when set
+    std::string kind, id;
+    int school_year = 0;
+    std::vector<std::string> fields;  // after the school year
+    bool readable = false;            // a known kind with an ID and a school year, not read again later
+    template <class Beside>
+    Beside as() const;
+  };
+  std::vector<line> lines_;
+  std::map<std::tuple<std::string, std::string, int>, std::size_t> by_key_;  // kind, ID, year -> line
+  std::vector<std::pair<std::string, std::string>> messages_;  // kind, message
+};
+
+// Writes the rows `changes` ((ID, school year, row), CP932) into the
+// cohort's file of the working folder: the file on disk is read again, only
+// those rows are replaced, and it is written atomically, the file it
+// replaces kept as a backup. The rows of the other kind, written by the
+// other screen, stay as they are on disk. Every write of the file goes
+// through here. A row refused by beside_refusal throws std::invalid_argument.
+template <class Beside>
+void write_beside(const std::string& folder, std::string_view nendo,
+                  const std::vector<std::tuple<std::string, int, Beside>>& changes, const clock_time& now = local_now());
+
+}  // namespace cohort

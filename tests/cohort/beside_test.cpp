@@ -1,0 +1,163 @@
+#include "cohort/beside.h"
+
+#include <gtest/gtest.h>
+
+#include "cohort/backups.h"
+#include "cohort/codec.h"
+#include "cohort/reader.h"
+#include "temp_folder.h"
+
+namespace cohort {
+namespace {
+
+using testing::crlf;
+using testing::temp_folder;
+
+clock_time at(int minute) { return {2026, 6, 1, 9, minute, 0}; }
+
+template <class Beside>
+Beside beside_of(std::initializer_list<std::pair<const char*, const char*>> values) {
+  Beside beside;
+  for (const auto& [name, value] : values) beside.field[beside_index<Beside>(name)] = cp932(value);
+  return beside;
+}
+
+// A cohort of two students whose measurement and dental files hold only rosters.
+void write_cohort(const temp_folder& folder) {
+  folder.write("class/入学07.CSV", crlf({cp932("1001,在学,,,,1-1,山田太郎,やまだ,男,2011/05/01"),
+                                         cp932("1002,在学,,,,1-1,佐藤花子,さとう,女,2011/06/01")}));
+  const std::string rows = crlf({"1001,在学,,,,1-1,x,x,2011/05/01", "1002,在学,,,,1-1,x,x,2011/06/01"});
+  folder.write("身体07.CSV", rows);
+  folder.write("歯科07.CSV", rows);
+}
+
+TEST(Beside, EachScreensRowsRoundTripBesideTheOthersAndTheReaderAttachesThem) {
+  temp_folder folder;
+  write_cohort(folder);
+  const auto general = beside_of<general_beside>({{"doctor_findings", "心雑音あり"}, {"doctor_date", "2026/05/20"},
+                                                  {"tb_life", "C"}, {"tb_medical", "2"}, {"urine_retest_protein", "＋"}});
+  const auto dental = beside_of<dental_beside>({{"co_consult", "CO要相談"}, {"orthodontic", "矯正治療中"},
+                                                {"dentist_findings", "歯石沈着"}});
+  write_beside<general_beside>(folder.path(), "07", {{"1001", 2, general}}, at(0));
+  write_beside<dental_beside>(folder.path(), "07", {{"1002", 1, dental}}, at(1));
+
+  // The second write kept the first's file and the general row.
+  EXPECT_EQ(folder.read("追記07.CSV"),
+            crlf({cp932("一般,1001,2,心雑音あり,2026/05/20,,,C,2,,＋,,,"),
+                  cp932("歯科,1002,1,CO要相談,,,矯正治療中,歯石沈着,,")}));
+  ASSERT_EQ(list_backups(folder.path(), "追記07.CSV").size(), 1u);
+
+  const auto measured = read_cohort<t_sokutei>(folder.path(), "令和07年度");
+  EXPECT_TRUE(measured.messages.empty());
+  EXPECT_EQ(measured.rows[0].beside_of(2), general);
+  EXPECT_EQ(measured.rows[0].beside_of(1), general_beside{});
+  EXPECT_EQ(measured.rows[1].beside_of(2), general_beside{});
+  const auto teeth = read_cohort<t_sika>(folder.path(), "令和07年度", 1);
+  EXPECT_EQ(teeth.rows[1].beside_of(1), dental);
+  EXPECT_EQ(teeth.rows[0].beside_of(1), dental_beside{});
+}
+
+TEST(Beside, AFolderWithoutTheFileReadsAsTodayAndTheFirstWriteHasNothingToKeep) {
+  temp_folder folder;
+  write_cohort(folder);
+  const auto file = read_cohort<t_sokutei>(folder.path(), "令和07年度");
+  EXPECT_TRUE(file.found);
+  EXPECT_TRUE(file.messages.empty());
+  for (const auto& row : file.rows)
+    for (const auto& year : row.beside) EXPECT_TRUE(is_empty(year));
+
+  write_beside<general_beside>(folder.path(), "07", {{"1001", 1, beside_of<general_beside>({{"remarks", "喘息"}})}}, at(0));
+  EXPECT_TRUE(folder.exists("追記07.CSV"));
+  EXPECT_TRUE(list_backups(folder.path(), "追記07.CSV").empty());
+}
+
+// A row written again replaces its line where it stands; an emptied one
+// goes; lines of kinds this program does not know and fields past the ones
+// it knows stay as they were.
+TEST(Beside, RewritingKeepsWhatItDoesNotOwn) {
+  temp_folder folder;
+  write_cohort(folder);
+  const std::vector<std::string> before = {
+      cp932("通知,1001,1,眼科,2026/06/01"),
+      cp932("一般,1001,1,所見,,,,,,,,,,,後の欄"),
+      cp932("一般,1002,1,,,,備考"),
+      cp932("歯科,1001,1,,GO"),
+  };
+  folder.write("追記07.CSV", crlf(before));
+  write_beside<general_beside>(folder.path(), "07",
+                               {{"1001", 1, beside_of<general_beside>({{"doctor_findings", "異常なし"}})},
+                                {"1002", 1, general_beside{}},
+                                {"1002", 3, beside_of<general_beside>({{"eyewear", "眼鏡"}})}},
+                               at(0));
+  EXPECT_EQ(folder.read("追記07.CSV"), crlf({before[0], cp932("一般,1001,1,異常なし,,,,,,,,,,,後の欄"), before[3],
+                                             cp932("一般,1002,3,,,,,,,,,,,眼鏡")}));
+}
+
+// Hand-edited or damaged lines: what reads is used, what does not is told
+// with its line number, and every line is written back as it was.
+TEST(Beside, HostileLinesAreToldKeptAndNeverMisread) {
+  temp_folder folder;
+  write_cohort(folder);
+  const std::vector<std::string> lines = {
+      "",                                     // 1: an empty line
+      cp932("一般"),                          // 2: a kind alone
+      cp932("一般,,1,所見"),                  // 3: no ID
+      cp932("一般,1001,5,所見"),              // 4: no such school year
+      cp932("一般,1001,１,所見"),             // 5: a full-width digit is no school year
+      cp932("一般,1001,1,最初"),              // 6: read, then overridden by line 7
+      cp932("一般,1001,1,後"),                // 7
+      cp932("一般,1002,1"),                   // 8: no fields: an empty row
+      cp932("一般,9999,1,名簿にない生徒"),    // 9: not in the roster: kept, shown nowhere
+      std::string("\x83,1001,1,\xff"),         // 10: broken bytes in the kind: no kind of ours
+      cp932("一般,1002,2,") + "\x81,",         // 11: a half character stays bytes
+  };
+  folder.write("追記07.CSV", crlf(lines));
+  const auto file = read_cohort<t_sokutei>(folder.path(), "令和07年度");
+  EXPECT_EQ(file.messages, (std::vector<std::string>{
+                               "追記ファイルの2行目：学籍番号か学年（1〜4）が読めないので、この行は使いません",
+                               "追記ファイルの3行目：学籍番号か学年（1〜4）が読めないので、この行は使いません",
+                               "追記ファイルの4行目：学籍番号か学年（1〜4）が読めないので、この行は使いません",
+                               "追記ファイルの5行目：学籍番号か学年（1〜4）が読めないので、この行は使いません",
+                               "追記ファイルの7行目：学籍番号 1001・1年の行が前にもあるので、この行を使います",
+                           }));
+  EXPECT_EQ(file.rows[0].beside_of(1).field[0], cp932("後"));
+  EXPECT_TRUE(is_empty(file.rows[1].beside_of(1)));
+  EXPECT_EQ(file.rows[1].beside_of(2).field[0], "\x81");
+  // The dental reader tells only of dental lines.
+  EXPECT_TRUE(read_cohort<t_sika>(folder.path(), "令和07年度").messages.empty());
+
+  write_beside<dental_beside>(folder.path(), "07", {{"1001", 4, beside_of<dental_beside>({{"g", "G"}})}}, at(0));
+  auto expected = lines;
+  expected.push_back(cp932("歯科,1001,4,,,G,,,,"));
+  EXPECT_EQ(folder.read("追記07.CSV"), crlf(expected));
+}
+
+TEST(Beside, ATextTheFileCannotHoldIsRefusedAndNothingIsWritten) {
+  temp_folder folder;
+  write_cohort(folder);
+  folder.write("追記07.CSV", crlf({cp932("一般,1001,1,所見")}));
+  for (const char* text : {"a,b", "a\r\nb", "a\nb"}) {
+    general_beside beside;
+    beside.field[beside_index<general_beside>("aftercare")] = text;
+    ASSERT_EQ(beside_refusal(beside), std::optional<std::string>("事後措置にカンマや改行は書けません")) << text;
+    EXPECT_THROW(write_beside<general_beside>(folder.path(), "07", {{"1002", 1, beside}}, at(0)), std::invalid_argument);
+  }
+  EXPECT_EQ(folder.read("追記07.CSV"), crlf({cp932("一般,1001,1,所見")}));
+  EXPECT_TRUE(list_backups(folder.path(), "追記07.CSV").empty());
+}
+
+TEST(Beside, ARestoreBringsBackTheFileAsItWas) {
+  temp_folder folder;
+  write_cohort(folder);
+  write_beside<general_beside>(folder.path(), "07", {{"1001", 1, beside_of<general_beside>({{"remarks", "一"}})}}, at(0));
+  const std::string first = folder.read("追記07.CSV");
+  write_beside<general_beside>(folder.path(), "07", {{"1001", 1, beside_of<general_beside>({{"remarks", "二"}})}}, at(1));
+  const auto backups = list_backups(folder.path(), "追記07.CSV");
+  ASSERT_EQ(backups.size(), 1u);
+  restore_backup(folder.path(), "追記07.CSV", backups[0], at(2));
+  EXPECT_EQ(folder.read("追記07.CSV"), first);
+  EXPECT_EQ(read_cohort<t_sokutei>(folder.path(), "令和07年度").rows[0].beside_of(1).field[3], cp932("一"));
+}
+
+}  // namespace
+}  // namespace cohort
