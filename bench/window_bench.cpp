@@ -26,12 +26,12 @@
 #include "cohort/files.h"
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
+#include "printing/fonts.h"
 #include "report.h"
 #include "school.h"
 #include "shell/NorvaneMain.h"
 #include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
-#include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
 extern char** environ;
@@ -262,7 +262,7 @@ class painted_signal : public QObject {
 // The steps of main() up to the menu's first paint.
 int probe_startup(int argc, char** argv, int fd) {
   QApplication app(argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   TForm1 menu;
   Form1 = &menu;
   menu.prepare_screens_once_shown();
@@ -284,7 +284,7 @@ long resident_kb() {
 template <class Screen>
 int probe_memory(int argc, char** argv, int fd, const char* folder) {
   QApplication app(argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   answering_dialogs answered;
   ui::set_dialogs(&answered);
   if (chdir(folder) != 0) return 1;
@@ -470,7 +470,7 @@ int main(int argc, char** argv) {
 
   int app_argc = 1;
   QApplication app(app_argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   answering_dialogs answered;
   boxes = &answered;
   ui::set_dialogs(&answered);

@@ -43,6 +43,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/platform/paths.h"
+#include "printing/fonts.h"
 #include "scenario_script.h"
 #include "shell/NorvaneMain.h"
 #include "statistics/statistics_window.h"
@@ -1101,7 +1102,7 @@ int main(int argc, char** argv) {
   }
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
 
   int passed = 0;
   int failed = 0;

@@ -16,9 +16,9 @@
 #include "cohort/files.h"
 #include "cohort/platform/paths.h"
 #include "health/body.h"
+#include "printing/fonts.h"
 #include "printing/jobs.h"
 #include "report/commands.h"
-#include "ui/text_bridge.h"
 
 namespace report {
 
@@ -63,7 +63,7 @@ std::unique_ptr<QGuiApplication> gui_application() {
   static char name[] = "norvane-report";
   static char* argv[] = {name, nullptr};
   auto application = std::make_unique<QGuiApplication>(argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   return application;
 }
 

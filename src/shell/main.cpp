@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "printing/fonts.h"
 #include "shell/NorvaneMain.h"
 #include "shell/command_line.h"
 #include "shell/school_offer.h"
 #include "shell/start_folder.h"
 #include "ui/dialogs.h"
-#include "ui/text_bridge.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QFileInfo::exists(icon_beside) ? QIcon(icon_beside)
                                                              : QIcon::fromTheme(QStringLiteral("norvane")));
   QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
-  ui::install_fonts();
+  printing::install_fonts();
 
   if (options.folder == shell::folder_choice::sample) {
     if (!shell::open_sample_copy(nullptr, shell::ask_for_folder)) return 0;  // the user made no copy

@@ -38,9 +38,4 @@ std::optional<std::string> item_bytes(const QComboBox* picker, int item);
 // The one date format of the program, whatever the locale: 2026/12/15.
 QString date_text(const QDate& date);
 
-// Registers the fonts that travel with the program (fonts/ beside it, on
-// Windows) and maps the Windows font names the windows use to installed
-// fonts. Needs the application object.
-void install_fonts();
-
 }  // namespace ui

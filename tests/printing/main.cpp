@@ -4,12 +4,12 @@
 
 #include <QGuiApplication>
 
-#include "ui/text_bridge.h"
+#include "printing/fonts.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

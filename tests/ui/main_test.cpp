@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <csignal>
 
-#include "ui/text_bridge.h"
+#include "printing/fonts.h"
 
 int main(int argc, char** argv) {
   // As in the program: a write past the file-size limit fails, it does not kill.
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
 #endif
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ui::install_fonts();
+  printing::install_fonts();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
