@@ -1,0 +1,110 @@
+# The rooms' arrows: every #include "room/..." and every link of a room's
+# targets goes from a room to one its line in the architecture page names,
+# and only rooms whose line names Qt include or link Qt.
+#   cmake -DDOC=architecture.md -DSOURCE=src -DLINKS=room-links.txt
+#         [-DINCLUDE_EXCEPTIONS=file>room;...] [-DLINK_EXCEPTIONS=room>room;...]
+#         -P arrows.cmake
+# LINKS holds one line per room target: the room, then the rooms and Qt
+# modules it links (written while configuring, tests/CMakeLists.txt).
+
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(SOURCE ${SOURCE} ABSOLUTE)
+
+# The arrows: the lines "room -> room room ..." of the ```arrows block.
+file(STRINGS ${DOC} doc_lines ENCODING UTF-8)
+set(in_block FALSE)
+set(rooms "")
+foreach(line IN LISTS doc_lines)
+  if(line MATCHES "^```arrows")
+    set(in_block TRUE)
+  elseif(in_block AND line MATCHES "^```")
+    set(in_block FALSE)
+  elseif(in_block AND line MATCHES "^ *([a-z]+) *->(.*)$")
+    set(room ${CMAKE_MATCH_1})
+    string(REGEX MATCHALL "[A-Za-z]+" targets "${CMAKE_MATCH_2}")
+    list(APPEND rooms ${room})
+    set(may_use_${room} ${targets})
+  endif()
+endforeach()
+if(NOT rooms)
+  message(FATAL_ERROR "${DOC} has no ```arrows block")
+endif()
+
+set(faults "")
+set(exceptions_met "")
+macro(fault text)
+  list(APPEND faults "${text}")
+endmacro()
+function(check_arrow from to where)
+  list(FIND may_use_${from} ${to} allowed)
+  if(NOT from STREQUAL to AND allowed EQUAL -1)
+    set(faults ${faults} "${from} -> ${to} (${where})" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Every folder of the source is a room of the page, and the other way round.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SOURCE}/${folder} AND NOT folder IN_LIST rooms)
+    fault("src/${folder} is no room of ${DOC}")
+  endif()
+endforeach()
+foreach(room IN LISTS rooms)
+  if(NOT IS_DIRECTORY ${SOURCE}/${room})
+    fault("${room} has no folder src/${room}")
+  endif()
+endforeach()
+
+# Includes: "room/..." names a room, <Q...> is Qt.
+foreach(room IN LISTS rooms)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/${room}/*.h ${SOURCE}/${room}/*.cpp)
+  list(SORT files)
+  foreach(file IN LISTS files)
+    file(STRINGS ${SOURCE}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(include IN LISTS includes)
+      set(used "")
+      if(include MATCHES "include[ \t]*\"([a-z_]+)/")
+        set(used ${CMAKE_MATCH_1})
+        if(NOT used IN_LIST rooms)
+          continue()
+        endif()
+      elseif(include MATCHES "include[ \t]*<Q")
+        set(used Qt)
+      else()
+        continue()
+      endif()
+      if("${file}>${used}" IN_LIST INCLUDE_EXCEPTIONS)
+        list(APPEND exceptions_met "${file}>${used}")
+        continue()
+      endif()
+      check_arrow(${room} ${used} "${file} includes ${used}")
+    endforeach()
+  endforeach()
+endforeach()
+
+# Links.
+file(STRINGS ${LINKS} link_lines)
+foreach(line IN LISTS link_lines)
+  string(REPLACE " " ";" words "${line}")
+  list(POP_FRONT words room)
+  foreach(used IN LISTS words)
+    if("${room}>${used}" IN_LIST LINK_EXCEPTIONS)
+      list(APPEND exceptions_met "${room}>${used}")
+    else()
+      check_arrow(${room} ${used} "a target of ${room} links ${used}")
+    endif()
+  endforeach()
+endforeach()
+
+# An exception the code no longer needs goes, so that the arrow stays shut.
+foreach(exception IN LISTS INCLUDE_EXCEPTIONS LINK_EXCEPTIONS)
+  if(NOT exception IN_LIST exceptions_met)
+    fault("the exception ${exception} is no longer needed: take it out of the check")
+  endif()
+endforeach()
+
+if(faults)
+  list(REMOVE_DUPLICATES faults)
+  list(JOIN faults "\n  " listed)
+  message(FATAL_ERROR "Arrows against ${DOC}:\n  ${listed}")
+endif()

@@ -1,0 +1,3 @@
+#include "core/store.h"
+#include <QWidget>
+#include "window/old.h"
