@@ -7,6 +7,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 namespace cohort {
 
@@ -58,7 +59,7 @@ inline constexpr const char* heart[] = {"正常",   "心膜炎",   "心包炎", 
                                  "弁膜炎", "狭心症", "心臓肥大", "その他の心臓疾患"};
 inline constexpr const char* ecg[] = {"正常", "放置可", "要精検"};
 inline constexpr const char* anemia[] = {"異常なし", "要注意", "要診断"};
-inline constexpr const char* urine[] = {"－", "±", "＋"};
+inline constexpr const char* urine[] = {"－", "±", "＋", "＋＋"};
 inline constexpr const char* kidney[] = {"なし", "急性腎炎", "慢性腎炎", "ネフローゼ", "その他の腎臓疾患"};
 inline constexpr const char* speech[] = {"なし",
                                   "吃音（どもり）",
@@ -189,5 +190,47 @@ inline constexpr field_description sika_fields[] = {
     {"other_findings", "その他の疾病及び異常", "", "Edit10", {}, "その他の疾病及び異常", nullptr, checkup_item::dental},
 };
 
+// --- how typed text is read -----------------------------------------------------
+
+// A key that stands for an item of a fixed list, as the screens' legends show it.
+struct item_key {
+  const char* key;
+  const char* item;
+};
+inline constexpr item_key hearing_keys[] = {{"1", "異常なし"}, {"2", "異常あり"}, {"3", "難聴"}};
+inline constexpr item_key urine_keys[] = {{"-", "－"}, {"+-", "±"}, {"+", "＋"}, {"++", "＋＋"}};
+inline constexpr item_key mark_keys[] = {{"/", "／"}, {"C", "Ｃ"}, {"O", "○"}, {"T", "△"}, {"X", "×"}, {"V", "CO"}};
+
+// The lists that hold the only values their fields take, with their keys.
+// Every other picker offers its items and takes any text (findings).
+struct fixed_list {
+  item_list items;
+  std::span<const item_key> keys;
+};
+inline constexpr fixed_list fixed_lists[] = {
+    {vision, {}},           {hearing, hearing_keys},           {urine, urine_keys},
+    {scores, {}},           {permanent_marks, mark_keys},      {permanent_marks_short, mark_keys},
+    {deciduous_marks, mark_keys},
+};
+
+// The fields typed as numbers: measures and tooth counts.
+inline constexpr const char* number_fields[] = {"height",         "weight",        "sitting_height", "bmi",
+                                                "deci_present",   "deci_untreated", "deci_treated",   "perm_present",
+                                                "perm_untreated", "perm_treated",   "perm_lost"};
+
 }  // namespace field_tables
+
+// The fixed list of a field, or nullptr when its text is free (or it has no picker).
+constexpr const field_tables::fixed_list* fixed_list_of(const field_description& field) {
+  for (const field_tables::fixed_list& list : field_tables::fixed_lists)
+    if (!field.items.empty() && list.items.data() == field.items.data()) return &list;
+  return nullptr;
+}
+
+constexpr bool is_number_field(const field_description& field) {
+  for (const char* name : field_tables::number_fields)
+    if (std::string_view(name) == field.name) return true;
+  return false;
+}
+
 }  // namespace cohort

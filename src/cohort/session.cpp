@@ -55,6 +55,15 @@ std::optional<std::string> unrecordable_field(const student_entry<Record>& entry
 void work_out(t_sokutei& record) { compute_recorded_bmi(record); }
 void work_out(t_sika&) {}
 
+// A record never recorded shows what most students have where its default is
+// empty: hearing is 異常なし unless the nurse picks otherwise.
+void show_as_unrecorded(t_sokutei& record) {
+  static const std::string normal_hearing = cp932("異常なし");
+  for (const int f : {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")})
+    if (record.field[f].empty()) record.field[f] = normal_hearing;
+}
+void show_as_unrecorded(t_sika&) {}
+
 int roster_rows(std::size_t lines) { return static_cast<int>(std::min<std::size_t>(lines, max_students)); }
 
 }  // namespace
@@ -245,7 +254,10 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   view.status = table_->roster_field(found, status);
   view.record = table_->record(found, edit_grade_);
   std::string& check_date = view.record.field[field_no<Record>("check_date")];
-  if (check_date.empty()) check_date = measure_date_;
+  if (check_date.empty()) {
+    check_date = measure_date_;
+    show_as_unrecorded(view.record);
+  }
   return view;
 }
 

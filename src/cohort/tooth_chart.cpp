@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cohort/codec.h"
+#include "cohort/typed_values.h"
 
 namespace cohort {
 
@@ -76,7 +77,9 @@ std::optional<std::string> mark_for_key(char code, int field) {
 std::optional<std::string> mark_for_text(std::string_view put, int field) {
   if (!is_tooth_field(field)) return std::nullopt;
   if (put.size() == 1 && put[0] != '\b') return mark_for_key(put[0], field);
-  return offered_mark(put, field);
+  const auto item = item_for_typed(t_sika::fields()[field], put);
+  if (!item) return std::nullopt;
+  return cp932(item->item);
 }
 
 }  // namespace cohort

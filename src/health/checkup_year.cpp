@@ -7,6 +7,7 @@
 
 #include "cohort/bmi.h"
 #include "cohort/codec.h"
+#include "cohort/typed_values.h"
 
 namespace health {
 
@@ -84,6 +85,13 @@ void read_common(checkup_year& year, const cohort::roster_row& roster, const Rec
   if (const auto birth = parse_date(roster[cohort::birth_date])) year.age = age_on_april_first(*birth, academic_year);
   for (int item = 0; item < checkup_item_count; ++item)
     year.items[item] = year.examined && plan.examines(static_cast<checkup_item>(item), school_year);
+  // A value its fixed list does not hold is read as nothing: say so, never drop it silently.
+  for (const int field : cohort::fields_off_list(record)) {
+    const cohort::field_description& description = Record::fields()[field];
+    if (!year.examines(description.item)) continue;
+    year.problems.push_back(cohort::off_list_problem(description, record.field[field]));
+    year.item_problems[static_cast<int>(description.item)] = true;
+  }
 }
 
 // A measure of an examined item; missing or unreadable ones are problems

@@ -235,6 +235,8 @@ void TForm2::BitBtn2Click() {
   compute_bmi();
 }
 
+bool TForm2::skipped_by_enter(int field) const { return field == placed::bmi; }
+
 void TForm2::normalize_height_weight() {
   show_one_decimal_form(Edit10);
   show_one_decimal_form(Edit11);

@@ -26,6 +26,8 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   QWidget* make_measurement_panel();
   QWidget* make_findings_panel();
 
+  // The BMI is worked out when recording: Enter passes over it.
+  bool skipped_by_enter(int field) const override;
   void normalize_height_weight();
   void compute_bmi();
   std::optional<cohort::recording_question> question_before_recording(const cohort::t_sokutei& typed,

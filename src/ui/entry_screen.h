@@ -25,6 +25,7 @@
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"
 #include "cohort/student_search.h"
+#include "cohort/typed_values.h"
 #include "health/school_settings.h"
 #include "ui/dialogs.h"
 #include "ui/student_actions.h"
@@ -115,6 +116,10 @@ class entry_screen : public QDialog {
   void enable_keyboard_entry();
   // Puts the cursor into a record field's control.
   void focus_field(int field);
+  // Moves the cursor to the next (step 1) or previous (-1) field that takes input.
+  void focus_next_field(int field, int step);
+  // Fields Enter passes over: typed only now and then, reached with the mouse or Tab.
+  virtual bool skipped_by_enter(int /*field*/) const { return false; }
   // The record field whose control is, or holds, `object`; -1 for none.
   int field_of(const QObject* object) const;
   QWidget* record_control(int field);
@@ -156,6 +161,7 @@ class entry_screen : public QDialog {
   std::array<bool, Record::field_count> unexamined_fields();
   void show_recorded(const Record& recorded);
   void advance_to_next_student();
+  void show_typed_item(int field, QComboBox* choice);
   bool search_key(QKeyEvent* key);
   void place_search_list();
 
@@ -172,6 +178,8 @@ class entry_screen : public QDialog {
   QListWidget* search_list_;
   std::vector<cohort::found_student> found_;
   QCheckBox* advance_box_ = nullptr;
+  int key_typed_into_ = -1;
+  Record shown_{};  // the record last shown, as shown  // the field a printable key was last typed into
   QVBoxLayout* panel_area_;
   personal_controls personal_{};
   std::array<QWidget*, Record::field_count> record_controls_{};

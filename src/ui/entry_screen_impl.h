@@ -132,6 +132,8 @@ QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, i
   } else {
     auto* choice = picker(parent, QString::fromUtf8(description.control), description.items, width);
     choice->setEditText(QString::fromUtf8(description.default_value));
+    if (cohort::fixed_list_of(description))
+      connect(choice->lineEdit(), &QLineEdit::textEdited, this, [this, field, choice] { show_typed_item(field, choice); });
     control = choice;
   }
   record_controls_[field] = control;
@@ -195,8 +197,11 @@ bool entry_screen<Record>::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == search_edit_) return search_key(key) || QDialog::eventFilter(watched, event);
-  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
   const int field = field_of(watched);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+    key_typed_into_ = field >= 0 && !key->text().isEmpty() && key->text()[0].isPrint() ? field : -1;
+    return QDialog::eventFilter(watched, event);
+  }
   if (field < 0) return QDialog::eventFilter(watched, event);
   const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
   if (held & Qt::ControlModifier) {
@@ -204,14 +209,32 @@ bool entry_screen<Record>::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // Enter never reaches the control: a picker would take it as a choice.
-  const int step = held & Qt::ShiftModifier ? -1 : 1;
+  focus_next_field(field, held & Qt::ShiftModifier ? -1 : 1);
+  return true;
+}
+
+template <class Record>
+void entry_screen<Record>::focus_next_field(int field, int step) {
   for (int next = field + step; next >= 0 && next < Record::field_count; next += step) {
+    if (skipped_by_enter(next)) continue;
     if (QWidget* control = record_control(next); control && control->isEnabled()) {
       control->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       break;
     }
   }
-  return true;
+}
+
+// A fixed list's text typed, pasted or composed shows as the item it
+// stands for; a key typed that can mean nothing else moves on at once.
+template <class Record>
+void entry_screen<Record>::show_typed_item(int field, QComboBox* choice) {
+  const bool typed_by_key = key_typed_into_ == field;
+  key_typed_into_ = -1;
+  const auto item = cohort::item_for_edit(Record::fields()[field], choice->currentText().toStdString());
+  if (!item) return;
+  if (const QString shown = QString::fromStdString(item->item); choice->currentText() != shown)
+    show_bytes(choice, to_bytes(shown).value_or(std::string()));
+  if (typed_by_key && item->complete) focus_next_field(field, 1);
 }
 
 template <class Record>
@@ -369,6 +392,7 @@ void entry_screen<Record>::ComboBox3Change() {
 
 template <class Record>
 void entry_screen<Record>::show_record(const Record& record) {
+  shown_ = record;
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) show_bytes(control, record.field[f]);
   show_plan();
@@ -397,6 +421,7 @@ void entry_screen<Record>::show_plan() {
 // shows as recorded; the other controls are left as they are.
 template <class Record>
 void entry_screen<Record>::show_recorded(const Record& recorded) {
+  shown_ = recorded;
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f); control && bytes_of(control) != recorded.field[f])
       show_bytes(control, recorded.field[f]);
@@ -430,16 +455,18 @@ bool entry_screen<Record>::record_entries() {
     for (const cohort::personal_description& description : cohort::personal_fields)
       if (description.roster_column >= 0) entry.roster[description.roster_column] = bytes_of(personal_[description.field].control);
     for (int f = 0; f < Record::field_count; ++f)
-      entry.record[f] = record_control(f) ? bytes_of(record_control(f)) : std::nullopt;
+      if (record_control(f))
+        if ((entry.record[f] = bytes_of(record_control(f))))
+          *entry.record[f] = cohort::stored_for_typed_cp932(Record::fields()[f], *entry.record[f]);
     entry.kept = unexamined_fields();
     if (auto refusal = session_.recording_refusal(entry)) return dialogs().message(this, QString::fromStdString(*refusal));
     // Only what can be typed is asked about: kept fields stay empty here.
     Record typed;
     for (int f = 0; f < Record::field_count; ++f)
       if (!entry.kept[f]) typed.field[f] = *entry.record[f];
-    if (const auto question = question_before_recording(typed, *entry.roster[cohort::birth_date])) {
-      if (dialogs().confirm(this, QString::fromStdString(question->text)) != answer::yes) return focus_field(question->field);
-    }
+    for (const auto& question : {cohort::off_list_question(typed, shown_), question_before_recording(typed, *entry.roster[cohort::birth_date])})
+      if (question && dialogs().confirm(this, QString::fromStdString(question->text)) != answer::yes)
+        return focus_field(question->field);
     const auto result = session_.record_student(entry);
     written = result.replaced_line > 0;
     if (result.replaced_line > 0) {

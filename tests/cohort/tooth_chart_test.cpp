@@ -74,7 +74,8 @@ TEST(ToothChart, AKeySetsOnlyAMarkTheToothOffers) {
   EXPECT_FALSE(is_mark_key('a'));
 }
 
-// Pasted or input-method text follows the keys: only a mark the tooth offers.
+// Pasted or input-method text follows the keys, ignoring case, width and
+// spaces: only a mark the tooth offers.
 TEST(ToothChart, TextPutInSetsOnlyAMarkTheToothOffers) {
   struct row {
     const char* put;  // UTF-8
@@ -85,8 +86,8 @@ TEST(ToothChart, TextPutInSetsOnlyAMarkTheToothOffers) {
       {"Ｃ", "perm_ur_6", "Ｃ"},          {"CO", "deci_lr_a", "CO"},        {"c", "perm_ur_6", "Ｃ"},
       {"V", "perm_ul_3", "CO"},           {"／", "deci_ur_e", "／"},         {"", "perm_ul_3", ""},
       {"", "perm_ur_7", std::nullopt},  // the one tooth without an empty mark
-      {"右上8", "perm_ur_8", std::nullopt}, {"ＣＣ", "perm_ur_6", std::nullopt}, {"Ｃ ", "perm_ur_6", std::nullopt},
-      {"co", "perm_ur_6", std::nullopt},  {"\b", "perm_ur_6", std::nullopt}, {"q", "perm_ur_6", std::nullopt},
+      {"右上8", "perm_ur_8", std::nullopt}, {"ＣＣ", "perm_ur_6", std::nullopt}, {"Ｃ ", "perm_ur_6", "Ｃ"},
+      {"co", "perm_ur_6", "CO"},          {"ｃｏ", "deci_ll_b", "CO"},       {"ｘ", "perm_ll_4", "×"},  {"\b", "perm_ur_6", std::nullopt}, {"q", "perm_ur_6", std::nullopt},
       {"Ｃ", "perm_present", std::nullopt}, {"0", "dentition_occlusion", std::nullopt},
   };
   for (const row& r : rows) {

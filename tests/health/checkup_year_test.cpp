@@ -232,6 +232,23 @@ TEST(CheckupYear, WorseEyeAndEarAndWhatWasNotRead) {
                                                       "身長がありません", "体重「x」が数値として読めません"}));
 }
 
+// A stored value its fixed list lacks ("a" typed before the lists folded)
+// is a problem of its item, named with the field; free-text findings are not.
+TEST(CheckupYear, ValuesOffTheirListAreProblemsNotDroppedSilently) {
+  const general_year year = general({{"height", "150"}, {"weight", "40"}, {"vision_right", "a"}, {"vision_left", "B"},
+                                     {"urine_sugar", "+"}, {"eye_disease", "ものもらい"}});
+  EXPECT_EQ(year.worse_naked, vision_band::b);
+  EXPECT_EQ(year.problems, (std::vector<std::string>{"視力（右）裸眼「a」はA・B・C・Dのどれでもありません",
+                                                      "尿糖「+」は－・±・＋・＋＋のどれでもありません"}));
+  EXPECT_TRUE(year.item_problems[static_cast<int>(checkup_item::vision)]);
+  EXPECT_TRUE(year.item_problems[static_cast<int>(checkup_item::urine)]);
+  EXPECT_FALSE(year.item_problems[static_cast<int>(checkup_item::eye)]);
+  // An item the plan does not examine that year is not read at all.
+  checkup_plan no_urine = default_plan(school_kind::high_part_time);
+  no_urine.set(checkup_item::urine, 1, false);
+  EXPECT_TRUE(general({{"height", "150"}, {"weight", "40"}, {"urine_sugar", "+"}}, 1, no_urine).problems.empty());
+}
+
 TEST(DentalYear, CountsScoresAndMarks) {
   const auto dental = [](const values& set, int school_year = 1) {
     return read_dental_year(student(), record_of<t_sika>(set), {}, school_year, 2026, default_plan(school_kind::high_part_time));
@@ -249,7 +266,8 @@ TEST(DentalYear, CountsScoresAndMarks) {
   EXPECT_FALSE(unread.counts_read);
   EXPECT_FALSE(unread.counts_agree);
   EXPECT_EQ(unread.scores[2], std::nullopt);
-  EXPECT_EQ(unread.problems, std::vector<std::string>{"永久歯未処置歯数「x」が0以上の整数として読めません"});
+  EXPECT_EQ(unread.problems, (std::vector<std::string>{"歯垢の状態「3」は0・1・2のどれでもありません",
+                                                        "永久歯未処置歯数「x」が0以上の整数として読めません"}));
 
   // A sound deciduous tooth marked ／ is present.
   const dental_year deciduous = dental({{"deci_ur_e", "／"}, {"deci_present", "1"}});

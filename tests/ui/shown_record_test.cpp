@@ -38,8 +38,15 @@ void write_cohort(const scratch_folder& folder, const t_sokutei& first, const t_
   folder.write(QStringLiteral("身体22.CSV"), data);
 }
 
-t_sokutei with_hearing(const char* hearing) {
+// A record already recorded: one never recorded shows its hearing as 異常なし.
+t_sokutei recorded() {
   t_sokutei record{t_sokutei::defaults()};
+  record.field[cohort::field_no<t_sokutei>("check_date")] = "2026/04/10";
+  return record;
+}
+
+t_sokutei with_hearing(const char* hearing) {
+  t_sokutei record = recorded();
   record.field[hearing_right] = cohort::cp932(hearing);
   return record;
 }
@@ -98,7 +105,7 @@ TEST_F(ShownRecord, EveryPickerPointsAtItsShownItem) {
   t_sokutei last_items{t_sokutei::defaults()};
   for (int field = 0; field < t_sokutei::field_count; ++field)
     if (const auto items = t_sokutei::fields()[field].items; !items.empty()) last_items.field[field] = cohort::cp932(items.back());
-  write_cohort(folder_, last_items, t_sokutei{t_sokutei::defaults()});
+  write_cohort(folder_, last_items, recorded());
   TForm2* screen = show_both();
   int pickers = 0;
   for (int field = 0; field < t_sokutei::field_count; ++field) {

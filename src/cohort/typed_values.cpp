@@ -1,0 +1,123 @@
+#include "cohort/typed_values.h"
+
+#include <algorithm>
+
+#include "cohort/codec.h"
+#include "cohort/kana.h"
+
+namespace cohort {
+
+namespace {
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t'; }
+
+// Width and case folded, spaces dropped: how a typed text and an item are compared.
+std::u32string folded(std::string_view utf8) {
+  std::u32string out;
+  for (char32_t c : code_points(utf8)) {
+    if (is_space(c)) continue;
+    if (c >= U'\uFF01' && c <= U'\uFF5E') c -= 0xFEE0;  // full-width ASCII
+    if (c == U'\u2212' || c == U'\u30FC' || c == U'\u2010' || c == U'\u2013') c = U'-';  // minus signs, long vowel mark
+    if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<typed_item> item_for_typed(const field_description& field, std::string_view utf8) {
+  const field_tables::fixed_list* list = fixed_list_of(field);
+  if (!list) return std::nullopt;
+  const std::u32string typed = folded(utf8);
+  // Every way of writing an item: the item itself, then its keys.
+  std::vector<std::pair<std::u32string, const char*>> ways;
+  for (const char* item : field.items) ways.emplace_back(folded(item), item);
+  for (const field_tables::item_key& key : list->keys)
+    if (std::find(field.items.begin(), field.items.end(), std::string_view(key.item)) != field.items.end())
+      ways.emplace_back(folded(key.key), key.item);
+  const auto match = std::find_if(ways.begin(), ways.end(), [&](const auto& way) { return way.first == typed; });
+  if (match == ways.end()) return std::nullopt;
+  const bool more = std::any_of(ways.begin(), ways.end(), [&](const auto& way) {
+    return way.second != match->second && way.first.size() > typed.size() && way.first.starts_with(typed);
+  });
+  return typed_item{match->second, !more};
+}
+
+std::optional<typed_item> item_for_edit(const field_description& field, std::string_view utf8) {
+  if (auto whole = item_for_typed(field, utf8)) return whole;
+  if (!fixed_list_of(field)) return std::nullopt;
+  for (const char* held : field.items) {
+    const std::string_view item(held);
+    if (item.empty() || !utf8.starts_with(item) || utf8.size() == item.size()) continue;
+    if (auto put = item_for_typed(field, utf8.substr(item.size()))) return put;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> plain_number(std::string_view utf8) {
+  std::string plain;
+  bool changed = false, point = false, digit = false;
+  for (char32_t c : code_points(utf8)) {
+    if (is_space(c)) {
+      changed = true;
+      continue;
+    }
+    if (c >= U'０' && c <= U'９') c -= U'０' - U'0', changed = true;
+    if (c == U'．' || c == U'。') c = U'.', changed = true;
+    if (c == U'.' && !point) {
+      point = true;
+    } else if (c >= U'0' && c <= U'9') {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+    plain.push_back(static_cast<char>(c));
+  }
+  if (!changed || !digit) return std::nullopt;
+  return plain;
+}
+
+std::string stored_for_typed(const field_description& field, std::string_view utf8) {
+  if (utf8.empty()) return {};
+  if (const auto item = item_for_typed(field, utf8)) return item->item;
+  if (is_number_field(field))
+    if (const auto number = plain_number(utf8)) return *number;
+  return std::string(utf8);
+}
+
+std::string stored_for_typed_cp932(const field_description& field, const std::string& cp932) {
+  if (!fixed_list_of(field) && !is_number_field(field)) return cp932;
+  const auto utf8 = from_cp932(cp932);
+  if (!utf8) return cp932;
+  return to_cp932(stored_for_typed(field, *utf8)).value_or(cp932);
+}
+
+std::string items_named(const field_description& field) {
+  std::string named;
+  for (const char* item : field.items)
+    if (*item) named += (named.empty() ? "" : "・") + std::string(item);
+  return named;
+}
+
+bool is_off_list(const field_description& field, std::string_view bytes) {
+  const field_tables::fixed_list* list = fixed_list_of(field);
+  if (bytes.empty() || !list) return false;
+  // The lists' items as CP932, made once: outputs ask this of every field of every row.
+  static const auto encoded = [] {
+    std::vector<std::vector<std::string>> all;
+    for (const field_tables::fixed_list& each : field_tables::fixed_lists) {
+      all.emplace_back();
+      for (const char* item : each.items) all.back().push_back(cp932(item));
+    }
+    return all;
+  }();
+  const auto& items = encoded[static_cast<std::size_t>(list - field_tables::fixed_lists)];
+  return std::find(items.begin(), items.end(), bytes) == items.end();
+}
+
+std::string off_list_problem(const field_description& field, std::string_view cp932) {
+  return std::string(field.printed) + "「" + from_cp932_lossy(cp932) + "」は" + items_named(field) + "のどれでもありません";
+}
+
+}  // namespace cohort
