@@ -376,7 +376,12 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
   } else if (place.folder == "class/" && !place.stem.empty() && place.stem[0] >= '1' && place.stem[0] <= '4') {
     if (const auto caption = cohort_in_school_year(academic_year, place.stem[0] - '0')) nendo = nendo_of(cp932(*caption));
   }
-  if (!nendo) return {resolve_path(work_folder, data_file)};
+  // Anything else in a folder of the working folder is one of the files
+  // cohorts share, under the folder's lock.
+  if (!nendo)
+    return place.folder.empty()
+               ? std::vector{resolve_path(work_folder, data_file)}
+               : std::vector<std::string>{};
   return {data_path<t_sokutei>(work_folder, *nendo), data_path<t_sika>(work_folder, *nendo)};
 }
 

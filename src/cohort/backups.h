@@ -81,8 +81,10 @@ std::vector<std::string> backed_up_files(const std::string& work_folder);
 
 // The data files (UTF-8 paths) whose locks a restore of `data_file` must
 // hold: a data file's own; for a roster and for the record beside
-// (追記NN.CSV), its cohort's measurement and dental files; for a class list, those of the cohort in the class's school year in
-// `academic_year`.
+// (追記NN.CSV), its cohort's measurement and dental files; for a class list,
+// those of the cohort in the class's school year in `academic_year`; none
+// for the other files of class/ and its folders, which the folder's lock
+// guards (cohort/locks.h).
 std::vector<std::string> restore_guards(const std::string& work_folder, const std::string& data_file,
                                         int academic_year);
 

@@ -11,15 +11,13 @@
 #include <string>
 #include <variant>
 
-#include "cohort/files.h"
-#include "report/commands.h"
 #include "cohort/calendar.h"
+#include "cohort/files.h"
+#include "cohort/locks.h"
+#include "report/commands.h"
 #include "roster/folder.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
-#ifdef NORVANE_REPORT_FORMS
-#include "ui/roster_locks.h"
-#endif
 
 namespace report {
 
@@ -75,23 +73,9 @@ std::variant<options, int> parse(const arguments& args, const subcommand& comman
   return parsed;
 }
 
-// The lock of the cohorts a change writes: as the screens take it when the
-// windows are built, else a lock file left by anyone refuses the change.
+// The locks of a change, by the rule the windows follow.
 std::unique_ptr<roster::lock_taker> locks() {
-#ifdef NORVANE_REPORT_FORMS
-  return std::make_unique<ui::roster_locks>();
-#else
-  class lock_file_present final : public roster::lock_taker {
-   public:
-    std::optional<std::string> take(const std::string& data_path) override {
-      const std::string lock = data_path + ".lock";
-      if (!cohort::file_readable(lock)) return std::nullopt;
-      const auto lines = cohort::read_lines(lock);
-      return lines.size() >= 3 && !lines[2].empty() ? lines[2] : std::string("ほかのコンピューター");
-    }
-  };
-  return std::make_unique<lock_file_present>();
-#endif
+  return std::make_unique<cohort::held_locks>();
 }
 
 // Prints the outcome of a change, or with --check what it would change; its

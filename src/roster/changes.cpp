@@ -204,8 +204,10 @@ promotion_preview preview_promotion(const std::string& folder, int academic_year
   return preview;
 }
 
-change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
-                              const cohort::clock_time& now, mode how) {
+static change_result
+write_promotion_under_locks(const std::string &folder,
+                            const promotion_preview &preview, lock_taker &locks,
+                            const cohort::clock_time &now, mode how) {
   promotion_preview checked = preview;
   check_promotion(folder, checked);
   change_result result;
@@ -277,11 +279,22 @@ change_result write_promotion(const std::string& folder, const promotion_preview
   return result;
 }
 
+change_result write_promotion(const std::string &folder,
+                              const promotion_preview &preview,
+                              lock_taker &locks, const cohort::clock_time &now,
+                              mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return write_promotion_under_locks(folder, preview, locks, now, how);
+  });
+}
+
 // ---- Leaving ---------------------------------------------------------------
 
-change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
-                            leaving kind, std::string_view date, lock_taker& locks, const cohort::clock_time& now,
-                            mode how) {
+static change_result
+leave_student_under_locks(const std::string &folder, std::string_view caption,
+                          std::string_view student_id, leaving kind,
+                          std::string_view date, lock_taker &locks,
+                          const cohort::clock_time &now, mode how) {
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
@@ -296,9 +309,22 @@ change_result leave_student(const std::string& folder, std::string_view caption,
   return changes.apply(locks, now, how);
 }
 
-change_result repeat_year(const std::string& folder, std::string_view caption, std::string_view student_id,
-                          std::string_view class_name, int number, std::string_view date, lock_taker& locks,
-                          const cohort::clock_time& now, mode how) {
+change_result leave_student(const std::string &folder, std::string_view caption,
+                            std::string_view student_id, leaving kind,
+                            std::string_view date, lock_taker &locks,
+                            const cohort::clock_time &now, mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return leave_student_under_locks(folder, caption, student_id, kind, date,
+                                     locks, now, how);
+  });
+}
+
+static change_result
+repeat_year_under_locks(const std::string &folder, std::string_view caption,
+                        std::string_view student_id,
+                        std::string_view class_name, int number,
+                        std::string_view date, lock_taker &locks,
+                        const cohort::clock_time &now, mode how) {
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
@@ -333,6 +359,17 @@ change_result repeat_year(const std::string& folder, std::string_view caption, s
   return result;
 }
 
+change_result repeat_year(const std::string &folder, std::string_view caption,
+                          std::string_view student_id,
+                          std::string_view class_name, int number,
+                          std::string_view date, lock_taker &locks,
+                          const cohort::clock_time &now, mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return repeat_year_under_locks(folder, caption, student_id, class_name,
+                                   number, date, locks, now, how);
+  });
+}
+
 // ---- Graduated cohorts ----------------------------------------------------
 
 std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
@@ -353,8 +390,11 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
   return found;
 }
 
-change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
-                             const cohort::clock_time& now, mode how) {
+static change_result archive_cohort_under_locks(const std::string &folder,
+                                                std::string_view caption,
+                                                lock_taker &locks,
+                                                const cohort::clock_time &now,
+                                                mode how) {
   change_result result;
   const auto admitted = cohort::admission_year(caption);
   if (!admitted) {
@@ -390,6 +430,14 @@ change_result archive_cohort(const std::string& folder, std::string_view caption
                                           date_text(*admitted + school_years + years_kept_after_graduation, 3, 31) +
                                           " まで保存して下さい。");
   return result;
+}
+
+change_result archive_cohort(const std::string &folder,
+                             std::string_view caption, lock_taker &locks,
+                             const cohort::clock_time &now, mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return archive_cohort_under_locks(folder, caption, locks, now, how);
+  });
 }
 
 }  // namespace roster

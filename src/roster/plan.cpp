@@ -144,6 +144,22 @@ void plan::lock_cohort(const std::string& nendo) {
   if (std::find(nendos_.begin(), nendos_.end(), nendo) == nendos_.end()) nendos_.push_back(nendo);
 }
 
+change_result locked_change(const std::string &folder, lock_taker &locks,
+                            mode how,
+                            const std::function<change_result()> &change) {
+  if (how == mode::write)
+    if (auto refusal = locks.take_folder(folder)) {
+      change_result refused;
+      refused.problems.push_back(cohort::refused_by(
+          cohort::folder_lock_target(folder), *refusal, "名簿を変更"));
+      return refused;
+    }
+  // Each round holds more locks; there are at most two a cohort.
+  for (;;)
+    if (auto result = change(); !result.read_again)
+      return result;
+}
+
 change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode how) const {
   change_result result;
   for (const auto& [from, to] : moves_) {
@@ -158,16 +174,30 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
     result.preview = described();
     return result;
   }
+  if (!locks.holds(cohort::folder_lock_target(folder_))) {
+    if (auto refusal = locks.take_folder(folder_)) {
+      result.problems.push_back(cohort::refused_by(
+          cohort::folder_lock_target(folder_), *refusal, "名簿を変更"));
+      return result;
+    }
+    result.read_again = true;
+  }
   for (const auto& nendo : nendos_) {
     for (const auto& path : {cohort::data_path<cohort::t_sokutei>(folder_, nendo),
                              cohort::data_path<cohort::t_sika>(folder_, nendo)}) {
-      if (const auto holder = locks.take(path)) {
-        result.problems.push_back(name_of(path) + " は " + *holder +
-                                  " で開かれているため、名簿を変更できません！閉じてからやり直して下さい。");
+      if (locks.holds(path))
+        continue;
+      if (auto refusal = locks.take(path)) {
+        result.problems.push_back(
+            cohort::refused_by(path, *refusal, "名簿を変更"));
         return result;
       }
+      // What was read before this lock was held may have changed since.
+      result.read_again = true;
     }
   }
+  if (result.read_again)
+    return result;
   std::vector<undo> done;
   std::vector<std::string> backups(order_.size());
   try {

@@ -5,6 +5,7 @@
 // a step fails, the steps already done are undone.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@
 #include "roster/roster.h"
 
 namespace roster {
+
+// Runs `change`, which plans and applies, under the folder's lock; and
+// again whenever its apply had to take a cohort's lock it did not hold, so
+// that all it wrote was read under the locks of what it writes. A check
+// takes no lock.
+change_result locked_change(const std::string &folder, lock_taker &locks,
+                            mode how,
+                            const std::function<change_result()> &change);
 
 class plan {
  public:

@@ -223,8 +223,10 @@ void plan_new_students(plan& changes, std::string_view caption, const std::vecto
   changes.lock_cohort(files::nendo_of_caption(caption));
 }
 
-change_result write_import(const std::string& folder, const import_preview& preview, lock_taker& locks,
-                           const cohort::clock_time& now) {
+static change_result write_import_under_locks(const std::string &folder,
+                                              const import_preview &preview,
+                                              lock_taker &locks,
+                                              const cohort::clock_time &now) {
   import_preview checked = preview;
   if (checked.problems.empty()) check_import(folder, checked);
   change_result result;
@@ -239,12 +241,23 @@ change_result write_import(const std::string& folder, const import_preview& prev
   return changes.apply(locks, now);
 }
 
+change_result write_import(const std::string &folder,
+                           const import_preview &preview, lock_taker &locks,
+                           const cohort::clock_time &now) {
+  return locked_change(folder, locks, mode::write, [&] {
+    return write_import_under_locks(folder, preview, locks, now);
+  });
+}
+
 std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s) {
   return row_problems(s, std::string(caption), rostered_ids(folder));
 }
 
-change_result add_student(const std::string& folder, std::string_view caption, const student& s, std::string_view date,
-                          lock_taker& locks, const cohort::clock_time& now, mode how) {
+static change_result
+add_student_under_locks(const std::string &folder, std::string_view caption,
+                        const student &s, std::string_view date,
+                        lock_taker &locks, const cohort::clock_time &now,
+                        mode how) {
   change_result result;
   result.problems = new_student_problems(folder, caption, s);
   const auto day = normalised_date(date);
@@ -257,8 +270,20 @@ change_result add_student(const std::string& folder, std::string_view caption, c
   return changes.apply(locks, now, how);
 }
 
-change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
-                              const correction& fix, lock_taker& locks, const cohort::clock_time& now, mode how) {
+change_result add_student(const std::string &folder, std::string_view caption,
+                          const student &s, std::string_view date,
+                          lock_taker &locks, const cohort::clock_time &now,
+                          mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return add_student_under_locks(folder, caption, s, date, locks, now, how);
+  });
+}
+
+static change_result
+correct_student_under_locks(const std::string &folder, std::string_view caption,
+                            std::string_view student_id, const correction &fix,
+                            lock_taker &locks, const cohort::clock_time &now,
+                            mode how) {
   change_result result;
   plan changes(folder);
   auto found = files::find_student(changes, caption, student_id, result.problems);
@@ -278,6 +303,17 @@ change_result correct_student(const std::string& folder, std::string_view captio
   files::plan_roster_line(changes, caption, *found, {cohort::name, cohort::sex, cohort::birth_date});
   for (const auto& class_name : class_names(folder)) files::plan_class_list_correction(changes, class_name, line);
   return changes.apply(locks, now, how);
+}
+
+change_result correct_student(const std::string &folder,
+                              std::string_view caption,
+                              std::string_view student_id,
+                              const correction &fix, lock_taker &locks,
+                              const cohort::clock_time &now, mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return correct_student_under_locks(folder, caption, student_id, fix, locks,
+                                       now, how);
+  });
 }
 
 }  // namespace roster

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cohort/backups.h"
+#include "cohort/locks.h"
 #include "roster/office_list.h"
 
 namespace roster {
@@ -50,21 +51,10 @@ std::vector<std::string> class_list_ids(const std::string& folder, std::string_v
 
 // ---- The lock --------------------------------------------------------------
 
-// Takes the lock of a cohort's data file ("身体09.CSV") for the time of a
-// change. The window and the command fill it (the lock itself needs Qt);
-// locks taken are released when the object goes.
-class lock_taker {
- public:
-  virtual ~lock_taker() = default;
-  // Nothing when the lock is now held by us, else the holder's name.
-  virtual std::optional<std::string> take(const std::string& data_path) = 0;
-};
-
-// For folders nobody else opens (tests, a fresh folder).
-class no_locks final : public lock_taker {
- public:
-  std::optional<std::string> take(const std::string&) override { return std::nullopt; }
-};
+// The locks of a change: the folder's, and those of each cohort's data
+// files it writes ("身体09.CSV"), released when the object goes.
+using lock_taker = cohort::lock_taker;
+using no_locks = cohort::no_locks;
 
 // ---- The result of every change -------------------------------------------
 
@@ -75,6 +65,8 @@ struct change_result {
   std::vector<std::string> written;   // paths written or moved, in order
   std::vector<std::string> backups;   // backups taken of replaced files
   std::vector<std::string> preview;   // with mode::check: each move and changed line
+  // Locks were taken after the change had read: it must read and plan again.
+  bool read_again = false;
 };
 
 // A change is written, or only checked and described with nothing written.

@@ -8,9 +8,9 @@
 #include <QTableWidget>
 
 #include "cohort/calendar.h"
+#include "cohort/locks.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
-#include "ui/roster_locks.h"
 #include "ui/widgets.h"
 
 namespace students {
@@ -168,7 +168,7 @@ void import_dialog::show_preview() {
 
 void import_dialog::ButtonWriteClick() {
   ui::guarded(this, [this] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     const roster::change_result result = roster::write_import(folder_, preview_, locks, ui::now());
     QString text;
     const auto& lines = result.done ? result.notes : result.problems;
@@ -176,9 +176,11 @@ void import_dialog::ButtonWriteClick() {
       text = QStringLiteral("%1の名簿に%2人を書き込みました！").arg(text_of(preview_.caption)).arg(preview_.rows.size());
     else
       text = QStringLiteral("書き込みませんでした。ファイルは元のままです。");
-    for (const std::string& line : lines) text += QStringLiteral("\n") + text_of(line);
+    for (const std::string& line : lines)
+      text += QStringLiteral("\n") + text_of(line);
     ui::dialogs().message(this, text);
-    if (result.done) accept();
+    if (result.done)
+      accept();
   });
 }
 

@@ -10,11 +10,11 @@
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
+#include "cohort/locks.h"
 #include "cohort/records.h"
 #include "students/class_numbers.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
-#include "ui/roster_locks.h"
 #include "ui/widgets.h"
 
 namespace students {
@@ -221,13 +221,15 @@ void promotion_dialog::ButtonWriteClick() {
     question += QStringLiteral("\n原級留置の%1人は一つ下の入学年度に移ります。").arg(preview_.staying.size());
   if (ui::dialogs().confirm(this, question) != ui::answer::yes) return;
   ui::guarded(this, [this] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     const roster::change_result result = roster::write_promotion(folder_, preview_, locks, ui::now());
     QString text = result.done ? QStringLiteral("進級させました！") : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
     const QString more = lines_of(result.done ? result.notes : result.problems);
-    if (!more.isEmpty()) text += "\n" + more;
+    if (!more.isEmpty())
+      text += "\n" + more;
     ui::dialogs().message(this, text);
-    if (result.done) accept();
+    if (result.done)
+      accept();
   });
 }
 

@@ -12,15 +12,15 @@
 
 #include "cohort/calendar.h"
 #include "cohort/files.h"
+#include "cohort/locks.h"
 #include "roster/folder.h"
 #include "students/class_numbers.h"
 #include "students/import_dialog.h"
 #include "students/promotion_dialog.h"
 #include "students/student_form.h"
-#include "ui/roster_locks.h"
-#include "ui/text_bridge.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
+#include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
 namespace students {
@@ -267,7 +267,7 @@ void students_window::ButtonTransferClick() {
   const roster::student s = roster::normalised({typed("EditId"), typed("EditName"), typed("EditKana"), typed("EditSex"),
                                                 typed("EditBirth"), "", typed("EditClass"), typed("EditNumber")});
   ui::guarded(this, [&] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     show_result(roster::add_student(work_folder_, caption, s, typed("EditDate"), locks, ui::now()),
                 QStringLiteral("%1（%2）を転入生として加えました！").arg(text_of(s.name), text_of(s.class_name)));
   });
@@ -286,7 +286,7 @@ void students_window::ButtonLeaveClick() {
   if (form.exec() != QDialog::Accepted) return;
   const QString kind = form.value("ComboKind");
   ui::guarded(this, [&] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     show_result(roster::leave_student(work_folder_, chosen_cohort(), student->student_id,
                                       kind == QStringLiteral("退学") ? roster::leaving::withdrawn : roster::leaving::transferred_out,
                                       form.value("EditDate").toStdString(), locks, ui::now()),
@@ -315,7 +315,7 @@ void students_window::ButtonCorrectClick() {
                                changed("EditSex", student->sex), changed("EditBirth", student->birth_date)};
   if (!fix.name && !fix.kana && !fix.sex && !fix.birth_date) return;
   ui::guarded(this, [&] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     show_result(roster::correct_student(work_folder_, chosen_cohort(), student->student_id, fix, locks, ui::now()),
                 QStringLiteral("%1 を直しました！").arg(text_of(student->student_id)));
   });
@@ -335,7 +335,7 @@ void students_window::ButtonRepeatClick() {
   if (form.exec() != QDialog::Accepted) return;
   const int number = roster::files::number_of(form.value("EditNumber").toStdString());
   ui::guarded(this, [&] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     show_result(roster::repeat_year(work_folder_, chosen_cohort(), student->student_id,
                                     form.value("EditClass").toStdString(), number, form.value("EditDate").toStdString(),
                                     locks, ui::now()),
@@ -353,7 +353,7 @@ void students_window::ButtonArchiveClick() {
           .arg(roster::years_kept_after_graduation);
   if (ui::dialogs().confirm(this, question) != ui::answer::yes) return;
   ui::guarded(this, [&] {
-    ui::roster_locks locks;
+    cohort::held_locks locks;
     show_result(roster::archive_cohort(work_folder_, caption, locks, ui::now()),
                 QStringLiteral("%1を「%2」フォルダーに移しました！").arg(text_of(caption), QString::fromUtf8(roster::graduates_folder)));
   });

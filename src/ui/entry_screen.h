@@ -153,7 +153,10 @@ class entry_screen : public QDialog {
   void show_lists();
   void show_title();
   // After taking the chosen cohort's lock: view-only, or the lock broken.
-  void settle_lock(const std::optional<QString>& held_by);
+  void settle_lock(const std::optional<cohort::lock_refusal> &refusal);
+  // Holds the cohort's lock before `what` writes; false after telling the
+  // user who holds it, and a lock that cannot be made is a file error.
+  bool hold_lock(std::string_view what);
   // Writes the lines in hand after the user said Yes: false when it did not.
   bool save(const std::string& caption);
   bool record_entries();

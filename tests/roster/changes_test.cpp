@@ -9,6 +9,8 @@
 #include "cohort/backups.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/locks.h"
+#include "cohort/platform/paths.h"
 #include "cohort/school_details.h"
 #include "cohort/session.h"
 #include "health/statistics.h"
@@ -415,6 +417,105 @@ TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
   // The school's details are there too, and stay in the working folder.
   EXPECT_EQ(cohort::read_school_details(archived[0].folder), details);
   EXPECT_EQ(cohort::read_school_details(s.folder.path()), details);
+}
+
+// ---- Locks taken before reading
+// ----------------------------------------------
+
+// The locks of a change, with `meanwhile` run the first time it asks for a
+// cohort's lock: another program's work between the change's first reading
+// and its writing.
+class interrupted_locks final : public lock_taker {
+public:
+  explicit interrupted_locks(std::function<void()> meanwhile)
+      : meanwhile_(std::move(meanwhile)) {}
+  std::optional<cohort::lock_refusal> take(const std::string &path) override {
+    if (path != cohort::folder_lock_target(cohort::platform::folder_of(path)) &&
+        meanwhile_)
+      std::exchange(meanwhile_, nullptr)();
+    return real_.take(path);
+  }
+  bool holds(const std::string &path) const override {
+    return real_.holds(path);
+  }
+  std::optional<cohort::lock_refusal>
+  take_folder(const std::string &folder) override {
+    return real_.take_folder(folder);
+  }
+  bool interrupted() const { return !meanwhile_; }
+
+private:
+  std::function<void()> meanwhile_;
+  cohort::held_locks real_{std::chrono::milliseconds(0)};
+};
+
+// A screen saves a height and closes while the command plans a correction
+// of the same student: the command's write keeps the saved height.
+TEST(Locks, AScreensSaveDuringACommandsPlanIsKept) {
+  school s;
+  const std::string data_file = s.folder / "身体07.CSV";
+  interrupted_locks locks([&] {
+    cohort::file_lock screen;
+    ASSERT_FALSE(screen.take(data_file).has_value());
+    auto table = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
+    auto lines = cohort::read_lines(data_file);
+    table->parse(1, lines[0]);
+    auto record = table->record(1, 2);
+    record.field[cohort::field_no<cohort::t_sokutei>("height")] = "188.8";
+    table->set_record(1, 2, record);
+    lines[0] = table->line(1);
+    cohort::write_lines(data_file, lines);
+  });
+  const auto result =
+      correct_student(s.folder.path(), "令和07年度", "07001",
+                      {"山田　一郎", {}, {}, {}}, locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.at(0);
+  ASSERT_TRUE(locks.interrupted());
+  auto table = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
+  table->parse(1, s.line("身体07.CSV", 1));
+  EXPECT_EQ(
+      table->record(1, 2).field[cohort::field_no<cohort::t_sokutei>("height")],
+      "188.8");
+  EXPECT_EQ(table->roster_field(1, cohort::name), cp932("山田　一郎"));
+}
+
+// Two changes that share a class list: while one plans, the other is
+// refused with who is changing, and done again afterwards loses nothing.
+TEST(Locks, TwoChangesSharingAClassListDoNotLoseEitherSide) {
+  school s;
+  const student newcomer{
+      "08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0};
+  const cohort::clock_time october_2026{2026, 10, 20, 9, 0, 0};
+  change_result first, second;
+  {
+    interrupted_locks locks([&] {
+      cohort::held_locks other(std::chrono::milliseconds(0));
+      second = add_student(s.folder.path(), "令和08年度", newcomer,
+                           "2026/10/20", other, october_2026);
+    });
+    first = correct_student(s.folder.path(), "令和08年度", "08001",
+                            {"山田　一郎", {}, {}, {}}, locks, october_2026);
+  } // the first change has ended: its locks are gone
+  ASSERT_TRUE(first.done) << first.problems.at(0);
+  ASSERT_FALSE(second.done);
+  ASSERT_EQ(second.problems.size(), 1u);
+  EXPECT_EQ(second.problems[0], "このパソコンの別のノルヴァン "
+                                "で名簿などを変更中のため、名簿を変更できません"
+                                "！終わってからやり直して下さい。");
+  {
+    cohort::held_locks again(std::chrono::milliseconds(0));
+    ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer,
+                            "2026/10/20", again, october_2026)
+                    .done);
+  }
+  const auto list = s.lines("class/1-1.CSV");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[0].starts_with(cp932("08001,山田　一郎,")));
+  EXPECT_TRUE(list[1].starts_with("08003,"));
+  // No lock is left behind by either.
+  for (const char *lock :
+       {"Class.TXT.lock", "身体08.CSV.lock", "歯科08.CSV.lock"})
+    EXPECT_FALSE(s.folder.exists(lock));
 }
 
 }  // namespace

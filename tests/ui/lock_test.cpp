@@ -11,6 +11,7 @@
 #endif
 
 #include "cohort/codec.h"
+#include "cohort/platform/process.h"
 #include "measurement/SokuteiImp.h"
 #include "ui/cohort_lock.h"
 #include "ui_support.h"
@@ -47,7 +48,7 @@ std::string first_line(const scratch_folder& folder) {
 }
 
 TEST(Lock, LeftoversAreTakenOverWithoutAWord) {
-  const std::string this_host = ui::this_host().toStdString();
+  const std::string this_host = cohort::platform::host_name();
   const struct {
     const char* name;
     std::function<void(const scratch_folder&)> make;
@@ -88,7 +89,8 @@ TEST(Lock, ADeadProgramOfAnotherUserIsTakenOverWithAWord) {
   if (geteuid() != 0) GTEST_SKIP() << "making another user's file needs an administrator";
   scratch_folder folder;
   make_school(folder);
-  folder.write(lock_name, "4194304\nnorvane\n" + ui::this_host().toStdString() + "\n");
+  folder.write(lock_name,
+               "4194304\nnorvane\n" + cohort::platform::host_name() + "\n");
   ASSERT_EQ(chown(folder.path(lock_name).toLocal8Bit().constData(), 65534, 65534), 0);
   recorded_dialogs boxes;
   choose_cohort([&](auto& session, TForm2&) {
@@ -105,8 +107,10 @@ TEST(Lock, AnotherProgramOfThisComputerIsCalledSo) {
   scratch_folder folder;
   make_school(folder);
   // A live program of this computer: this test, under its own name.
-  folder.write(lock_name, this_pid() + "\n" + QCoreApplication::applicationName().toStdString() + "\n" +
-                              ui::this_host().toStdString() + "\n");
+  folder.write(lock_name,
+               this_pid() + "\n" +
+                   QCoreApplication::applicationName().toStdString() + "\n" +
+                   cohort::platform::host_name() + "\n");
   recorded_dialogs boxes;
   choose_cohort([&](auto& session, TForm2&) {
     ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"offer"});
@@ -130,8 +134,10 @@ TEST(Lock, AnotherComputersLockIsBrokenOnlyWhenTheUserConfirmsWhoseItIs) {
       ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"offer", "confirm"}));
       EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("身体22.CSV は hoken-pc2 で開かれています。")));
       const QString question = boxes.shown[1].text;
-      EXPECT_TRUE(question.contains(QStringLiteral("hoken-pc2 の ") + QString::fromStdString(ui::this_user()) +
-                                    QStringLiteral(" さんで、") + taken + QStringLiteral(" からです")))
+      EXPECT_TRUE(question.contains(
+          QStringLiteral("hoken-pc2 の ") +
+          QString::fromStdString(cohort::platform::user_name()) +
+          QStringLiteral(" さんで、") + taken + QStringLiteral(" からです")))
           << question.toStdString();
       EXPECT_EQ(session.view_only(), confirmed == ui::answer::no);
       EXPECT_EQ(first_line(folder), confirmed == ui::answer::yes ? this_pid() : "4242");
