@@ -17,14 +17,15 @@ const QString box_title = QStringLiteral("ノルヴァン");
 
 // The boxes speak Japanese whatever translations are installed.
 QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton by_enter = QMessageBox::No) {
   QMessageBox box(icon, box_title, text, buttons, parent);
   const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
       {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"},
       {QMessageBox::Cancel, "キャンセル"}};
   for (const auto& [which, caption] : captions)
     if (QAbstractButton* shown = box.button(which)) shown->setText(QString::fromUtf8(caption));
-  if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  if (buttons & by_enter) box.setDefaultButton(by_enter);
+  if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -36,6 +37,13 @@ class QtDialogs final : public Dialogs {
   answer confirm(QWidget* parent, const QString& text) override {
     const auto chosen =
         ask(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (chosen == QMessageBox::Yes) return answer::yes;
+    if (chosen == QMessageBox::No) return answer::no;
+    return answer::cancel;
+  }
+  answer confirm_keeping(QWidget* parent, const QString& text) override {
+    const auto chosen = ask(parent, QMessageBox::Question, text,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (chosen == QMessageBox::Yes) return answer::yes;
     if (chosen == QMessageBox::No) return answer::no;
     return answer::cancel;

@@ -21,6 +21,10 @@ class Dialogs {
   virtual answer confirm(QWidget* parent, const QString& text) = 0;
   // The error box: something failed and the action ended.
   virtual void error(QWidget* parent, const QString& text) = 0;
+  // A question with Yes, No and Cancel whose No gives up work: Enter
+  // answers Yes and Escape Cancel, never No. A replacement answers it as a
+  // confirmation.
+  virtual answer confirm_keeping(QWidget* parent, const QString& text) { return confirm(parent, text); }
   // A question whose three answers have captions of their own, given in the
   // order yes, no, cancel; a replacement answers it as a confirmation.
   virtual answer choose(QWidget* parent, const QString& text, const QString& /*yes*/, const QString& /*no*/,

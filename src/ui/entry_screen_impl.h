@@ -526,10 +526,10 @@ void entry_screen<Record>::BitBtn5Click() {
       dialogs().message(this, QString::fromStdString(*refusal));
       return;
     }
-    const answer given = dialogs().confirm(this, QString::fromStdString(cohort::text::save_question));
-    if (given == answer::cancel) return close_screen();
-    if (given == answer::no) return;
-    if (save(caption)) close_screen();
+    // キャンセル (and Escape) keeps the screen: only 終了 and the close box leave it.
+    if (dialogs().confirm_keeping(this, QString::fromStdString(cohort::text::save_question)) != answer::yes) return;
+    // The screen stays with its cohort, class and student: 終了 returns to the menu.
+    save(caption);
   });
 }
 
@@ -596,7 +596,7 @@ std::string entry_screen<Record>::shown_kana() const {
 template <class Record>
 bool entry_screen<Record>::settle_unsaved() {
   if (!session_.has_unsaved_recordings()) return true;
-  switch (dialogs().confirm(this, QString::fromUtf8(cohort::text::unsaved_question))) {
+  switch (dialogs().confirm_keeping(this, QString::fromUtf8(cohort::text::unsaved_question))) {
     case answer::yes: return save(session_.loaded() ? session_.loaded()->caption : std::string());
     case answer::no: return true;
     case answer::cancel: return false;

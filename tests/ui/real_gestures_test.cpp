@@ -18,7 +18,8 @@ using ui_testing::scratch_folder;
 using texts = std::vector<std::string>;
 
 // Answers the real message boxes as they appear, each with the next of the
-// given gestures: a button's caption to click, or "Esc" to press Escape.
+// given gestures: a button's caption to click, "Esc" to press Escape or
+// "Enter" to press Return.
 // Records the text of every box it answered.
 class box_clicker {
  public:
@@ -42,6 +43,7 @@ class box_clicker {
     const QString given = gestures_.empty() ? QString() : gestures_.front();
     if (!gestures_.empty()) gestures_.pop_front();
     if (given == QStringLiteral("Esc")) return QTest::keyClick(box, Qt::Key_Escape);
+    if (given == QStringLiteral("Enter")) return QTest::keyClick(box, Qt::Key_Return);
     for (QAbstractButton* button : box->buttons())
       if (button->text() == given) return QTest::mouseClick(button, Qt::LeftButton);
     ADD_FAILURE() << "a box without an answer: " << box->text().toStdString();
@@ -79,31 +81,41 @@ void click(QWidget* window, const char* name) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A cohort change given up at the unsaved-work question (by Escape or by
-// キャンセル) leaves the screen as it was: the student is recorded again and
-// 保存 saves and returns to the menu.
-class CancelledCohortChange : public testing::TestWithParam<const char*> {};
-
-TEST_P(CancelledCohortChange, LeavesTheScreenAsItWas) {
-  scratch_folder folder;
+// Cohort 平成22年度 of one student, 2201 of class 1-1 (and 平成23年度 of another).
+void write_cohorts(const scratch_folder& folder) {
   folder.write(QStringLiteral("class/1-1.CSV"), cohort::cp932("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1\r\n"));
   folder.write(QStringLiteral("class/入学22.CSV"), cohort::cp932("2201,在学,,,,1-1,山田太郎,やまだたろう,男,2009/05/01\r\n"));
   folder.write(QStringLiteral("class/入学23.CSV"), cohort::cp932("3301,在学,,,,1-1,佐藤花子,さとうはなこ,女,2010/09/12\r\n"));
   folder.write(QStringLiteral("身体22.CSV"), cohort::cp932("2201,在学\r\n"));
   folder.write(QStringLiteral("身体23.CSV"), cohort::cp932("3301,在学\r\n"));
+}
 
-  box_clicker boxes;
-  measurement_session session;
-  QPointer<TForm2> screen = new TForm2(session, nullptr);
+// The measurement screen with 平成22年度, 1-1 and student 2201 chosen from the lists.
+void show_student(QPointer<TForm2>& screen, measurement_session& session) {
+  screen = new TForm2(session, nullptr);
   screen->class_picker()->addItem(QStringLiteral("1-1"));
   screen->show();
   screen->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-  auto* cohorts = screen->findChild<QComboBox*>("ComboBox1");
-  choose_from_list(cohorts, QStringLiteral("平成22年度"));
+  choose_from_list(screen->findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
   choose_from_list(screen->class_picker(), QStringLiteral("1-1"));
   choose_from_list(screen->findChild<QComboBox*>("ComboBox3"),
                    QStringLiteral("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1"));
+}
+
+// A cohort change given up at the unsaved-work question (by Escape or by
+// キャンセル) leaves the screen as it was: the student is recorded again and
+// 保存 saves and keeps the screen; 終了 returns to the menu.
+class CancelledCohortChange : public testing::TestWithParam<const char*> {};
+
+TEST_P(CancelledCohortChange, LeavesTheScreenAsItWas) {
+  scratch_folder folder;
+  write_cohorts(folder);
+  box_clicker boxes;
+  measurement_session session;
+  QPointer<TForm2> screen;
+  ASSERT_NO_FATAL_FAILURE(show_student(screen, session));
+  auto* cohorts = screen->findChild<QComboBox*>("ComboBox1");
   auto* height = screen->findChild<QLineEdit*>("Edit10");
   QTest::mouseClick(height, Qt::LeftButton);
   QTest::keyClicks(height, QStringLiteral("150.5"));
@@ -126,9 +138,61 @@ TEST_P(CancelledCohortChange, LeavesTheScreenAsItWas) {
   boxes.answer_with({QStringLiteral("はい(&Y)"), QStringLiteral("OK")});
   click(screen, "BitBtn5");
   EXPECT_EQ(boxes.answered(), (texts{"変更を保存しますか", "年度の身体測定ファイルを保存しました！"}));
-  // Closed and released, as after 終了.
-  EXPECT_TRUE(screen.isNull());
   EXPECT_NE(folder.read(QStringLiteral("身体22.CSV")).find(",151.0,"), std::string::npos);
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_EQ(cohorts->currentText(), QStringLiteral("平成22年度"));
+  EXPECT_EQ(screen->windowTitle(), QStringLiteral("測定値入力画面"));
+  // Nothing unsaved: 終了 asks nothing. Closed and released.
+  click(screen, "BitBtn3");
+  EXPECT_EQ(boxes.answered(), texts{});
+  EXPECT_TRUE(screen.isNull());
+  delete screen.data();
+}
+
+// The questions whose いいえ gives up work, answered from the keyboard:
+// Enter saves, Escape keeps the screen with its work; neither gives it up.
+TEST(RealGestures, EnterSavesAndEscapeKeepsTheScreenAtEveryQuestionThatCouldLoseWork) {
+  scratch_folder folder;
+  write_cohorts(folder);
+  box_clicker boxes;
+  measurement_session session;
+  QPointer<TForm2> screen;
+  ASSERT_NO_FATAL_FAILURE(show_student(screen, session));
+  auto* height = screen->findChild<QLineEdit*>("Edit10");
+  auto record_height = [&](const QString& typed) {
+    QTest::mouseClick(height, Qt::LeftButton);
+    height->selectAll();
+    QTest::keyClicks(height, typed);
+    click(screen, "BitBtn4");
+    ASSERT_EQ(boxes.answered(), texts{});
+  };
+  const std::string unsaved = "保存されていない記入があります。保存しますか？";
+
+  // 保存: Escape keeps the screen and writes nothing; Enter saves and stays.
+  record_height(QStringLiteral("150.5"));
+  boxes.answer_with({QStringLiteral("Esc")});
+  click(screen, "BitBtn5");
+  EXPECT_EQ(boxes.answered(), texts{"変更を保存しますか"});
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_EQ(folder.read(QStringLiteral("身体22.CSV")), "2201,\x8d\xdd\x8a\x77\r\n");
+  boxes.answer_with({QStringLiteral("Enter"), QStringLiteral("Enter")});
+  click(screen, "BitBtn5");
+  EXPECT_EQ(boxes.answered(), (texts{"変更を保存しますか", "年度の身体測定ファイルを保存しました！"}));
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_NE(folder.read(QStringLiteral("身体22.CSV")).find(",150.5,"), std::string::npos);
+
+  // Closing with unsaved work: Escape stays, Enter saves and closes.
+  record_height(QStringLiteral("151.5"));
+  boxes.answer_with({QStringLiteral("Esc")});
+  screen->close();
+  EXPECT_EQ(boxes.answered(), texts{unsaved});
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_TRUE(screen->isVisible());
+  boxes.answer_with({QStringLiteral("Enter"), QStringLiteral("Enter")});
+  click(screen, "BitBtn3");
+  EXPECT_EQ(boxes.answered(), (texts{unsaved, "年度の身体測定ファイルを保存しました！"}));
+  EXPECT_TRUE(screen.isNull());
+  EXPECT_NE(folder.read(QStringLiteral("身体22.CSV")).find(",151.5,"), std::string::npos);
   delete screen.data();
 }
 

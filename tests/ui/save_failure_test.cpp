@@ -51,7 +51,7 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   ASSERT_FALSE(screen.isNull());
   EXPECT_TRUE(screen->isVisible());
 
-  // Writable again: the same lines are saved and the screen closes.
+  // Writable again: the same lines are saved and the screen stays.
   ASSERT_TRUE(QFile::setPermissions(folder.path(data_file), QFile::ReadOwner | QFile::WriteOwner));
   boxes.shown.clear();
   boxes.answers = {ui::answer::yes};
@@ -59,9 +59,8 @@ TYPED_TEST(SaveFailure, ReadOnlyFileIsKeptAndScreenStaysOpen) {
   ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"confirm", "message"}));
   EXPECT_EQ(boxes.shown.back().text, QString::fromUtf8(traits::saved));
   EXPECT_EQ(folder.read(data_file), cohort::cp932("2001,在学,,,,1-1,鈴木一郎,男,2009/07/03\r\n"));
-  if (screen) {
-    EXPECT_FALSE(screen->isVisible());
-  }
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_TRUE(screen->isVisible());
   delete screen.data();
 }
 
