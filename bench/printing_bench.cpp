@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
   }))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("notices_of_a_year", notices))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
-                                              {{"general_cards_550", "", 0, 5000},
-                                               {"dental_cards_550", "", 0, 5000},
-                                               {"notices_of_a_year", "", 0, 5000},
-                                               {"notices_kb_a_page", "", 0, 60, "KB"},
-                                               {"general_cards_kb_a_page", "", 0, 60, "KB"},
-                                               {"dental_cards_kb_a_page", "", 0, 60, "KB"}});
+                                              {{"general_cards_550", "", 0, 1000},
+                                               {"dental_cards_550", "", 0, 1000},
+                                               {"notices_of_a_year", "", 0, 1000},
+                                               {"notices_kb_a_page", "", 0, 10, "KB"},
+                                               {"general_cards_kb_a_page", "", 0, 10, "KB"},
+                                               {"dental_cards_kb_a_page", "", 0, 10, "KB"}});
   bench::remove_school(school);
   return status;
 }

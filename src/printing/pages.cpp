@@ -3,11 +3,14 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -35,7 +38,18 @@ const QColor label_fill(0xF0, 0xF0, 0xF0);
 
 enum class face { gothic, mincho };
 
-QFont font(face f, double points, bool bold = false) {
+// A page's font: face, size and weight; made into a QFont only when a text
+// is fitted, since most texts are fitted once for every page.
+struct font_spec {
+  face family;
+  double points;
+  bool bold = false;
+  bool operator==(const font_spec&) const = default;
+};
+
+font_spec font(face f, double points, bool bold = false) { return {f, points, bold}; }
+
+QFont qfont(const font_spec& spec, double points) {
   // Never destroyed: a font must not outlive the application's font system.
   static const QFont* const base = new QFont[2]{
       [] {
@@ -51,29 +65,11 @@ QFont font(face f, double points, bool bold = false) {
         mincho.setHintingPreference(QFont::PreferNoHinting);
         return mincho;
       }()};
-  QFont result = base[f == face::gothic ? 0 : 1];
+  QFont result = base[spec.family == face::gothic ? 0 : 1];
   result.setPointSizeF(points);
-  result.setBold(bold);
+  result.setBold(spec.bold);
   return result;
 }
-
-// How a text fits its box: the font size it gets and, at the floor size,
-// how much it is squeezed. Most texts of a page (labels) are the same on
-// every page, so fits are remembered.
-struct fit_key {
-  QString text;
-  QString font;  // QFont::key(): family, size, weight
-  int width, height, flags, dots_per_metre;
-  bool operator==(const fit_key&) const = default;
-};
-size_t qHash(const fit_key& k, size_t seed = 0) {
-  return qHashMulti(seed, k.text, k.font, k.width, k.height, k.flags, k.dots_per_metre);
-}
-struct fit {
-  double points;
-  QSizeF need;             // the text's size at that font size
-  double ascent, descent;  // for single lines
-};
 
 // Where a text of `size` stands in `r` under `align`.
 QRectF aligned(const QRectF& r, const QSizeF& size, int align) {
@@ -89,8 +85,94 @@ QRectF aligned(const QRectF& r, const QSizeF& size, int align) {
 // a line break), always, or when it would read smaller on one line.
 enum class wrapping { none, always, when_long };
 
+// A text fitted into a box of a given size and shaped into glyphs, all
+// relative to the box's corner: the same text in a box of the same size
+// (every label of every page) is fitted and shaped once.
+struct fitted_text {
+  double points = 0;       // the font size drawn
+  double sx = 1, sy = 1;   // the squeeze, below 1 where even the floor size was too wide
+  QRectF ink;              // from the box's corner
+  QPointF origin;          // where the glyphs' origin stands, from the box's corner
+  QList<QGlyphRun> glyphs; // from the origin, before the squeeze
+};
+
+struct fit_key {
+  QString text;
+  font_spec font;
+  int width, height, align, dots_per_metre;
+  wrapping wraps;
+  bool operator==(const fit_key&) const = default;
+};
+size_t qHash(const fit_key& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, static_cast<int>(k.font.family), k.font.points, k.font.bold, k.width, k.height,
+                    k.align, k.dots_per_metre, static_cast<int>(k.wraps));
+}
+
+// How a text fits its box at a size: what it needs there, and its ascent
+// for a single line.
+struct measure {
+  double points;
+  QSizeF need;
+  double ascent;
+};
+
+// The glyphs of a single line with its baseline at 0.
+QList<QGlyphRun> line_glyphs(const QString& s, const QFont& f, QPaintDevice* device) {
+  QTextLayout layout(s, f, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(0x01000000);
+  line.setPosition({0, -line.ascent()});
+  layout.endLayout();
+  return layout.glyphRuns();
+}
+
+// The glyphs of a text set in lines in a box from its corner, placed as
+// QPainter::drawText(box, flags, s) places them.
+QList<QGlyphRun> box_glyphs(const QString& s, const QFont& f, const QSizeF& box, int flags, QPaintDevice* device) {
+  QString text = s;
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, f, device);
+  const bool wrap = flags & Qt::TextWordWrap;
+  const double leading = QFontMetricsF(f, device).leading();
+  double height = -leading;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(wrap ? std::max(0.0, box.width()) : 0x01000000);
+    height = std::ceil(height + leading);  // lines on whole dots
+    line.setPosition({0, height});
+    height += line.ascent() + std::max(0.0, line.descent());
+    if (height >= box.height()) break;
+  }
+  layout.endLayout();
+  double top = 0;
+  if (flags & Qt::AlignBottom) top = box.height() - height;
+  else if (flags & Qt::AlignVCenter) top = (box.height() - height) / 2;
+  QList<QGlyphRun> glyphs;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    double left = 0;
+    if (flags & Qt::AlignRight) left = box.width() - line.horizontalAdvance();
+    else if (flags & Qt::AlignHCenter) left = (box.width() - line.horizontalAdvance()) / 2;
+    for (QGlyphRun run : line.glyphRuns()) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p += QPointF(left, top);
+      run.setPositions(positions);
+      glyphs.push_back(run);
+    }
+  }
+  return glyphs;
+}
+
 // A painter that takes millimetres and fits every text into its box; it
-// tells each text's place to `placed` when given one.
+// tells each text's place to `placed` when given one. It keeps a page's
+// rules, fills and glyphs and draws each kind at once in flush(): a PDF page
+// then holds a few long runs instead of a state change for every cell.
 class canvas {
  public:
   explicit canvas(QPainter& painter, std::vector<placed_text>* placed = nullptr)
@@ -101,100 +183,178 @@ class canvas {
 
   void frame(double x, double y, double w, double h, double pen, const QColor& fill = Qt::transparent) {
     const QRectF r = area(x, y, w, h);
-    if (fill.alpha() > 0) p_.fillRect(r, fill);
-    if (pen > 0) {
-      p_.setPen(QPen(Qt::black, mm(pen), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-      p_.setBrush(Qt::NoBrush);
-      p_.drawRect(r);
-    }
+    if (fill.alpha() > 0) fill_of(fill).push_back(r);
+    if (pen > 0) stroke_of(QPen(Qt::black, mm(pen), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)).rects.push_back(r);
   }
 
   void line(double x1, double y1, double x2, double y2, double pen, Qt::PenStyle style = Qt::SolidLine) {
-    QPen ink(Qt::black, mm(pen), style, Qt::FlatCap);
-    p_.setPen(ink);
-    p_.drawLine(QPointF(mm(x1), mm(y1)), QPointF(mm(x2), mm(y2)));
+    stroke_of(QPen(Qt::black, mm(pen), style, Qt::FlatCap)).lines.push_back({mm(x1), mm(y1), mm(x2), mm(y2)});
   }
 
   // The text inside the box less a small padding. A text too large for its
   // box is drawn smaller, and below a floor also narrower, so that nothing
   // is ever cut off.
-  void text(double x, double y, double w, double h, const QString& s, QFont f,
+  void text(double x, double y, double w, double h, const QString& s, const font_spec& f,
             int align = Qt::AlignCenter, wrapping wraps = wrapping::none) {
     if (s.isEmpty()) return;
     const double pad = std::min(0.8, w / 8);
     const QRectF r = area(x + pad, y + 0.2, std::max(0.1, w - 2 * pad), std::max(0.1, h - 0.4));
-    // Labels break where they hold a line break; long texts wrap when asked.
-    bool lines = wraps == wrapping::always || s.contains(QLatin1Char('\n'));
-    int flags = align | (wraps == wrapping::always ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
-    fit fitted = fit_of(s, f, r, flags, lines, wraps == wrapping::always);
-    // A text that one line shrinks is set in lines when it reads larger so.
-    if (wraps == wrapping::when_long && !lines && read_size(fitted, r) < 0.8 * f.pointSizeF()) {
-      const int wrapped_flags = align | Qt::TextWordWrap;
-      const fit wrapped = fit_of(s, f, r, wrapped_flags, true, true);
-      if (read_size(wrapped, r) > read_size(fitted, r)) fitted = wrapped, flags = wrapped_flags, lines = true;
-    }
-    f.setPointSizeF(fitted.points);
-    p_.setFont(f);
-    p_.setPen(Qt::black);
-    const double sx = std::min(1.0, r.width() / fitted.need.width());
-    const double sy = std::min(1.0, r.height() / fitted.need.height());
-    // One line is always centred on the box's middle.
-    const QRectF ink = aligned(r, {fitted.need.width() * sx, fitted.need.height() * sy},
-                               lines ? align : (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    const fitted_text& fitted = fit_of(s, f, r.size(), align, wraps);
     if (placed_)
-      placed_->push_back({s, QRectF(x, y, w, h), QRectF(ink.topLeft() / unit_, ink.size() / unit_), fitted.points, sx});
-    if (lines) {
-      if (sx >= 1 && sy >= 1) return p_.drawText(r, flags, s);
-      p_.save();
-      p_.translate(r.topLeft());
-      p_.scale(sx, sy);
-      p_.drawText(QRectF(0, 0, r.width() / sx, r.height() / sy), flags, s);
-      p_.restore();
+      placed_->push_back({s, QRectF(x, y, w, h),
+                          QRectF((r.topLeft() + fitted.ink.topLeft()) / unit_, fitted.ink.size() / unit_), fitted.points,
+                          fitted.sx});
+    const QPointF origin = r.topLeft() + fitted.origin;
+    if (fitted.sx < 1 || fitted.sy < 1) {
+      squeezed_.push_back({origin, fitted.sx, fitted.sy, fitted.glyphs});
       return;
     }
-    // One line, placed by hand: faster than a layout in a rectangle.
-    const double baseline = ink.top() + fitted.ascent * sy;
-    if (sx >= 1 && sy >= 1) return p_.drawText(QPointF(ink.left(), baseline), s);
-    p_.save();
-    p_.translate(ink.left(), baseline);
-    p_.scale(sx, sy);
-    p_.drawText(QPointF(0, 0), s);
-    p_.restore();
+    for (const QGlyphRun& run : fitted.glyphs) {
+      glyphs_of& into = glyphs_in(run.rawFont());
+      const QList<QPointF> positions = run.positions();
+      // A space between texts of one run keeps them apart as words for
+      // whoever reads the PDF's text.
+      if (!into.indexes.isEmpty() && into.space && !positions.isEmpty())
+        into.indexes.push_back(into.space), into.positions.push_back(positions.front() + origin);
+      into.indexes += run.glyphIndexes();
+      for (const QPointF& p : positions) into.positions.push_back(p + origin);
+    }
+  }
+
+  // Draws what the page holds: fills under rules, text over both.
+  void flush() {
+    p_.setPen(Qt::NoPen);
+    for (const auto& [colour, rects] : fills_) {
+      p_.setBrush(colour);
+      p_.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    p_.setBrush(Qt::NoBrush);
+    for (const auto& stroke : strokes_) {
+      p_.setPen(stroke.pen);
+      if (!stroke.rects.empty()) p_.drawRects(stroke.rects.data(), static_cast<int>(stroke.rects.size()));
+      if (!stroke.lines.empty()) p_.drawLines(stroke.lines.data(), static_cast<int>(stroke.lines.size()));
+    }
+    p_.setPen(Qt::black);
+    for (const auto& run : glyphs_) {
+      QGlyphRun merged;
+      merged.setRawFont(run.font);
+      merged.setGlyphIndexes(run.indexes);
+      merged.setPositions(run.positions);
+      p_.drawGlyphRun({0, 0}, merged);
+    }
+    for (const auto& text : squeezed_) {
+      p_.save();
+      p_.translate(text.origin);
+      p_.scale(text.sx, text.sy);
+      for (const QGlyphRun& run : text.glyphs) p_.drawGlyphRun({0, 0}, run);
+      p_.restore();
+    }
+    fills_.clear(), strokes_.clear(), glyphs_.clear(), squeezed_.clear();
   }
 
  private:
-  // The size a fitted text reads at, its squeeze counted in.
-  static double read_size(const fit& fitted, const QRectF& r) {
-    return fitted.points * std::min(1.0, r.width() / fitted.need.width());
+  struct stroke {
+    QPen pen;
+    std::vector<QRectF> rects;
+    std::vector<QLineF> lines;
+  };
+  // The glyphs of one font on the page, drawn as one run.
+  struct glyphs_of {
+    QRawFont font;
+    quint32 space;  // 0: the font has none
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+  };
+  struct squeezed_text {
+    QPointF origin;
+    double sx, sy;
+    QList<QGlyphRun> glyphs;
+  };
+
+  std::vector<QRectF>& fill_of(const QColor& colour) {
+    for (auto& [c, rects] : fills_)
+      if (c == colour) return rects;
+    return fills_.emplace_back(colour, std::vector<QRectF>{}).second;
+  }
+  stroke& stroke_of(const QPen& pen) {
+    for (auto& s : strokes_)
+      if (s.pen == pen) return s;
+    return strokes_.emplace_back(stroke{pen, {}, {}});
   }
 
-  const fit& fit_of(const QString& s, QFont f, const QRectF& r, int flags, bool lines, bool wrap) {
-    static QHash<fit_key, fit> known;
-    fit_key key{s, f.key(), qRound(r.width()), qRound(r.height()), flags, qRound(unit_ * 1000)};
-    const auto found = known.constFind(key);
-    if (found != known.constEnd()) return *found;
+  // The size a fitted text reads at, its squeeze counted in.
+  static double read_size(const measure& m, const QSizeF& r) { return m.points * std::min(1.0, r.width() / m.need.width()); }
+
+  measure measured(const QString& s, QFont f, const QSizeF& r, int flags, bool lines, bool wrap) const {
     constexpr double floor_points = 4.5;
-    const QRectF box(0, 0, r.width(), r.height());
-    fit result{};
+    const QRectF box(QPointF(0, 0), r);
+    measure result{};
     for (int attempt = 0; attempt < 24; ++attempt) {
       const QFontMetricsF metrics(f, p_.device());
       result = {f.pointSizeF(),
                 lines ? metrics.boundingRect(box, flags, s).size() : QSizeF(metrics.horizontalAdvance(s), metrics.height()),
-                metrics.ascent(), metrics.descent()};
+                metrics.ascent()};
       const bool fits = result.need.width() <= r.width() && result.need.height() <= r.height();
       if (fits || f.pointSizeF() <= floor_points) break;
       double factor = std::min(r.width() / result.need.width(), r.height() / result.need.height());
       if (wrap) factor = std::sqrt(std::min(1.0, factor)) * 0.97;  // wrapping gives back some width
       f.setPointSizeF(std::max(floor_points, f.pointSizeF() * std::min(factor, 0.97)));
     }
-    if (known.size() > 20000) known.clear();  // values of many students: keep it bounded
-    return *known.insert(key, result);
+    return result;
   }
 
- private:
+  fitted_text fitted(const QString& s, const font_spec& spec, const QSizeF& r, int align, wrapping wraps) const {
+    // Labels break where they hold a line break; long texts wrap when asked.
+    bool lines = wraps == wrapping::always || s.contains(QLatin1Char('\n'));
+    int flags = align | (wraps == wrapping::always ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
+    const QFont base = qfont(spec, spec.points);
+    measure m = measured(s, base, r, flags, lines, wraps == wrapping::always);
+    // A text that one line shrinks is set in lines when it reads larger so.
+    if (wraps == wrapping::when_long && !lines && read_size(m, r) < 0.8 * spec.points) {
+      const int wrapped_flags = align | Qt::TextWordWrap;
+      const measure wrapped = measured(s, base, r, wrapped_flags, true, true);
+      if (read_size(wrapped, r) > read_size(m, r)) m = wrapped, flags = wrapped_flags, lines = true;
+    }
+    fitted_text result;
+    result.points = m.points;
+    result.sx = std::min(1.0, r.width() / m.need.width());
+    result.sy = std::min(1.0, r.height() / m.need.height());
+    // One line is always centred on the box's middle.
+    result.ink = aligned(QRectF(QPointF(0, 0), r), {m.need.width() * result.sx, m.need.height() * result.sy},
+                         lines ? align : (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    const QFont f = qfont(spec, m.points);
+    if (lines) {
+      result.glyphs = box_glyphs(s, f, {r.width() / result.sx, r.height() / result.sy}, flags, p_.device());
+    } else {
+      result.origin = {result.ink.left(), result.ink.top() + m.ascent * result.sy};
+      result.glyphs = line_glyphs(s, f, p_.device());
+    }
+    return result;
+  }
+
+  glyphs_of& glyphs_in(const QRawFont& font) {
+    for (auto& g : glyphs_)
+      if (g.font == font) return g;
+    return glyphs_.emplace_back(glyphs_of{font, font.glyphIndexesForString(QStringLiteral(" ")).value(0), {}, {}});
+  }
+
+  const fitted_text& fit_of(const QString& s, const font_spec& f, const QSizeF& r, int align, wrapping wraps) {
+    // Never destroyed: glyphs hold fonts, which must not outlive the
+    // application's font system.
+    static auto* const known = new QHash<fit_key, fitted_text>;
+    const fit_key key{s, f, qRound(r.width()), qRound(r.height()), align, qRound(unit_ * 1000), wraps};
+    if (const auto found = known->constFind(key); found != known->constEnd()) return *found;
+    if (known->size() > 20000) known->clear();  // values of many students: keep it bounded
+    return *known->insert(key, fitted(s, f, r, align, wraps));
+  }
+
   QPainter& p_;
   double unit_;
   std::vector<placed_text>* placed_;
+  std::vector<std::pair<QColor, std::vector<QRectF>>> fills_;
+  std::vector<stroke> strokes_;
+  std::vector<glyphs_of> glyphs_;
+  std::vector<squeezed_text> squeezed_;
 };
 
 // A labelled cell: grey label, white value, each framed with thin rules.
@@ -488,8 +648,8 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
 
   // The cut line, and below it the slip the family brings back.
   const double cut = 180;
-  c.line(6, cut, page_width - 6, cut, 0.25, Qt::DashLine);
-  c.frame(page_width / 2 - 17, cut - 2.5, 34, 5, 0, Qt::white);
+  c.line(6, cut, page_width / 2 - 17, cut, 0.25, Qt::DashLine);
+  c.line(page_width / 2 + 17, cut, page_width - 6, cut, 0.25, Qt::DashLine);
   c.text(page_width / 2 - 17, cut - 2.5, 34, 5, QStringLiteral("き り と り 線"), font(face::gothic, 8));
 
   c.text(x, 186, w, 10, QStringLiteral("受診結果報告書（%1）").arg(department), font(face::mincho, 15, true));
@@ -547,6 +707,7 @@ constexpr int pdf_dots_per_inch = 600;
 void draw_page(QPainter& painter, const document& doc, int index) {
   canvas c(painter);
   draw_page(c, doc, index);
+  c.flush();
 }
 
 std::vector<placed_text> page_layout(const document& doc, int index) {
@@ -559,6 +720,7 @@ std::vector<placed_text> page_layout(const document& doc, int index) {
   std::vector<placed_text> placed;
   canvas c(painter, &placed);
   draw_page(c, doc, index);
+  c.flush();
   return placed;
 }
 
