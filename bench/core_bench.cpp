@@ -260,7 +260,7 @@ std::vector<bench::figure> figures_of() {
       {"select_cohort" + kind, "floor:read+count" + kind, 0, 0},
       {"format_all_rows" + kind, "floor:copy_lines" + kind, 4, 0},
       {"format_all_rows" + kind, "floor:visit_table" + kind, 0, 0},
-      {"save" + kind, "floor:write_file" + kind, 0, 0},
+      {"save" + kind, "floor:write_file" + kind, 2, 0},
       {"create_new_file" + kind, "floor:write_new_file" + kind, 0, 0},
       {"record_one_student" + kind, "", 0, 16},
   };

@@ -238,8 +238,14 @@ int make_backup_folders(const std::string& work_folder, std::string_view folder)
   }
 }
 
-// Writes a copy of the data file as a new backup; the answer is its path.
-std::string write_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now) {
+// How a backup keeps the data file: a copy of its own, or a second name for
+// the file, only where a new file replaces the data file at once (a write
+// in place would change both).
+enum class kept_as { copy, name_before_replace };
+
+// Writes the data file as a new backup; the answer is its path.
+std::string write_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now,
+                         kept_as how = kept_as::copy) {
   const std::string relative = relative_path(work_folder, data_path);
   const data_place place = place_of(relative);
   const std::string folder = backup_folder(work_folder, place.folder);
@@ -257,6 +263,9 @@ std::string write_backup(const std::string& work_folder, const std::string& data
   };
 
   if (const int error = make_backup_folders(work_folder, place.folder)) throw fail(reason_text(error));
+  // A second name costs no copy and no flush; a disk without links (a
+  // memory stick's) gets a copy.
+  if (how == kept_as::name_before_replace && platform::link_file(data_path, path)) return path;
   const std::string bytes = read_bytes(data_path);
   try {
     write_file(path, bytes);
@@ -320,7 +329,8 @@ void replace_keeping_backup(const std::string& work_folder, const std::string& d
   check_writable(data_path, new_size + (one_disk ? old_size : 0));
   if (old_size > 0 && backup_folder_exists) check_writable(folder + "/" + platform::name_of(data_path), old_size);
 
-  const std::string kept = is_regular_file(data_path) ? write_backup(work_folder, data_path, now) : std::string();
+  const std::string kept =
+      is_regular_file(data_path) ? write_backup(work_folder, data_path, now, kept_as::name_before_replace) : std::string();
   try {
     write();
   } catch (...) {

@@ -229,6 +229,35 @@ TEST(ReplaceKeepingBackup, AFailedWriteLeavesTheHistoryAsItWas) {
   EXPECT_EQ(folder.read("身体07.CSV"), "new");
 }
 
+// A save's backup is the file it replaced, whatever is done to the new one
+// afterwards (an editor writing in place), and a linked data file's backup
+// holds its target's bytes while the link stays a link.
+TEST(ReplaceKeepingBackup, TheBackupKeepsTheReplacedBytesApartFromTheNewFile) {
+  temp_folder folder;
+  std::string data = folder / "身体07.CSV";
+#ifndef _WIN32
+  folder.write("elsewhere/身体07.CSV", "");
+  ASSERT_EQ(symlink((folder / "elsewhere/身体07.CSV").c_str(), data.c_str()), 0);
+  data = folder / "elsewhere/身体07.CSV";
+#endif
+  folder.write("身体07.CSV", odd_bytes);
+  replace_keeping_backup(folder.path(), folder / "身体07.CSV", 3, at(15, 12, 0, 0),
+                         [&] { write_file(folder / "身体07.CSV", "new"); });
+  const auto kept = list_backups(folder.path(), "身体07.CSV");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(folder.read("backup/" + kept.front().file_name), odd_bytes);
+  EXPECT_EQ(folder.read("身体07.CSV"), "new");
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "身体07.CSV"));
+#endif
+  {
+    std::ofstream in_place(platform::fs_path(data), std::ios::binary | std::ios::in | std::ios::out);
+    in_place << "NEW";
+  }
+  EXPECT_EQ(folder.read("身体07.CSV"), "NEW");
+  EXPECT_EQ(folder.read("backup/" + kept.front().file_name), odd_bytes);
+}
+
 TEST(ListBackups, TellsMomentSizeAndStudents) {
   temp_folder folder;
   folder.write("身体07.CSV", "1001,a\r\n,,\r\n\r\n1002,b\r\n1003");

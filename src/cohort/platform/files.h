@@ -53,6 +53,9 @@ bool flush_to_disk(int fd);
 // is on disk when it returns.
 bool replace(const std::string& temporary, const std::string& target);
 bool remove_file(const std::string& path);
+// A second name `name` for the file at `path` (a link's target, not the
+// link), where the disk allows it; false with EEXIST when the name is taken.
+bool link_file(const std::string& path, const std::string& name);
 // True when both are on one disk, or either cannot be looked at.
 bool same_disk(const std::string& a, const std::string& b);
 bool make_folder(const std::string& path);

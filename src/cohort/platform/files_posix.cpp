@@ -114,6 +114,10 @@ bool replace(const std::string& temporary, const std::string& target) {
 
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool link_file(const std::string& path, const std::string& name) {
+  return linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool same_disk(const std::string& a, const std::string& b) {
   struct stat first, second;
   return stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0 || first.st_dev == second.st_dev;

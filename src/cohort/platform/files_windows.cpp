@@ -165,6 +165,10 @@ bool replace(const std::string& temporary, const std::string& target) {
 
 bool remove_file(const std::string& path) { return _wunlink(wide(path).c_str()) == 0; }
 
+bool link_file(const std::string& path, const std::string& name) {
+  return CreateHardLinkW(wide(name).c_str(), wide(path).c_str(), nullptr) ? true : failed();
+}
+
 bool same_disk(const std::string& a, const std::string& b) {
   wchar_t first[MAX_PATH + 1], second[MAX_PATH + 1];
   return !GetVolumePathNameW(wide(a).c_str(), first, MAX_PATH + 1) ||
