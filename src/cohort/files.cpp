@@ -11,6 +11,7 @@
 #include "cohort/messages.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/text.h"
 
 namespace cohort {
 
@@ -68,24 +69,15 @@ std::string current_folder() {
 
 namespace {
 
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The entry of `folder` named `name`, or one that differs only in ASCII case.
 std::string find_entry(const std::string& folder, std::string_view name) {
   std::string exact = folder + "/" + std::string(name);
   if (const auto stored = platform::stored_name(exact))
-    return same_ignoring_ascii_case(*stored, name) ? folder + "/" + *stored : exact;
+    return equal_ignoring_ascii_case(*stored, name) ? folder + "/" + *stored : exact;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(folder), error)) {
     const std::string entry_name = platform::utf8_of(entry.path().filename());
-    if (same_ignoring_ascii_case(entry_name, name)) return folder + "/" + entry_name;
+    if (equal_ignoring_ascii_case(entry_name, name)) return folder + "/" + entry_name;
   }
   return exact;
 }

@@ -6,6 +6,7 @@
 
 #include "cohort/files.h"
 #include "cohort/platform/files.h"
+#include "cohort/text.h"
 
 namespace cohort {
 
@@ -22,10 +23,7 @@ std::optional<std::int64_t> positive_number(std::string_view digits) {
 
 bool same_host(std::string_view lock_host, std::string_view this_host) {
 #ifdef _WIN32
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return lock_host.size() == this_host.size() &&
-         std::equal(lock_host.begin(), lock_host.end(), this_host.begin(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+  return equal_ignoring_ascii_case(lock_host, this_host);
 #else
   return lock_host == this_host;
 #endif

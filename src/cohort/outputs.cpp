@@ -10,19 +10,13 @@
 #include "cohort/messages.h"
 #include "cohort/platform/paths.h"
 #include "cohort/school_details.h"
+#include "cohort/text.h"
 
 namespace cohort {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
 
 bool is_data_stem(std::string_view stem) {
   for (const std::string_view prefix : {"身体", "歯科", "入学"}) {
@@ -37,7 +31,7 @@ bool is_data_stem(std::string_view stem) {
 bool is_working_folder(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = lower_ascii(platform::utf8_of(entry.path().filename()));
+    const std::string name = ascii_lowered(platform::utf8_of(entry.path().filename()));
     if (name == "class.txt" || (name.ends_with(".csv") && is_data_stem(name.substr(0, name.size() - 4)))) return true;
   }
   return false;
@@ -46,22 +40,22 @@ bool is_working_folder(const fs::path& folder) {
 // What of the school's a file is, by its name and place; nothing for a file
 // that is none of them.
 std::optional<std::string_view> school_file_kind(const fs::path& path) {
-  const std::string name = lower_ascii(platform::utf8_of(path.filename()));
-  const std::string folder = lower_ascii(platform::utf8_of(path.parent_path().filename()));
+  const std::string name = ascii_lowered(platform::utf8_of(path.filename()));
+  const std::string folder = ascii_lowered(platform::utf8_of(path.parent_path().filename()));
   if (name == "class.txt") return "クラスの一覧";
-  if (name == lower_ascii(school_details_file)) return "学校の情報";
+  if (name == ascii_lowered(school_details_file)) return "学校の情報";
   if (name.ends_with(".lock")) return "ロックファイル";
   if (name.ends_with(".csv") && is_data_stem(name.substr(0, name.find('.')))) return "データファイル";
   if (folder == "class" && name.ends_with(".csv")) return "クラスの名簿";
   for (fs::path above = path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
-    if (lower_ascii(platform::utf8_of(above.filename())) == backup_folder_name && is_working_folder(above.parent_path()))
+    if (ascii_lowered(platform::utf8_of(above.filename())) == backup_folder_name && is_working_folder(above.parent_path()))
       return "バックアップ";
   }
   return std::nullopt;
 }
 
 bool own_output_extension(const fs::path& path) {
-  const std::string extension = lower_ascii(platform::utf8_of(path.extension()));
+  const std::string extension = ascii_lowered(platform::utf8_of(path.extension()));
   return extension == ".pdf" || extension == ".xlsx" || extension == ".csv" || extension == ".json";
 }
 

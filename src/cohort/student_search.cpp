@@ -8,6 +8,7 @@
 #include "cohort/kana.h"
 #include "cohort/lines.h"
 #include "cohort/session.h"
+#include "cohort/text.h"
 
 namespace cohort {
 
@@ -16,8 +17,7 @@ std::string search_key(std::string_view utf8) {
   for (char32_t c : hiragana_of(code_points(utf8))) {
     if (c == U' ' || c == U'\u3000' || c < 0x20 || c == 0x7F) continue;
     if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width ASCII
-    if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-    folded.push_back(c);
+    folded.push_back(ascii_lower(c));
   }
   return utf8_of(folded);
 }

@@ -1,5 +1,7 @@
 #include "cohort/text.h"
 
+#include <algorithm>
+
 namespace cohort {
 
 namespace {
@@ -28,6 +30,17 @@ void mid_part(std::string_view text, long from, long count, std::string& out) {
 void right_part(std::string_view text, long count, std::string& out) {
   const long length = length_of(text);
   if (count < length) out.assign(count <= 0 ? std::string_view{} : text.substr(length - count));
+}
+
+std::string ascii_lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = ascii_lower(c);
+  return lowered;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 }  // namespace cohort

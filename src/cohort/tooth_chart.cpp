@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cohort/codec.h"
+#include "cohort/text.h"
 #include "cohort/typed_values.h"
 
 namespace cohort {
@@ -15,10 +16,8 @@ int column_of(int tooth, int teeth_per_side) {
                                 : chart_gap_column + 1 + tooth - teeth_per_side;
 }
 
-char lowered(char code) { return code >= 'A' && code <= 'Z' ? static_cast<char>(code - 'A' + 'a') : code; }
-
 const mark_key* key_of(char code) {
-  const char c = lowered(code);
+  const char c = ascii_lower(code);
   const auto found = std::find_if(mark_keys.begin(), mark_keys.end(), [c](const mark_key& k) { return k.code == c; });
   return found == mark_keys.end() ? nullptr : &*found;
 }

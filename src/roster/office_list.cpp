@@ -11,6 +11,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/text.h"
 #include "roster/normalise.h"
 
 namespace roster {
@@ -228,7 +229,7 @@ std::string heading_key(std::string_view heading) {
   std::string key;
   for (const char c : normalised_kana(narrowed(heading))) {
     if (c == ' ' || c == '.' || c == '_') continue;
-    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    key += cohort::ascii_lower(c);
   }
   constexpr std::string_view wide_space = "\u3000";
   for (auto at = key.find(wide_space); at != std::string::npos; at = key.find(wide_space)) key.erase(at, wide_space.size());

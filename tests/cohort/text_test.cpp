@@ -37,5 +37,24 @@ TEST(TextRoutines, CutOnlyWhenTheStrictLengthTestHolds) {
   }
 }
 
+// Only A..Z change: the signs beside them ('@' '[' '`' '{') differ from each
+// other by the same bit, and UTF-8's own bytes are never ASCII.
+TEST(AsciiCase, OnlyCapitalLettersFold) {
+  EXPECT_EQ(ascii_lowered("AZaz@[`{09.CSV"), "azaz@[`{09.csv");
+  EXPECT_EQ(ascii_lowered("身体07.CSV"), "身体07.csv");
+  EXPECT_EQ(ascii_lower(U'Q'), U'q');
+  EXPECT_EQ(ascii_lower(U'Ｑ'), U'Ｑ');  // full-width stays
+
+  const struct {
+    const char *a, *b;
+    bool equal;
+  } cases[] = {
+      {"Class.TXT", "class.txt", true}, {"PC-01", "pc-01", true}, {"", "", true},
+      {"Class.TXT", "Class.TX", false}, {"@", "`", false},         {"[", "{", false},
+      {"入学07.CSV", "入学07.csv", true}, {"入学07", "入学08", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(equal_ignoring_ascii_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
 }  // namespace
 }  // namespace cohort
