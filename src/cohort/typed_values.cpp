@@ -4,6 +4,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/kana.h"
+#include "cohort/text.h"
 
 namespace cohort {
 
@@ -18,8 +19,7 @@ std::u32string folded(std::string_view utf8) {
     if (is_space(c)) continue;
     if (c >= U'\uFF01' && c <= U'\uFF5E') c -= 0xFEE0;  // full-width ASCII
     if (c == U'\u2212' || c == U'\u30FC' || c == U'\u2010' || c == U'\u2013') c = U'-';  // minus signs, long vowel mark
-    if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
-    out.push_back(c);
+    out.push_back(ascii_lower(c));
   }
   return out;
 }
