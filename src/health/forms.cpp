@@ -10,6 +10,7 @@
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
+#include "cohort/school_years.h"
 #include "cohort/student_search.h"
 #include "health/body.h"
 
@@ -24,20 +25,12 @@ using cohort::t_sokutei;
 
 using kana_map = std::map<std::string, std::string>;  // CP932 ID -> CP932 reading
 
-int class_column(int school_year) { return cohort::class_y1 - (school_year - 1); }
-
-// The school year a class name belongs to, from its first digit; 0 for none.
-int school_year_of_class(std::string_view class_name) {
-  if (class_name.empty() || class_name[0] < '1' || class_name[0] > '4') return 0;
-  return class_name[0] - '0';
-}
-
 bool selected(const cohort::roster_row& roster, const form_filter& filter) {
   if (roster[cohort::student_id].empty()) return false;
   if (!filter.student_id.empty() && roster[cohort::student_id] != cohort::cp932(filter.student_id)) return false;
   if (!filter.class_name.empty()) {
-    const int year = school_year_of_class(filter.class_name);
-    if (year == 0 || roster[class_column(year)] != cohort::cp932(filter.class_name)) return false;
+    const int year = cohort::school_year_of(filter.class_name);
+    if (year == 0 || cohort::class_of(roster, year) != cohort::cp932(filter.class_name)) return false;
   }
   return true;
 }
@@ -48,7 +41,7 @@ template <class Record>
 kana_map read_kana(const std::string& folder, const std::vector<const cohort_row<Record>*>& rows) {
   std::set<std::string> classes;
   for (const auto* row : rows)
-    for (int year = 1; year <= cohort::school_years; ++year) classes.insert(row->roster[class_column(year)]);
+    for (int year = 1; year <= cohort::school_years; ++year) classes.insert(cohort::class_of(row->roster, year));
   kana_map kana;
   for (const cohort::class_list& list : cohort::read_class_lists(folder, {classes.begin(), classes.end()}))
     for (const std::string& line : list.lines) {
@@ -69,7 +62,7 @@ card_header header_of(const cohort::roster_row& roster, std::string_view kana) {
   header.sex = from_cp932_lossy(roster[cohort::sex]);
   header.birth_date = from_cp932_lossy(roster[cohort::birth_date]);
   for (int year = 1; year <= cohort::school_years; ++year)
-    header.classes[year - 1] = from_cp932_lossy(roster[class_column(year)]);
+    header.classes[year - 1] = from_cp932_lossy(cohort::class_of(roster, year));
   return header;
 }
 
@@ -163,8 +156,8 @@ constexpr card_line card_lines[] = {
 // Items the rules no longer require print only where the plan examines them.
 bool optional_item(checkup_item item) { return item == checkup_item::sitting_height || item == checkup_item::parasite; }
 
-bool examined_in_any_year(const checkup_plan& plan, checkup_item item) {
-  for (int year = 1; year <= cohort::school_years; ++year)
+bool examined_in_any_year(const checkup_plan& plan, checkup_item item, int school_years) {
+  for (int year = 1; year <= school_years; ++year)
     if (plan.examines(item, year)) return true;
   return false;
 }
@@ -186,15 +179,16 @@ std::string value_of(const card_line& line, const general_year& year, const t_so
 }  // namespace
 
 general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, std::string_view kana_cp932,
-                             const checkup_plan& plan) {
+                             const checkup_plan& plan, int school_years) {
   general_card card;
   card.header = header_of(row.roster, kana_cp932);
-  std::array<general_year, cohort::school_years> years;
-  for (int year = 1; year <= cohort::school_years; ++year)
-    years[year - 1] = read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan);
+  card.school_years = school_years;
+  std::vector<general_year> years;
+  for (int year = 1; year <= school_years; ++year)
+    years.push_back(read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan));
   for (const card_line& line : card_lines) {
     const checkup_item item = line.field < 0 ? checkup_item::none : t_sokutei::fields()[line.field].item;
-    if (optional_item(item) && !examined_in_any_year(plan, item)) continue;
+    if (optional_item(item) && !examined_in_any_year(plan, item, school_years)) continue;
     card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, false};
     for (const general_year& year : years) {
       std::string& value = out.values[year.school_year - 1];
@@ -215,10 +209,11 @@ general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_yea
 }
 
 dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, std::string_view kana_cp932,
-                           const checkup_plan& plan) {
+                           const checkup_plan& plan, int school_years) {
   dental_card card;
   card.header = header_of(row.roster, kana_cp932);
-  for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+  card.school_years = school_years;
+  for (int school_year = 1; school_year <= school_years; ++school_year) {
     const t_sika& record = row.year(school_year);
     const dental_year year = read_dental_year(row.roster, record, row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
     dental_band& band = card.bands[school_year - 1];
@@ -255,10 +250,11 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   const auto file = cohort::read_cohort<Record>(folder, caption);
   result.messages = file.messages;
   if (!admission) return result;
-  const checkup_plan plan = read_school_settings(folder).plan;
+  const school_settings settings = read_school_settings(folder);
   const auto rows = selected_rows(file, filter);
   const kana_map kana = read_kana(folder, rows);
-  for (const auto* row : rows) result.cards.push_back(make(*row, *admission, kana_of(kana, row->roster), plan));
+  for (const auto* row : rows)
+    result.cards.push_back(make(*row, *admission, kana_of(kana, row->roster), settings.plan, settings.school_years()));
   return result;
 }
 
@@ -278,9 +274,9 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
   const bool wants_measurement = std::any_of(departments.begin(), departments.end(),
                                              [](department d) { return d != department::dental; });
   const bool wants_dental = departments.contains(department::dental);
-  const int only_year = school_year_of_class(filter.class_name);
+  const int only_year = cohort::school_year_of(filter.class_name);
   const school_settings settings = read_school_settings(folder);
-  for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+  for (int school_year = 1; school_year <= settings.school_years(); ++school_year) {
     if (!filter.class_name.empty() && school_year != only_year) continue;
     const auto caption = cohort::cohort_in_school_year(academic_year, school_year);
     if (!caption) continue;
@@ -317,7 +313,7 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     const auto add = [&](const student& s, const checkup_year& year, std::vector<referral> referrals) {
       for (auto& r : referrals)
         if (departments.contains(r.to))
-          year_notices.push_back({academic_year, school_year, from_cp932_lossy((*s.roster)[class_column(school_year)]),
+          year_notices.push_back({academic_year, school_year, from_cp932_lossy(cohort::class_of(*s.roster, school_year)),
                                   from_cp932_lossy((*s.roster)[cohort::student_id]),
                                   from_cp932_lossy((*s.roster)[cohort::name]), year.check_date, std::move(r)});
     };

@@ -48,6 +48,7 @@ inline constexpr const char* not_examined = "／";
 
 struct general_card {
   card_header header;
+  int school_years = cohort::school_years;  // the columns the school keeps, from the first
   std::vector<card_row> rows;
   std::vector<std::string> notes;  // printed under the grid, for marks in it
 };
@@ -69,6 +70,7 @@ struct dental_band {
 
 struct dental_card {
   card_header header;
+  int school_years = cohort::school_years;  // the bands the school keeps, from the first
   std::array<dental_band, cohort::school_years> bands;
 };
 
@@ -87,11 +89,14 @@ struct dental_cards {
 general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
 dental_cards read_dental_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
 
-// Cards of rows already read; `kana_cp932` is the student's reading.
+// Cards of rows already read; `kana_cp932` is the student's reading. A
+// school of three school years gets three columns or bands.
 general_card general_card_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                             std::string_view kana_cp932, const checkup_plan& plan);
+                             std::string_view kana_cp932, const checkup_plan& plan,
+                             int school_years = cohort::school_years);
 dental_card dental_card_of(const cohort::cohort_row<cohort::t_sika>& row, int admission_year,
-                           std::string_view kana_cp932, const checkup_plan& plan);
+                           std::string_view kana_cp932, const checkup_plan& plan,
+                           int school_years = cohort::school_years);
 
 // One notice: a student and one department with findings (UTF-8).
 struct notice {

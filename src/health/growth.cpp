@@ -98,14 +98,15 @@ std::string plain_decimal(double value) {
 }  // namespace
 
 student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                         const checkup_plan& plan) {
+                         const checkup_plan& plan, int school_years) {
   const auto& roster = row.roster;
   student_growth growth;
   growth.student_id = cohort::from_cp932_lossy(roster[cohort::student_id]);
   growth.name = cohort::from_cp932_lossy(roster[cohort::name]);
   growth.sex = cohort::from_cp932_lossy(roster[cohort::sex]);
   growth.birth_date = cohort::from_cp932_lossy(roster[cohort::birth_date]);
-  for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+  growth.school_years = school_years;
+  for (int school_year = 1; school_year <= school_years; ++school_year) {
     const general_year reading =
         read_general_year(roster, row.year(school_year), row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
     growth_year& year = growth.years[school_year - 1];

@@ -36,6 +36,7 @@ struct growth_year {
 
 struct student_growth {
   std::string student_id, name, sex, birth_date;  // UTF-8, as the roster holds them
+  int school_years = cohort::school_years;  // the school's; later years stay empty
   std::array<growth_year, cohort::school_years> years;  // school years 1..4 at 0..3
 };
 
@@ -43,7 +44,7 @@ struct student_growth {
 // leaves out, are left out, as in the statistics; so are values that do not
 // read as plain decimals.
 student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                         const checkup_plan& plan);
+                         const checkup_plan& plan, int school_years = cohort::school_years);
 
 // One screening rule a student's growth meets.
 struct growth_flag {

@@ -8,7 +8,8 @@ namespace health {
 
 namespace {
 
-constexpr std::string_view kind_key = "school_kind";
+constexpr std::string_view kind_key = cohort::school_kind_key;
+constexpr std::string_view three_year_key = cohort::three_year_course_key;
 constexpr std::string_view plan_prefix = "plan.";
 constexpr std::string_view referral_prefix = "referral.";
 constexpr std::string_view naked_key = "referral.eye.naked";
@@ -16,7 +17,7 @@ constexpr std::string_view corrected_key = "referral.eye.corrected";
 constexpr std::string_view urine_key = "referral.urine";
 
 bool is_setting(std::string_view key) {
-  return key == kind_key || key.starts_with(plan_prefix) || key.starts_with(referral_prefix);
+  return key == kind_key || key == three_year_key || key.starts_with(plan_prefix) || key.starts_with(referral_prefix);
 }
 
 std::optional<vision_band> band_of(std::string_view text) {
@@ -55,16 +56,6 @@ void read_setting(school_settings& s, std::string_view key, std::string_view val
 }
 
 }  // namespace
-
-const char* school_kind_label(school_kind kind) {
-  switch (kind) {
-    case school_kind::elementary: return "小学校";
-    case school_kind::junior_high: return "中学校";
-    case school_kind::high_full_time: return "高等学校（全日制）";
-    case school_kind::high_part_time: return "高等学校（定時制）";
-  }
-  return "";
-}
 
 checkup_plan default_plan(school_kind kind) {
   const bool high = kind == school_kind::high_full_time || kind == school_kind::high_part_time;
@@ -105,11 +96,9 @@ const char* department_key(department d) {
 
 school_settings settings_of(const cohort::school_details& details) {
   school_settings s;
-  for (const auto& [key, value] : details.settings)
-    if (key == kind_key) {
-      for (const school_kind kind : school_kinds)
-        if (value == school_kind_label(kind)) s.kind = kind, s.plan = default_plan(kind);
-    }
+  s.kind = cohort::school_kind_of(details);
+  s.three_year_course = s.kind == school_kind::high_part_time && cohort::three_year_course_of(details);
+  s.plan = default_plan(s.kind);
   for (const auto& [key, value] : details.settings) read_setting(s, key, value);
   return s;
 }
@@ -118,6 +107,7 @@ void put_settings(cohort::school_details& details, const school_settings& s) {
   std::erase_if(details.settings, [](const auto& setting) { return is_setting(setting.first); });
   auto& out = details.settings;
   out.emplace_back(kind_key, school_kind_label(s.kind));
+  if (s.kind == school_kind::high_part_time && s.three_year_course) out.emplace_back(three_year_key, "1");
   for (const plan_item& p : plan_items)
     out.emplace_back(std::string(plan_prefix) + p.key, years_text(s.plan.examined[static_cast<int>(p.item)]));
   for (const department d : all_departments)

@@ -11,17 +11,16 @@
 #include "cohort/field_tables.h"
 #include "cohort/records.h"
 #include "cohort/school_details.h"
+#include "cohort/school_years.h"
 
 namespace health {
 
 using cohort::checkup_item;
 using cohort::checkup_item_count;
 
-enum class school_kind { elementary, junior_high, high_full_time, high_part_time };
-inline constexpr school_kind school_kinds[] = {school_kind::elementary, school_kind::junior_high,
-                                               school_kind::high_full_time, school_kind::high_part_time};
-// "小学校", "中学校", "高等学校（全日制）", "高等学校（定時制）"
-const char* school_kind_label(school_kind kind);
+using cohort::school_kind;
+using cohort::school_kind_label;
+using cohort::school_kinds;
 
 // The items a plan lists, each with its key in the file and its label in
 // the settings window; every item but `none`.
@@ -105,7 +104,9 @@ struct referral_rules {
 
 struct school_settings {
   school_kind kind = school_kind::high_part_time;  // four school years, as the files hold
+  bool three_year_course = false;                  // a part-time school's courses of three years
   checkup_plan plan = default_plan(school_kind::high_part_time);
+  int school_years() const { return cohort::school_years_of(kind, three_year_course); }
   referral_rules referrals;
   bool operator==(const school_settings&) const = default;
 };

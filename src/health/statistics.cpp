@@ -209,8 +209,10 @@ class counter {
       : year_(academic_year), several_(folder_count > 1), by_(by) {}
 
   void add_folder(const std::string& folder, files_read files) {
-    const checkup_plan plan = read_school_settings(folder).plan;
-    for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+    const school_settings settings = read_school_settings(folder);
+    const checkup_plan& plan = settings.plan;
+    school_years_ = std::max(school_years_, settings.school_years());
+    for (int school_year = 1; school_year <= settings.school_years(); ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year_, school_year);
       if (!caption) continue;
       add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption, school_year), plan);
@@ -392,6 +394,7 @@ class counter {
   int year_;
   bool several_;
   split by_;
+  int school_years_ = 0;  // the most any folder's school keeps
   std::array<std::string, cohort::school_years> captions_;
   std::map<int, std::array<bucket, sex_buckets>> buckets_;  // by school year or age
   std::map<std::pair<int, std::string>, int> finding_keys_;
@@ -429,7 +432,7 @@ school_statistics counter::result(std::vector<std::string> folders) && {
     statistics.rows.push_back(make_row(group, sex_column::total, total, finding_order));
   };
   if (by_ == split::school_year)
-    for (int school_year = 1; school_year <= cohort::school_years; ++school_year) buckets_[school_year];
+    for (int school_year = 1; school_year <= school_years_; ++school_year) buckets_[school_year];
   std::array<bucket, sex_buckets> together;
   std::vector<int> apart;
   for (const auto& [group, by_sex] : buckets_) {

@@ -32,11 +32,6 @@ std::string birth_month(const std::string& cp932_birth) {
   return text;
 }
 
-int class_column(int school_year) {
-  constexpr int columns[] = {cohort::class_y1, cohort::class_y2, cohort::class_y3, cohort::class_y4};
-  return columns[school_year - 1];
-}
-
 }  // namespace
 
 std::vector<int> sample_positions(int size, const sample_rule& rule) {
@@ -65,8 +60,9 @@ std::vector<int> sample_positions(int size, const sample_rule& rule) {
 survey_sample draw_survey_sample(int academic_year, const std::vector<std::string>& folders, const sample_rule& rule) {
   std::map<std::pair<int, sex_column>, std::vector<listed>> lists;
   for (std::size_t f = 0; f < folders.size(); ++f) {
-    const checkup_plan plan = read_school_settings(folders[f]).plan;
-    for (int school_year = 1; school_year <= cohort::school_years; ++school_year) {
+    const school_settings settings = read_school_settings(folders[f]);
+    const checkup_plan& plan = settings.plan;
+    for (int school_year = 1; school_year <= settings.school_years(); ++school_year) {
       const auto caption = cohort::cohort_in_school_year(academic_year, school_year);
       if (!caption) continue;
       const auto file = cohort::read_cohort<cohort::t_sokutei>(folders[f], *caption, school_year);
@@ -76,7 +72,7 @@ survey_sample draw_survey_sample(int academic_year, const std::vector<std::strin
         const general_year year = read_general_year(roster, file.rows[i].year(school_year), file.rows[i].beside_of(school_year), school_year, academic_year, plan);
         if (!year.age || !is_survey_age(*year.age) || year.sex == sex::other || !year.height || !year.weight) continue;
         const sex_column sex = year.sex == sex::male ? sex_column::male : sex_column::female;
-        listed entry{f, school_year, roster[class_column(school_year)], i, {}};
+        listed entry{f, school_year, cohort::class_of(roster, school_year), i, {}};
         entry.student = {*year.age,
                          sex,
                          0,

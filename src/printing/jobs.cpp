@@ -63,15 +63,17 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932) {
+  const health::school_settings settings = health::read_school_settings(folder);
   return one_card(folder, general_title(),
-                  health::general_card_of(row, admission_year, kana_cp932, health::read_school_settings(folder).plan),
+                  health::general_card_of(row, admission_year, kana_cp932, settings.plan, settings.school_years()),
                   &document::general_cards);
 }
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,
                        int admission_year, std::string_view kana_cp932) {
+  const health::school_settings settings = health::read_school_settings(folder);
   return one_card(folder, dental_title(),
-                  health::dental_card_of(row, admission_year, kana_cp932, health::read_school_settings(folder).plan),
+                  health::dental_card_of(row, admission_year, kana_cp932, settings.plan, settings.school_years()),
                   &document::dental_cards);
 }
 

@@ -369,8 +369,9 @@ void value_cell(canvas& c, double x, double y, double w, double h, const QString
   c.text(x, y, w, h, value, font(face::gothic, points), align, wraps);
 }
 
-// Title and the header every card shares; returns where the page goes on.
-double card_header(canvas& c, const QString& title, const health::card_header& h,
+// Title and the header every card shares, a class for each school year the
+// school keeps; returns where the page goes on.
+double card_header(canvas& c, const QString& title, const health::card_header& h, int school_years,
                    const cohort::school_details& school) {
   c.text(margin_x, 9, content_width, 10, title, font(face::mincho, 17, true));
   const double x = margin_x, label = 22, value = 71;
@@ -393,8 +394,8 @@ double card_header(canvas& c, const QString& title, const health::card_header& h
   value_cell(c, x + 2 * label + value, y, value, rows[2], q(school.school_name), 10);
   y += rows[2];
   label_cell(c, x, y, label, rows[3], QStringLiteral("学　級"));
-  const double each = (content_width - label) / cohort::school_years;
-  for (int year = 0; year < cohort::school_years; ++year) {
+  const double each = (content_width - label) / school_years;
+  for (int year = 0; year < school_years; ++year) {
     const double cx = x + label + year * each;
     label_cell(c, cx, y, 12, rows[3], QStringLiteral("%1年").arg(year + 1));
     value_cell(c, cx + 12, y, each - 12, rows[3], q(h.classes[year]), 10);
@@ -407,11 +408,11 @@ double card_header(canvas& c, const QString& title, const health::card_header& h
 // --- 健康診断票（一般） -------------------------------------------------------
 
 void draw_general_card(canvas& c, const health::general_card& card, const cohort::school_details& school) {
-  const double top = card_header(c, QStringLiteral("健康診断票（一般）"), card.header, school) + 4;
+  const double top = card_header(c, QStringLiteral("健康診断票（一般）"), card.header, card.school_years, school) + 4;
   constexpr double note_h = 4.5;
   const double bottom = page_height - 10 - note_h * static_cast<double>(card.notes.size());
   const double group_w = 12, label_w = 44;
-  const double year_w = (content_width - group_w - label_w) / cohort::school_years;
+  const double year_w = (content_width - group_w - label_w) / card.school_years;
   constexpr double handwritten_rows = 3;  // a hand-written row is this many rows high
   double units = 0;
   for (const auto& row : card.rows) units += row.handwritten ? handwritten_rows : 1;
@@ -435,7 +436,7 @@ void draw_general_card(canvas& c, const health::general_card& card, const cohort
       }
       label_cell(c, margin_x + group_w, y, label_w, h, q(row.label), 8.5);
     }
-    for (int year = 0; year < cohort::school_years; ++year) {
+    for (int year = 0; year < card.school_years; ++year) {
       const double x = margin_x + group_w + label_w + year * year_w;
       if (heading) {
         c.frame(x, y, year_w, h, thin, label_fill);
@@ -449,7 +450,7 @@ void draw_general_card(canvas& c, const health::general_card& card, const cohort
   }
   // Frames around the whole grid and each school year's column.
   c.frame(margin_x, top, content_width, y - top, thick);
-  for (int year = 1; year < cohort::school_years; ++year) {
+  for (int year = 1; year < card.school_years; ++year) {
     const double x = margin_x + group_w + label_w + year * year_w;
     c.line(x, top, x, y, thick * 0.6);
   }
@@ -506,14 +507,14 @@ const QString mark_key = QStringLiteral(
     "CO：要観察歯　GO：歯周疾患要観察者　G：歯科医による診断が必要");
 
 void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::school_details& school) {
-  const double top = card_header(c, QStringLiteral("健康診断票（歯・口腔）"), card.header, school) + 4;
+  const double top = card_header(c, QStringLiteral("健康診断票（歯・口腔）"), card.header, card.school_years, school) + 4;
   const double bottom = page_height - 10 - mark_key_h;
   c.text(margin_x, bottom, content_width, mark_key_h, mark_key, font(face::gothic, 7), Qt::AlignLeft | Qt::AlignVCenter);
   const double gap = 2;
-  const double band_h = (bottom - top - gap * (cohort::school_years - 1)) / cohort::school_years;
+  const double band_h = (bottom - top - gap * (card.school_years - 1)) / card.school_years;
   const double wa = 22, wb = 28, wc = 72, wd = 28;
   const double we = content_width - wa - wb - wc - wd;
-  for (int year = 0; year < cohort::school_years; ++year) {
+  for (int year = 0; year < card.school_years; ++year) {
     const health::dental_band& band = card.bands[year];
     const double y = top + year * (band_h + gap);
     double x = margin_x;

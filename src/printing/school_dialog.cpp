@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "cohort/files.h"
+#include "cohort/school_years.h"
 #include "ui/dialogs.h"
 
 namespace printing {
@@ -41,7 +42,8 @@ health::vision_band band_of_item(int item) { return static_cast<health::vision_b
 
 }  // namespace
 
-school_dialog::school_dialog(const cohort::school_details& details, QWidget* parent) : QDialog(parent), shown_(details) {
+school_dialog::school_dialog(const cohort::school_details& details, QWidget* parent, std::string folder)
+    : QDialog(parent), shown_(details), folder_(std::move(folder)) {
   setObjectName("SchoolDialog");
   setWindowTitle(QStringLiteral("学校の設定"));
   const health::school_settings settings = health::settings_of(details);
@@ -55,10 +57,15 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
   QStringList kinds;
   for (const auto kind : health::school_kinds) kinds << QString::fromUtf8(health::school_kind_label(kind));
   SchoolKind = picker(this, "SchoolKind", kinds, static_cast<int>(settings.kind));
+  kind_shown_ = SchoolKind->currentIndex();
+  ThreeYearCourse = new QCheckBox(QStringLiteral("3年制の課程（定時制で3学年の学校）"), this);
+  ThreeYearCourse->setObjectName("ThreeYearCourse");
+  ThreeYearCourse->setChecked(settings.three_year_course);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("学校名"), SchoolName);
   form->addRow(QStringLiteral("学校の種類"), SchoolKind);
+  form->addRow(QString(), ThreeYearCourse);
   form->addRow(QStringLiteral("校長名"), Principal);
   form->addRow(QStringLiteral("学校医"), SchoolDoctor);
   form->addRow(QStringLiteral("学校歯科医"), SchoolDentist);
@@ -84,8 +91,11 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
 
   auto* plan = new QGroupBox(QStringLiteral("健康診断の計画（実施する学年）"), this);
   auto* plan_layout = new QGridLayout(plan);
-  for (int year = 1; year <= cohort::school_years; ++year)
-    plan_layout->addWidget(new QLabel(QStringLiteral("%1年").arg(year), plan), 0, year, Qt::AlignCenter);
+  for (int year = 1; year <= cohort::school_years; ++year) {
+    auto* heading = new QLabel(QStringLiteral("%1年").arg(year), plan);
+    plan_layout->addWidget(heading, 0, year, Qt::AlignCenter);
+    if (year == 4) year_4_.push_back(heading);
+  }
   for (std::size_t i = 0; i < std::size(health::plan_items); ++i) {
     const auto& item = health::plan_items[i];
     plan_layout->addWidget(new QLabel(QString::fromUtf8(item.label), plan), static_cast<int>(i) + 1, 0);
@@ -94,12 +104,13 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
       box->setObjectName(QStringLiteral("Plan_%1_%2").arg(item.key).arg(year));
       plan_layout->addWidget(box, static_cast<int>(i) + 1, year, Qt::AlignCenter);
       Plan[i][year - 1] = box;
+      if (year == 4) year_4_.push_back(box);
     }
   }
   show_plan(settings.plan);
-  // Another kind of school starts from the rules' plan for that kind.
-  connect(SchoolKind, &QComboBox::textActivated, this,
-          [this] { show_plan(health::default_plan(health::school_kinds[SchoolKind->currentIndex()])); });
+  show_school_years();
+  connect(SchoolKind, &QComboBox::textActivated, this, [this] { SchoolKindActivated(); });
+  connect(ThreeYearCourse, &QCheckBox::toggled, this, [this] { show_school_years(); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName("SchoolButtons");
@@ -119,6 +130,51 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
   layout->addWidget(buttons);
 }
 
+// Another kind of school starts from the rules' plan for that kind. An
+// elementary school's six years do not fit the files' four, so it is refused.
+void school_dialog::SchoolKindActivated() {
+  const health::school_kind kind = health::school_kinds[SchoolKind->currentIndex()];
+  if (!cohort::keepable(kind)) {
+    SchoolKind->setCurrentIndex(kind_shown_);
+    ui::dialogs().message(this, QStringLiteral("小学校は6学年あり、このプログラムのファイル（4学年分）に収まらないため選べません。"
+                                               "中学校か高等学校で使って下さい。"));
+    return;
+  }
+  kind_shown_ = SchoolKind->currentIndex();
+  show_plan(health::default_plan(kind));
+  show_school_years();
+}
+
+void school_dialog::show_school_years() {
+  const bool part_time = health::school_kinds[SchoolKind->currentIndex()] == health::school_kind::high_part_time;
+  ThreeYearCourse->setEnabled(part_time);
+  const bool four = settings().school_years() == 4;
+  for (QWidget* widget : year_4_) widget->setVisible(four);
+}
+
+void school_dialog::accept() {
+  const int years = settings().school_years();
+  if (!folder_.empty() && years < health::settings_of(shown_).school_years()) {
+    bool go_on = false;  // a folder that cannot be read keeps its settings
+    ui::guarded(this, [&] {
+      const auto past = cohort::records_past_school_years(folder_, years);
+      go_on = past.empty();
+      if (go_on) return;
+      QString cohorts;
+      for (const auto& c : past)
+        cohorts += QStringLiteral("%1%2（%3人）").arg(cohorts.isEmpty() ? QString() : QStringLiteral("、"))
+                       .arg(QString::fromStdString(c.caption)).arg(c.students);
+      const QString text =
+          QStringLiteral("%1年の記録がある生徒がいます：%2。%3学年の学校にすると、これらの記録は統計・健康診断票・"
+                         "お知らせ・成長の記録に出なくなります（ファイルには残り、4学年に戻せばまた出ます）。変更しますか")
+              .arg(years + 1).arg(cohorts).arg(years);
+      go_on = ui::dialogs().confirm(this, text) == ui::answer::yes;
+    });
+    if (!go_on) return;
+  }
+  QDialog::accept();
+}
+
 void school_dialog::show_plan(const health::checkup_plan& plan) {
   for (std::size_t i = 0; i < std::size(health::plan_items); ++i)
     for (int year = 1; year <= cohort::school_years; ++year)
@@ -128,6 +184,7 @@ void school_dialog::show_plan(const health::checkup_plan& plan) {
 health::school_settings school_dialog::settings() const {
   health::school_settings settings;
   settings.kind = health::school_kinds[SchoolKind->currentIndex()];
+  settings.three_year_course = settings.kind == health::school_kind::high_part_time && ThreeYearCourse->isChecked();
   for (std::size_t i = 0; i < std::size(health::plan_items); ++i)
     for (int year = 1; year <= cohort::school_years; ++year)
       settings.plan.set(health::plan_items[i].item, year, Plan[i][year - 1]->isChecked());
@@ -154,7 +211,7 @@ bool edit_school_details(QWidget* parent) {
   bool saved = false;
   ui::guarded(parent, [&] {
     const std::string folder = cohort::current_folder();
-    school_dialog dialog(cohort::read_school_details(folder), parent);
+    school_dialog dialog(cohort::read_school_details(folder), parent, folder);
     if (dialog.exec() != QDialog::Accepted) return;
     cohort::write_school_details(folder, dialog.details());
     saved = true;

@@ -1,6 +1,7 @@
 // The school's settings, edited in one dialog and kept in the working folder:
-// the details printed pages need, the checkup plan (which items each school
-// year examines) and the referral rules (which findings send a notice).
+// the details printed pages need, the kind of school (which decides its
+// school years), the checkup plan (which items each school year examines)
+// and the referral rules (which findings send a notice).
 #pragma once
 
 #include <QCheckBox>
@@ -8,6 +9,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "cohort/school_details.h"
 #include "health/school_settings.h"
@@ -16,7 +19,8 @@ namespace printing {
 
 class school_dialog : public QDialog {
  public:
-  school_dialog(const cohort::school_details& details, QWidget* parent = nullptr);
+  // With a folder, saving fewer school years than its records hold asks first.
+  school_dialog(const cohort::school_details& details, QWidget* parent = nullptr, std::string folder = {});
   // The details as edited, with the settings put in and every other key kept.
   cohort::school_details details() const;
   health::school_settings settings() const;
@@ -27,6 +31,7 @@ class school_dialog : public QDialog {
   QLineEdit* SchoolDentist;
   QLineEdit* SignOff;
   QComboBox* SchoolKind;
+  QCheckBox* ThreeYearCourse;  // a part-time school's courses of three years
   // Plan_<item key>_<school year>, in plan_items order.
   std::array<std::array<QCheckBox*, cohort::school_years>, std::size(health::plan_items)> Plan;
   std::array<QCheckBox*, health::department_count> Sends;  // Sends_<department key>
@@ -34,10 +39,20 @@ class school_dialog : public QDialog {
   QComboBox* CorrectedFrom;
   QComboBox* UrineFrom;
 
+  // Saves only when the school keeps every school year the folder has
+  // records of, or the user agrees to hide the others.
+  void accept() override;
+
  private:
+  void SchoolKindActivated();
   void show_plan(const health::checkup_plan& plan);
+  // The plan's columns and the three-year box as the chosen kind has them.
+  void show_school_years();
 
   cohort::school_details shown_;  // what the dialog does not edit goes back as it came
+  std::string folder_;
+  int kind_shown_ = 0;             // the kind's item before the latest choice
+  std::vector<QWidget*> year_4_;   // the plan's fourth column, hidden in a school of three
 };
 
 // Shows the dialog for the working folder's settings and saves them on OK.

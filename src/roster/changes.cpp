@@ -13,6 +13,7 @@
 #include "cohort/platform/paths.h"
 #include "cohort/records.h"
 #include "cohort/school_details.h"
+#include "cohort/school_years.h"
 #include "cohort/session.h"
 #include "roster/folder.h"
 #include "roster/normalise.h"
@@ -23,9 +24,10 @@ namespace roster {
 
 namespace {
 
-// The cohorts in school years 1..4 of the academic year, with a roster.
+// The cohorts in the school's school years of the academic year, with a roster.
 std::vector<std::pair<std::string, int>> cohorts_in_school(const std::string& folder, int academic_year) {
   std::vector<std::pair<std::string, int>> found;
+  const int school_years = cohort::read_school_years(folder);
   for (int year = 1; year <= school_years; ++year) {
     const auto caption = cohort::cohort_in_school_year(academic_year, year);
     if (caption && cohort::file_readable(files::roster_path(folder, *caption))) found.emplace_back(*caption, year);
@@ -65,7 +67,7 @@ std::optional<files::roster_line> plan_repeat(plan& changes, std::string_view ca
     problems.push_back(*below + "の名簿がありません（先に新入生の名簿を取り込んで下さい）");
   else if (files::line_of_student(*below_lines, student_id))
     problems.push_back("学籍番号「" + std::string(student_id) + "」は" + *below + "の名簿にすでにあります");
-  const int year = class_name.empty() ? 0 : class_name[0] - '0';
+  const int year = cohort::school_year_of(class_name);
   if (const auto problem = files::class_name_problem(class_name)) problems.push_back(*problem);
   else if (student->line.classes[year - 1].empty())
     problems.push_back("学籍番号「" + std::string(student_id) + "」は" + std::to_string(year) +
@@ -76,7 +78,7 @@ std::optional<files::roster_line> plan_repeat(plan& changes, std::string_view ca
   files::roster_line joined = student->line;
   joined.status = cohort::cp932("在学");
   joined.classes[year - 1] = cohort::cp932(class_name);
-  for (int later = year + 1; later <= school_years; ++later) joined.classes[later - 1].clear();
+  for (int later = year + 1; later <= cohort::school_years; ++later) joined.classes[later - 1].clear();
   const std::string path = files::roster_path(changes.folder(), *below);
   auto lines = *below_lines;
   lines.push_back(files::format_roster_line(joined));
@@ -152,9 +154,9 @@ void check_promotion(const std::string& folder, promotion_preview& preview) {
     else if (stays && !cohort::file_readable(files::roster_path(
                           folder, cohort::cohort_in_school_year(preview.academic_year, school_year).value_or(""))))
       row.problems.push_back("原級留置の生徒が入る" + std::to_string(school_year) + "年生の名簿がありません");
-    else if (!files::class_name_problem(row.class_name) && row.class_name[0] - '0' != school_year) {
+    else if (!files::class_name_problem(row.class_name) && cohort::school_year_of(row.class_name) != school_year) {
       // A class of the year before is most likely a student who stays in it.
-      const bool may_stay = !stays && row.class_name[0] - '0' == school_year - 1;
+      const bool may_stay = !stays && cohort::school_year_of(row.class_name) == school_year - 1;
       row.problems.push_back(row.caption + "の生徒は" + std::to_string(preview.academic_year) + "年度に" +
                              std::to_string(school_year) + "年生です" + (stays ? "（原級留置）" : "") + "（クラス「" +
                              row.class_name + "」）" + (may_stay ? "。原級留置なら、原級留置として下さい" : ""));
@@ -241,9 +243,9 @@ write_promotion_under_locks(const std::string &folder,
     }
     std::vector<std::string> unused;
     auto student = files::find_student(changes, row.caption, row.student_id, unused);
-    const int year = row.class_name[0] - '0';
+    const int year = cohort::school_year_of(row.class_name);
     student->line.classes[year - 1] = cohort::cp932(row.class_name);
-    student->columns = {cohort::class_y1 - (year - 1)};
+    student->columns = {cohort::class_column(year)};
     class_list_lines[row.student_id] = files::class_list_line(student->line);
     moved[row.caption].push_back(*student);
   }
@@ -339,7 +341,7 @@ repeat_year_under_locks(const std::string &folder, std::string_view caption,
   const auto admitted = cohort::admission_year(caption);
   const int year_below =
       admitted ? cohort::academic_year_of(std::stoi(day->substr(0, 4)), std::stoi(day->substr(5, 2))) - *admitted : 0;
-  if (!files::class_name_problem(class_name) && class_name[0] - '0' != year_below) {
+  if (!files::class_name_problem(class_name) && cohort::school_year_of(class_name) != year_below) {
     result.problems.push_back("一つ下の入学年度は" + *day + "に" + std::to_string(year_below) + "年生です（クラス「" +
                               std::string(class_name) + "」）");
     return result;
@@ -380,7 +382,7 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
     std::error_code error;
     if (!std::filesystem::is_directory(cohort::platform::fs_path(path), error)) continue;
     const int admitted = *cohort::admission_year(caption);
-    const int graduated = admitted + school_years;
+    const int graduated = admitted + cohort::read_school_years(folder);
     found.push_back({caption, path, date_text(graduated, 3, 31),
                      date_text(graduated + years_kept_after_graduation, 3, 31)});
   }
@@ -402,6 +404,7 @@ static change_result archive_cohort_under_locks(const std::string &folder,
     return result;
   }
   const int this_year = cohort::academic_year_of(now.year, now.month);
+  const int school_years = cohort::read_school_years(folder);
   if (*admitted + school_years - 1 >= this_year) {
     result.problems.push_back(std::string(caption) + "はまだ卒業していません（" +
                               std::to_string(*admitted + school_years) + "年3月に卒業）");

@@ -105,7 +105,7 @@ roster_line parse_roster_line(std::string_view text) {
   roster_line line;
   line.student_id = cut.cut();
   line.status = cut.cut();
-  for (int year = school_years; year >= 1; --year) line.classes[year - 1] = cut.cut();
+  for (int year = cohort::school_years; year >= 1; --year) line.classes[year - 1] = cut.cut();
   line.name = cut.cut();
   line.kana = cut.cut();
   line.sex = cut.cut();

@@ -16,7 +16,7 @@ namespace roster::files {
 // A roster line's ten fields.
 struct roster_line {
   std::string student_id, status;
-  std::array<std::string, school_years> classes;  // school years 1..4 at 0..3
+  std::array<std::string, cohort::school_years> classes;  // school years 1..4 at 0..3
   std::string name, kana, sex, birth_date;
 };
 roster_line parse_roster_line(std::string_view line);

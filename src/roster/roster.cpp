@@ -9,6 +9,7 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/school_years.h"
 #include "cohort/session.h"
 #include "roster/folder.h"
 #include "roster/normalise.h"
@@ -79,14 +80,11 @@ std::vector<std::string> row_problems(const student& s, const std::string& capti
   return problems;
 }
 
-// The school year a usable class name belongs to.
-int school_year_of(std::string_view class_name) { return class_name[0] - '0'; }
-
 files::roster_line roster_line_of(const student& s, std::string_view status) {
   files::roster_line line;
   line.student_id = cohort::cp932(s.student_id);
   line.status = cohort::cp932(status);
-  line.classes[school_year_of(s.class_name) - 1] = cohort::cp932(s.class_name);
+  line.classes[cohort::school_year_of(s.class_name) - 1] = cohort::cp932(s.class_name);
   line.name = cohort::cp932(s.name);
   line.kana = cohort::cp932(s.kana);
   line.sex = cohort::cp932(s.sex);
@@ -119,7 +117,7 @@ std::vector<roster_entry> read_roster(const std::string& folder, std::string_vie
     const auto line = files::parse_roster_line(text);
     roster_entry entry{++row, shown(line.student_id), shown(line.status), shown(line.name), shown(line.kana),
                        shown(line.sex), shown(line.birth_date), {}};
-    for (int year = 1; year <= school_years; ++year) entry.classes[year - 1] = shown(line.classes[year - 1]);
+    for (int year = 1; year <= cohort::school_years; ++year) entry.classes[year - 1] = shown(line.classes[year - 1]);
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cohort/backups.h"
+#include "cohort/cohort_table.h"
 #include "cohort/locks.h"
 #include "roster/office_list.h"
 
@@ -25,13 +26,11 @@ namespace roster {
 
 // ---- What the folder holds -------------------------------------------------
 
-inline constexpr int school_years = 4;
-
 // One roster line as the window shows it.
 struct roster_entry {
   int row = 0;  // line of the roster, from 1; row of both data files
   std::string student_id, status, name, kana, sex, birth_date;
-  std::array<std::string, school_years> classes;  // school years 1..4 at 0..3
+  std::array<std::string, cohort::school_years> classes;  // school years 1..4 at 0..3
   const std::string& class_of(int school_year) const { return classes[school_year - 1]; }
 };
 
@@ -235,7 +234,7 @@ struct archived_cohort {
 // The cohorts put away under 卒業/, oldest first.
 std::vector<archived_cohort> archived_cohorts(const std::string& folder);
 
-// Moves a cohort that has finished its fourth school year (by the date
+// Moves a cohort that has finished its last school year (by the date
 // `now`) to 卒業/<cohort>/: its roster, measurement and dental files. Its
 // files leave the pickers; nothing is deleted.
 change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,

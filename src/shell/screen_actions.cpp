@@ -16,8 +16,8 @@ void preview_card(QWidget* screen, const ui::shown_student<Record>& student) {
 }
 
 void show_growth(QWidget* screen, const ui::shown_student<cohort::t_sokutei>& student) {
-  statistics::GrowthWindow window(student.row, student.admission_year,
-                                  health::read_school_settings(student.folder).plan, screen);
+  const health::school_settings settings = health::read_school_settings(student.folder);
+  statistics::GrowthWindow window(student.row, student.admission_year, settings.plan, settings.school_years(), screen);
   window.exec();
 }
 

@@ -37,12 +37,12 @@ void style_axis(QAbstractAxis* axis) {
 
 }  // namespace
 
-QAbstractAxis* add_school_year_axis(QChart* chart) {
+QAbstractAxis* add_school_year_axis(QChart* chart, int school_years) {
   auto* axis = new QCategoryAxis;
-  for (int school_year = 1; school_year <= 4; ++school_year)
+  for (int school_year = 1; school_year <= school_years; ++school_year)
     axis->append(QStringLiteral("%1年").arg(school_year), school_year);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  axis->setRange(0.5, 4.5);
+  axis->setRange(0.5, school_years + 0.5);
   axis->setTitleText(QStringLiteral("学年"));
   style_axis(axis);
   chart->addAxis(axis, Qt::AlignBottom);

@@ -23,7 +23,7 @@ QFont chart_font(int pixels, bool bold = false);
 QChartView* chart_view(QWidget* parent, const QString& name, const QString& title);
 
 // "1年" .. "4年" at 1 .. 4, as the bottom axis of `chart`.
-QAbstractAxis* add_school_year_axis(QChart* chart);
+QAbstractAxis* add_school_year_axis(QChart* chart, int school_years);
 
 // A value axis titled `title` on `side`, spanning the values given (with some
 // room around them) or `fallback_low`..`fallback_high` when there are none.

@@ -44,7 +44,7 @@ struct figure_line {
 // and the second on the right; returns the left axis.
 QValueAxis* add_two_figures(QChart* chart, const health::student_growth& growth, const figure_line& left,
                             const figure_line& right) {
-  QAbstractAxis* x = add_school_year_axis(chart);
+  QAbstractAxis* x = add_school_year_axis(chart, growth.school_years);
   QValueAxis* left_axis = nullptr;
   for (const figure_line* line : {&left, &right}) {
     auto* series = marked_line(line->name, line->colour);
@@ -89,7 +89,7 @@ QChartView* obesity_chart(QWidget* parent, const health::student_growth& growth)
     pen.setWidth(2);
     line->setPen(pen);
     line->append(0.5, bound);
-    line->append(4.5, bound);
+    line->append(growth.school_years + 0.5, bound);
     attach(chart, line, x, percent);
   }
   return view;
@@ -99,13 +99,13 @@ QTableWidget* growth_table(QWidget* parent, const health::student_growth& growth
   const QStringList headers = {QStringLiteral("学年"),      QStringLiteral("年度"),      QStringLiteral("計測日"),    QStringLiteral("年齢"),
                                QStringLiteral("身長 (cm)"), QStringLiteral("体重 (kg)"), QStringLiteral("座高 (cm)"),
                                QStringLiteral("BMI"),       QStringLiteral("肥満度 (%)"), QStringLiteral("判定")};
-  auto* table = new QTableWidget(cohort::school_years, headers.size(), parent);
+  auto* table = new QTableWidget(growth.school_years, headers.size(), parent);
   table->setObjectName("GrowthTable");
   table->setHorizontalHeaderLabels(headers);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
-  for (const auto& year : growth.years) {
-    const int row = year.school_year - 1;
+  for (int row = 0; row < growth.school_years; ++row) {
+    const health::growth_year& year = growth.years[row];
     const QString age = year.age ? QStringLiteral("%1歳").arg(*year.age) : QString();
     const QStringList cells = {
         QStringLiteral("%1年").arg(year.school_year),
@@ -131,7 +131,7 @@ QTableWidget* growth_table(QWidget* parent, const health::student_growth& growth
     table->setColumnWidth(column, table->columnWidth(column) + 16);
   table->horizontalHeader()->setStretchLastSection(true);
   table->resizeRowsToContents();
-  // Four rows need no scrolling.
+  // Three or four rows need no scrolling.
   int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
   for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
   table->setFixedHeight(height);
@@ -141,12 +141,12 @@ QTableWidget* growth_table(QWidget* parent, const health::student_growth& growth
 }  // namespace
 
 GrowthWindow::GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                           const health::checkup_plan& plan, QWidget* parent)
+                           const health::checkup_plan& plan, int school_years, QWidget* parent)
     : QDialog(parent) {
   setObjectName("GrowthWindow");
   setWindowTitle(QStringLiteral("成長の記録"));
   setFont(ui::form_font("ＭＳ Ｐゴシック", 13));
-  const health::student_growth growth = health::growth_of(row, admission_year, plan);
+  const health::student_growth growth = health::growth_of(row, admission_year, plan, school_years);
 
   auto* student = new QLabel(heading(growth, admission_year), this);
   student->setObjectName("StudentLabel");

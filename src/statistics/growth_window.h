@@ -17,7 +17,7 @@ namespace statistics {
 class GrowthWindow : public QDialog {
  public:
   GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year, const health::checkup_plan& plan,
-               QWidget* parent = nullptr);
+               int school_years = cohort::school_years, QWidget* parent = nullptr);
 };
 
 }  // namespace statistics

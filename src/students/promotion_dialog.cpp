@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cohort/calendar.h"
+#include "cohort/school_years.h"
 #include "cohort/codec.h"
 #include "cohort/locks.h"
 #include "cohort/records.h"
@@ -107,7 +108,8 @@ void promotion_dialog::show_students() {
   ui::guarded(this, [this] {
     const int year = year_->value();
     class_numbers numbers(folder_);
-    for (int school_year = 1; school_year <= roster::school_years; ++school_year) {
+    const int school_years = cohort::read_school_years(folder_);
+    for (int school_year = 1; school_year <= school_years; ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year, school_year);
       if (!caption) continue;
       for (const roster::roster_entry& entry : roster::read_roster(folder_, *caption)) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cohort/calendar.h"
+#include "cohort/school_years.h"
 #include "cohort/files.h"
 #include "cohort/locks.h"
 #include "roster/folder.h"
@@ -34,11 +35,11 @@ const QStringList student_headings = {QStringLiteral("組"),     QStringLiteral(
 QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The class the student is in during `school_year`, else the latest class
-// the roster gives (a graduate's fourth-year class).
+// the roster gives (a graduate's last class).
 std::string shown_class(const roster::roster_entry& entry, int school_year) {
-  if (school_year >= 1 && school_year <= roster::school_years && !entry.class_of(school_year).empty())
+  if (school_year >= 1 && school_year <= cohort::school_years && !entry.class_of(school_year).empty())
     return entry.class_of(school_year);
-  for (int year = roster::school_years; year >= 1; --year)
+  for (int year = cohort::school_years; year >= 1; --year)
     if (!entry.class_of(year).empty()) return entry.class_of(year);
   return {};
 }
@@ -147,12 +148,13 @@ void students_window::show_cohorts(const std::string& keep_chosen) {
   const QSignalBlocker quiet(cohort_list_);
   cohort_list_->clear();
   const int academic_year = cohort::academic_year_of(today_.year(), today_.month());
+  const int school_years = cohort::read_school_years(work_folder_);
   for (const std::string& caption : roster::cohort_captions(work_folder_)) {
     QString shown = text_of(caption);
     if (const auto admitted = cohort::admission_year(caption)) {
       const int year = academic_year - *admitted + 1;
-      if (year >= 1 && year <= roster::school_years) shown += QStringLiteral("（%1年生）").arg(year);
-      else if (year > roster::school_years) shown += QStringLiteral("（卒業）");
+      if (year >= 1 && year <= school_years) shown += QStringLiteral("（%1年生）").arg(year);
+      else if (year > school_years) shown += QStringLiteral("（卒業）");
     }
     auto* item = new QListWidgetItem(shown, cohort_list_);
     item->setData(Qt::UserRole, text_of(caption));
@@ -206,7 +208,7 @@ void students_window::show_students() {
   }
   student_table_->resizeColumnsToContents();
   QString title = QStringLiteral(" %1入学　%2人 ").arg(text_of(caption)).arg(entries.size());
-  if (school_year >= 1 && school_year <= roster::school_years)
+  if (school_year >= 1 && school_year <= cohort::read_school_years(work_folder_))
     title += QStringLiteral("　%1は%2年生 ").arg(text_of(cohort::academic_year_caption(cohort::academic_year_of(today_.year(), today_.month())))).arg(school_year);
   cohort_title_->setText(title);
 }

@@ -121,12 +121,39 @@ TEST(SchoolSettings, KeptInTheDetailsAndDefaultsWhereMissingOrUnread) {
                       {"referral.eye.naked", "E"}, {"referral.urine", "+"}};
   EXPECT_EQ(settings_of(garbled), school_settings{});
   // The kind's defaults first, then the items the school changed.
-  garbled.settings = {{"plan.ecg", "0101"}, {"school_kind", "小学校"}};
+  garbled.settings = {{"plan.ecg", "0101"}, {"school_kind", "中学校"}};
   const school_settings read = settings_of(garbled);
-  EXPECT_EQ(read.kind, school_kind::elementary);
+  EXPECT_EQ(read.kind, school_kind::junior_high);
   EXPECT_TRUE(read.plan.examines(checkup_item::ecg, 2));
   EXPECT_FALSE(read.plan.examines(checkup_item::ecg, 1));
   EXPECT_TRUE(read.plan.examines(checkup_item::tuberculosis, 4));
+  // Six school years do not fit the files: 小学校 is not a kind the program keeps.
+  garbled.settings = {{"school_kind", "小学校"}};
+  EXPECT_EQ(settings_of(garbled), school_settings{});
+}
+
+TEST(SchoolSettings, TheKindDecidesTheSchoolYears) {
+  const struct {
+    const char* kind;
+    const char* three_year_course;
+    int school_years;
+  } cases[] = {
+      {nullptr, nullptr, 4},           {"高等学校（定時制）", nullptr, 4}, {"高等学校（定時制）", "1", 3},
+      {"高等学校（全日制）", nullptr, 3}, {"中学校", "0", 3},              {"中学校", "1", 3},
+      {"小学校", nullptr, 4},          {"大学", "1", 3},
+  };
+  for (const auto& c : cases) {
+    cohort::school_details details;
+    if (c.kind) details.settings.emplace_back("school_kind", c.kind);
+    if (c.three_year_course) details.settings.emplace_back("three_year_course", c.three_year_course);
+    const school_settings read = settings_of(details);
+    EXPECT_EQ(read.school_years(), c.school_years) << (c.kind ? c.kind : "-") << (c.three_year_course ? c.three_year_course : "-");
+    EXPECT_EQ(cohort::school_years_of(details), c.school_years);
+    // What is read is written back the same.
+    cohort::school_details written;
+    put_settings(written, read);
+    EXPECT_EQ(settings_of(written), read);
+  }
 }
 
 TEST(CheckupYear, EnrolledExaminedAndItemsByThePlan) {

@@ -518,5 +518,36 @@ TEST(Locks, TwoChangesSharingAClassListDoNotLoseEitherSide) {
     EXPECT_FALSE(s.folder.exists(lock));
 }
 
+// A full-time high school keeps three school years: its third-years leave in
+// March, April's move up asks nothing about them, and nobody counts them.
+TEST(Graduates, AThreeYearSchoolGraduatesAfterItsThirdYear) {
+  school s;
+  cohort::school_details details;
+  details.settings = {{"school_kind", "高等学校（全日制）"}};
+  cohort::write_school_details(s.folder.path(), details);
+  no_locks locks;
+
+  const auto preview = promotion_of(s, {"学籍番号,学年,組,番号", "07001,3,1,1", "07002,3,2,1", "08001,2,1,1", "08002,2,1,2"});
+  EXPECT_TRUE(preview.writable()) << problem_lines(preview).front();
+  EXPECT_TRUE(preview.unplaced.empty()) << preview.unplaced.front().entry.student_id;
+  // 令和06's students were third-years in 2026, so a class for them is wrong.
+  const auto wrong = promotion_of(s, {"学籍番号,学年,組,番号", "06001,4,1,1"});
+  EXPECT_FALSE(wrong.writable());
+
+  // No row for a fourth year; the cohort in it by four years' count is not read.
+  std::set<int> school_years;
+  for (const auto& row : health::compute_statistics(2026, {s.folder.path()}).rows) school_years.insert(row.school_year);
+  EXPECT_EQ(school_years, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(enrolled_in(s, 2026, 3), 2);
+
+  const auto refused = archive_cohort(s.folder.path(), "令和07年度", locks, april_2027);
+  EXPECT_FALSE(refused.done);
+  EXPECT_NE(refused.problems.at(0).find("2028年3月に卒業"), std::string::npos) << refused.problems.at(0);
+  const auto archived = archive_cohort(s.folder.path(), "令和06年度", locks, april_2027);
+  ASSERT_TRUE(archived.done) << archived.problems.front();
+  ASSERT_EQ(archived_cohorts(s.folder.path()).size(), 1u);
+  EXPECT_EQ(archived_cohorts(s.folder.path())[0].graduated, "2027/03/31");
+}
+
 }  // namespace
 }  // namespace roster

@@ -1,0 +1,85 @@
+#include "cohort/school_years.h"
+
+#include <set>
+
+#include "cohort/calendar.h"
+#include "cohort/reader.h"
+
+namespace cohort {
+
+const char* school_kind_label(school_kind kind) {
+  switch (kind) {
+    case school_kind::elementary: return "小学校";
+    case school_kind::junior_high: return "中学校";
+    case school_kind::high_full_time: return "高等学校（全日制）";
+    case school_kind::high_part_time: return "高等学校（定時制）";
+  }
+  return "";
+}
+
+int school_years_of(school_kind kind, bool three_year_course) {
+  return kind == school_kind::high_part_time && !three_year_course ? 4 : 3;
+}
+
+namespace {
+
+const std::string* setting(const school_details& details, std::string_view key) {
+  const std::string* found = nullptr;
+  for (const auto& [k, value] : details.settings)
+    if (k == key) found = &value;  // the last one holds, as the settings are read
+  return found;
+}
+
+}  // namespace
+
+school_kind school_kind_of(const school_details& details) {
+  if (const std::string* value = setting(details, school_kind_key))
+    for (const school_kind kind : school_kinds)
+      if (keepable(kind) && *value == school_kind_label(kind)) return kind;
+  return school_kind::high_part_time;
+}
+
+bool three_year_course_of(const school_details& details) {
+  const std::string* value = setting(details, three_year_course_key);
+  return value && *value == "1";
+}
+
+int school_years_of(const school_details& details) {
+  return school_years_of(school_kind_of(details), three_year_course_of(details));
+}
+
+int read_school_years(const std::string& folder) { return school_years_of(read_school_details(folder)); }
+
+int school_year_of(std::string_view class_name) {
+  if (class_name.size() < 2 || class_name[0] < '1' || class_name[0] > '4') return 0;
+  return class_name[0] - '0';
+}
+
+namespace {
+
+// IDs of the students of `caption` with a record of a school year past `school_years`.
+template <class Record>
+void add_students_past(std::set<std::string>& ids, const std::string& folder, const std::string& caption,
+                       int school_years) {
+  for (int year = school_years + 1; year <= cohort::school_years; ++year)
+    for (const auto& row : read_cohort<Record>(folder, caption, year).rows)
+      if (!row.roster[student_id].empty() && row.year(year).field != Record::defaults())
+        ids.insert(row.roster[student_id]);
+}
+
+}  // namespace
+
+std::vector<records_past> records_past_school_years(const std::string& folder, int school_years) {
+  std::vector<records_past> found;
+  for (const std::string& caption : cohort_picker_captions()) {
+    std::set<std::string> ids;
+    add_students_past<t_sokutei>(ids, folder, caption, school_years);
+    add_students_past<t_sika>(ids, folder, caption, school_years);
+    if (!ids.empty()) found.push_back({caption, static_cast<int>(ids.size())});
+  }
+  return found;
+}
+
+roster_column class_column(int school_year) { return static_cast<roster_column>(class_y1 - (school_year - 1)); }
+
+}  // namespace cohort

@@ -1,0 +1,69 @@
+// A class's school year, a student's class of a school year, and the
+// records a school of fewer school years would no longer show.
+#include "cohort/school_years.h"
+
+#include <gtest/gtest.h>
+
+#include "cohort/codec.h"
+#include "cohort/cohort_table.h"
+#include "cohort/files.h"
+#include "cohort/session.h"
+#include "temp_folder.h"
+
+namespace cohort {
+namespace {
+
+using testing::temp_folder;
+
+TEST(SchoolYears, AClassNamesItsSchoolYearByItsFirstDigit) {
+  const std::pair<const char*, int> cases[] = {
+      {"1-1", 1}, {"3-2", 3}, {"4A", 4}, {"2-10", 2}, {"5-1", 0}, {"0-1", 0}, {"3", 0}, {"", 0}, {"A-1", 0}, {"３-1", 0},
+  };
+  for (const auto& [name, year] : cases) EXPECT_EQ(school_year_of(cp932(name)), year) << name;
+
+  roster_row roster;
+  roster[class_y1] = "1-2", roster[class_y2] = "2-1", roster[class_y3] = "3-3", roster[class_y4] = "4-4";
+  for (int year = 1; year <= school_years; ++year) EXPECT_EQ(class_of(roster, year)[0] - '0', year);
+}
+
+// A data file of the cohort `nendo` whose rows hold a check date in the
+// school years given, one list a student.
+template <class Record>
+void write_data_file(const temp_folder& folder, const std::string& nendo, const std::vector<std::vector<int>>& years) {
+  t_nendo_tab<Record> table;
+  std::vector<std::string> lines;
+  for (std::size_t row = 1; row <= years.size(); ++row) {
+    roster_row roster;
+    roster[student_id] = nendo + "00" + std::to_string(row);
+    table.set_roster(static_cast<int>(row), roster);
+    for (const int year : years[row - 1]) {
+      Record record{Record::defaults()};
+      record.field[0] = "2026/04/10";
+      table.set_record(static_cast<int>(row), year, record);
+    }
+    lines.push_back(format_data_line(table, static_cast<int>(row)));
+  }
+  write_lines(data_path<Record>(folder.path(), nendo), lines);
+}
+
+TEST(SchoolYears, RecordsPastTheSchoolYearsAreCountedByStudentInEitherFile) {
+  temp_folder folder;
+  // 令和05: two students with fourth-year records, one of them in both files;
+  // 令和06: records up to the third year only; 令和07: a dental one only.
+  write_data_file<t_sokutei>(folder, "05", {{1, 2, 3, 4}, {4}, {1}});
+  write_data_file<t_sika>(folder, "05", {{4}, {}, {}});
+  write_data_file<t_sokutei>(folder, "06", {{1, 2, 3}});
+  write_data_file<t_sika>(folder, "07", {{}, {2, 4}});
+
+  const auto past = records_past_school_years(folder.path(), 3);
+  ASSERT_EQ(past.size(), 2u);
+  EXPECT_EQ(past[0].caption, "令和07年度");
+  EXPECT_EQ(past[0].students, 1);
+  EXPECT_EQ(past[1].caption, "令和05年度");
+  EXPECT_EQ(past[1].students, 2);
+  EXPECT_TRUE(records_past_school_years(folder.path(), 4).empty());
+  EXPECT_TRUE(records_past_school_years(temp_folder().path(), 3).empty());
+}
+
+}  // namespace
+}  // namespace cohort
