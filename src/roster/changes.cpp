@@ -16,6 +16,7 @@
 #include "cohort/school_years.h"
 #include "cohort/session.h"
 #include "roster/folder.h"
+#include "roster/input_rules.h"
 #include "roster/normalise.h"
 #include "roster/plan.h"
 #include "roster/roster.h"
@@ -300,12 +301,22 @@ leave_student_under_locks(const std::string &folder, std::string_view caption,
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
-    result.problems.push_back("日付「" + std::string(date) + "」は日付として読めません");
+    result.problems.push_back("日付" + rules::quoted(date) + "は日付として読めません");
+    return result;
+  }
+  if (const auto problem = rules::change_date_problem("日付", *day, now)) {
+    result.problems.push_back(*problem);
     return result;
   }
   plan changes(folder);
   auto student = files::find_student(changes, caption, student_id, result.problems);
   if (!student) return result;
+  // The earlier status stays: its date is the one the school reported.
+  if (cohort::has_left(student->line.status)) {
+    result.problems.push_back("学籍番号「" + std::string(student_id) + "」はすでに「" + files::shown(student->line.status) +
+                              "」です。変えません");
+    return result;
+  }
   student->line.status = dated_status(kind == leaving::withdrawn ? "退学" : "転出", *day);
   files::plan_roster_line(changes, caption, *student, {cohort::status});
   return changes.apply(locks, now, how);

@@ -92,6 +92,13 @@ std::vector<long> numbers_in(std::string_view text) {
   return numbers;
 }
 
+// The value of at most nine digits.
+int digits_value(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
 bool all_digits(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text)
@@ -118,14 +125,16 @@ std::optional<std::string> normalised_date(std::string_view original) {
   std::string text = narrowed(original);
   // A time after the date, as spreadsheets add it.
   if (const auto space = text.find(' '); space != std::string::npos) text.resize(space);
+  // Only as many digits as a date or a serial has: no number overflows.
   if (all_digits(text)) {
-    if (text.size() == 8) return date_text(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6)));
-    return date_of_serial(std::stol(text));
+    if (text.size() == 8) return date_text(digits_value(text.substr(0, 4)), digits_value(text.substr(4, 2)), digits_value(text.substr(6)));
+    if (text.size() > 6) return std::nullopt;
+    return date_of_serial(digits_value(text));
   }
   // A serial that a spreadsheet kept as a decimal number: 40273.0
   if (const auto dot = text.find('.'); dot != std::string::npos && all_digits(text.substr(0, dot)) &&
-                                        text.find_first_not_of('0', dot + 1) == std::string::npos && dot >= 5)
-    return date_of_serial(std::stol(text.substr(0, dot)));
+                                        text.find_first_not_of('0', dot + 1) == std::string::npos && dot >= 5 && dot <= 6)
+    return date_of_serial(digits_value(text.substr(0, dot)));
   int offset = 0;
   for (const era& e : eras) {
     if (text.starts_with(e.kanji)) {

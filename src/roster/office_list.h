@@ -29,6 +29,9 @@ office_list office_list_of_csv(std::string_view bytes, const std::string& name);
 enum class column { student_id, name, kana, sex, birth_date, grade, class_name, number };
 inline constexpr int column_count = 8;
 
+// A column's letters as spreadsheets show them: 0 gives "A", 26 "AA".
+std::string column_letters(long index);
+
 // The heading the program uses for a column: "学籍番号", "氏名", ...
 const char* column_label(column c);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "cohort/school_years.h"
 #include "cohort/session.h"
 #include "roster/folder.h"
+#include "roster/input_rules.h"
 #include "roster/normalise.h"
 #include "roster/plan.h"
 
@@ -30,14 +32,6 @@ student student_of(const std::vector<std::string>& row, const column_match& colu
                      at(column::grade), at(column::class_name), at(column::number)});
 }
 
-// Why a text cannot be written into the files.
-std::optional<std::string> unwritable(std::string_view label, std::string_view text) {
-  if (const auto character = first_non_cp932(text))
-    return std::string(label) + "の" + *character + "はファイルに書けません。ほかの字に直すか、この行を外して下さい";
-  if (text.find_first_of(",\r\n") != std::string_view::npos) return std::string(label) + "に「,」や改行は使えません";
-  return std::nullopt;
-}
-
 // The student IDs of every rostered cohort, with the cohort that has them.
 std::map<std::string, std::string> rostered_ids(const std::string& folder) {
   std::map<std::string, std::string> ids;
@@ -49,32 +43,48 @@ std::map<std::string, std::string> rostered_ids(const std::string& folder) {
   return ids;
 }
 
+// How a problem names a field: by its label, and for a list's row also by
+// its column ("氏名（C 列）").
+using field_label = std::function<std::string(column)>;
+std::string plain_label(column c) { return column_label(c); }
+field_label list_label(const column_match& columns) {
+  return [columns](column c) {
+    const std::string label = column_label(c);
+    return columns[c] < 0 ? label : label + "（" + column_letters(columns[c]) + " 列）";
+  };
+}
+
 // The problems of the personal fields, which the files keep as they are.
-std::vector<std::string> personal_problems(const student& s) {
+std::vector<std::string> personal_problems(const student& s, const cohort::clock_time& today,
+                                           const field_label& label = plain_label) {
   std::vector<std::string> problems;
   auto add = [&](std::optional<std::string> problem) {
     if (problem) problems.push_back(std::move(*problem));
   };
   if (s.name.empty()) problems.push_back("氏名がありません");
-  add(unwritable("学籍番号", s.student_id));
-  add(unwritable("氏名", s.name));
-  add(unwritable("ふりがな", s.kana));
+  add(rules::unwritable(label(column::student_id), s.student_id));
+  add(rules::unwritable(label(column::name), s.name));
+  add(rules::unwritable(label(column::kana), s.kana));
   if (s.sex != "男" && s.sex != "女")
-    problems.push_back(s.sex.empty() ? "性別がありません" : "性別「" + s.sex + "」が分かりません（男か女）");
+    problems.push_back(s.sex.empty() ? "性別がありません" : "性別" + rules::quoted(s.sex) + "が分かりません（男か女）");
   if (s.birth_date.empty()) problems.push_back("生年月日がありません");
   else if (normalised_date(s.birth_date) != s.birth_date)
-    problems.push_back("生年月日「" + s.birth_date + "」は日付として読めません");
+    problems.push_back("生年月日" + rules::quoted(s.birth_date) + "は日付として読めません");
+  else add(rules::birth_date_problem(s.birth_date, today));
+  if (problems.empty()) add(rules::class_list_length_problem(s.student_id, s.name, s.kana, s.sex, s.birth_date));
   return problems;
 }
 
 std::vector<std::string> row_problems(const student& s, const std::string& caption,
-                                      const std::map<std::string, std::string>& ids) {
+                                      const std::map<std::string, std::string>& ids, const cohort::clock_time& today,
+                                      const field_label& label = plain_label) {
   std::vector<std::string> problems;
   if (s.student_id.empty()) problems.push_back("学籍番号がありません");
+  else if (const auto problem = rules::student_id_problem(s.student_id)) problems.push_back(*problem);
   else if (const auto found = ids.find(s.student_id); found != ids.end())
     problems.push_back("学籍番号「" + s.student_id + "」は" +
                        (found->second == caption ? std::string("この年度") : found->second) + "の名簿にもうあります");
-  for (auto& problem : personal_problems(s)) problems.push_back(std::move(problem));
+  for (auto& problem : personal_problems(s, today, label)) problems.push_back(std::move(problem));
   if (const auto problem = files::class_name_problem(s.class_name)) problems.push_back(*problem);
   if (s.number < 0) problems.push_back("番号が数ではありません");
   return problems;
@@ -146,7 +156,7 @@ std::vector<std::string> problem_lines(const import_preview& preview) {
   return files::problem_lines_of(preview, [](const preview_row& row) { return row.values.student_id; });
 }
 
-void check_import(const std::string& folder, import_preview& preview) {
+void check_import(const std::string& folder, import_preview& preview, const cohort::clock_time& now) {
   const auto ids = rostered_ids(folder);
   std::map<std::string, int> first_line_of_id;
   std::map<std::pair<std::string, int>, int> first_line_of_number;
@@ -158,10 +168,12 @@ void check_import(const std::string& folder, import_preview& preview) {
     preview.problems.push_back("名簿の生徒が " + std::to_string(cohort::max_students) + " 人を超えます");
   for (auto& row : preview.rows) {
     const student& s = row.values;
-    row.problems = row_problems(s, preview.caption, ids);
+    row.problems = row_problems(s, preview.caption, ids, now, list_label(preview.columns));
     if (!s.student_id.empty()) {
       const auto [first, fresh] = first_line_of_id.emplace(s.student_id, row.line);
-      if (!fresh) row.problems.push_back("学籍番号「" + s.student_id + "」が " + std::to_string(first->second) + " 行目と重なっています");
+      if (!fresh)
+        row.problems.push_back("学籍番号" + rules::quoted(s.student_id) + "が " + std::to_string(first->second) +
+                               " 行目と重なっています");
     }
     if (s.number > 0) {
       const auto [first, fresh] = first_line_of_number.emplace(std::pair{s.class_name, s.number}, row.line);
@@ -173,7 +185,7 @@ void check_import(const std::string& folder, import_preview& preview) {
 }
 
 import_preview preview_import(const std::string& folder, std::string_view caption, const office_list& list,
-                              const column_match& columns) {
+                              const column_match& columns, const cohort::clock_time& now) {
   import_preview preview;
   preview.caption = std::string(caption);
   preview.source = list.source;
@@ -191,7 +203,7 @@ import_preview preview_import(const std::string& folder, std::string_view captio
     if (blank_row(list.cells[r])) continue;
     preview.rows.push_back({static_cast<int>(r) + 1, student_of(list.cells[r], columns), {}});
   }
-  check_import(folder, preview);
+  check_import(folder, preview, now);
   return preview;
 }
 
@@ -226,7 +238,7 @@ static change_result write_import_under_locks(const std::string &folder,
                                               lock_taker &locks,
                                               const cohort::clock_time &now) {
   import_preview checked = preview;
-  if (checked.problems.empty()) check_import(folder, checked);
+  if (checked.problems.empty()) check_import(folder, checked, now);
   change_result result;
   if (!checked.writable()) {
     result.problems = problem_lines(checked);
@@ -247,8 +259,9 @@ change_result write_import(const std::string &folder,
   });
 }
 
-std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s) {
-  return row_problems(s, std::string(caption), rostered_ids(folder));
+std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s,
+                                              const cohort::clock_time& now) {
+  return row_problems(s, std::string(caption), rostered_ids(folder), now);
 }
 
 static change_result
@@ -257,9 +270,13 @@ add_student_under_locks(const std::string &folder, std::string_view caption,
                         lock_taker &locks, const cohort::clock_time &now,
                         mode how) {
   change_result result;
-  result.problems = new_student_problems(folder, caption, s);
+  result.problems = new_student_problems(folder, caption, s, now);
   const auto day = normalised_date(date);
-  if (!day) result.problems.push_back("転入の日付「" + std::string(date) + "」は日付として読めません");
+  if (!day) result.problems.push_back("転入の日付" + rules::quoted(date) + "は日付として読めません");
+  else if (const auto problem = rules::change_date_problem("転入の日付", *day, now)) result.problems.push_back(*problem);
+  else if (!files::class_name_problem(s.class_name) && school_year_of(s.class_name) != rules::school_year_on(caption, *day))
+    result.problems.push_back(std::string(caption) + "の生徒は" + *day + "に" +
+                              std::to_string(rules::school_year_on(caption, *day)) + "年生です（クラス「" + s.class_name + "」）");
   if (!cohort::file_readable(files::roster_path(folder, caption)))
     result.problems.push_back(std::string(caption) + "の名簿がありません");
   if (!result.problems.empty()) return result;
@@ -289,10 +306,13 @@ correct_student_under_locks(const std::string &folder, std::string_view caption,
   auto& line = found->line;
   student s{std::string(student_id), shown(line.name), shown(line.kana), shown(line.sex), shown(line.birth_date), {}, 0};
   if (fix.name) s.name = normalised_name(*fix.name);
-  if (fix.kana) s.kana = normalised_kana(*fix.kana);
+  if (fix.kana) {
+    s.kana = normalised_kana(*fix.kana);
+    if (s.kana.empty()) result.problems.push_back("ふりがなを空にはできません");
+  }
   if (fix.sex) s.sex = normalised_sex(*fix.sex).value_or(narrowed(*fix.sex));
   if (fix.birth_date) s.birth_date = normalised_date(*fix.birth_date).value_or(narrowed(*fix.birth_date));
-  result.problems = personal_problems(s);
+  for (auto& problem : personal_problems(s, now)) result.problems.push_back(std::move(problem));
   if (!result.problems.empty()) return result;
   line.name = cohort::cp932(s.name);
   line.kana = cohort::cp932(s.kana);

@@ -111,11 +111,13 @@ struct import_preview {
 
 // Reads the list's rows under the columns given, normalises them and finds
 // every row's problems against the folder as it is now.
+// `now` is today for the birth dates' check.
 import_preview preview_import(const std::string& folder, std::string_view caption, const office_list& list,
-                              const column_match& columns);
+                              const column_match& columns, const cohort::clock_time& now = cohort::local_now());
 
 // Finds every row's problems again, after the rows were edited.
-void check_import(const std::string& folder, import_preview& preview);
+void check_import(const std::string& folder, import_preview& preview,
+                  const cohort::clock_time& now = cohort::local_now());
 
 // Every problem of the preview as a line for the user: "12 行目：性別「？」が
 // 分かりません（男か女）".
@@ -181,7 +183,8 @@ change_result write_promotion(const std::string& folder, const promotion_preview
 // ---- During the year: transfer in, leave, correct -------------------------
 
 // The problems of a student who is to join the cohort; empty when none.
-std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s);
+std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s,
+                                              const cohort::clock_time& now = cohort::local_now());
 
 // A student who transfers in: a roster line after the last, a row after the
 // last of both data files (status 転入 followed by the date, "転入 2027/05/10",

@@ -28,6 +28,8 @@ using testing::snapshot;
 using testing::temp_folder;
 
 const cohort::clock_time april_2027{2027, 4, 5, 9, 0, 0};
+// Still the school year the folder below is in: 令和08年度 are first-years.
+const cohort::clock_time march_2027{2027, 3, 5, 9, 0, 0};
 
 // Two students in each cohort, in classes <year>-1 and <year>-2 of 2026.
 struct school {
@@ -208,15 +210,15 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
   const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
   EXPECT_TRUE(new_student_problems(s.folder.path(), "令和08年度", newcomer).empty());
   no_locks locks;
-  const auto result = add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027);
+  const auto result = add_student(s.folder.path(), "令和08年度", newcomer, "2027/3/5", locks, march_2027);
   ASSERT_TRUE(result.done) << result.problems.front();
-  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("08003,転入 2027/04/05,,,,1-1,鈴木　一郎,すずき　いちろう,男,2010/06/07"));
+  EXPECT_EQ(s.line("class/入学08.CSV", 3), cp932("08003,転入 2027/03/05,,,,1-1,鈴木　一郎,すずき　いちろう,男,2010/06/07"));
   for (const char* file : {"身体08.CSV", "歯科08.CSV"}) {
-    EXPECT_TRUE(s.line(file, 3).starts_with(cp932("08003,転入 2027/04/05,,,,1-1,鈴木　一郎,男,2010/06/07,"))) << file;
+    EXPECT_TRUE(s.line(file, 3).starts_with(cp932("08003,転入 2027/03/05,,,,1-1,鈴木　一郎,男,2010/06/07,"))) << file;
     EXPECT_EQ(s.lines(file).size(), 550u);
   }
   // The date reads back as written, and the student counts as enrolled.
-  EXPECT_EQ(read_roster(s.folder.path(), "令和08年度").at(2).status, "転入 2027/04/05");
+  EXPECT_EQ(read_roster(s.folder.path(), "令和08年度").at(2).status, "転入 2027/03/05");
   EXPECT_EQ(enrolled_in(s, 2026, 1), 3);
   // At number 1, before the student who had it.
   EXPECT_EQ(s.line("class/1-1.CSV", 1), cp932("08003,鈴木　一郎,すずき　いちろう,男,2010/06/07,,,,1-1"));
@@ -227,11 +229,11 @@ TEST(Transfers, AStudentWhoTransfersInCanBeRecordedAndSavedAtOnce) {
 
   // The same ID again is refused and changes nothing.
   const auto before = snapshot(s.folder);
-  const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027);
+  const auto twice = add_student(s.folder.path(), "令和08年度", newcomer, "2027/3/5", locks, march_2027);
   EXPECT_FALSE(twice.done);
   // So is a date that is no date.
   const student other = normalised({"08004", "鈴木 二郎", "ｽｽﾞｷ ｼﾞﾛｳ", "男", "H22.6.7", "", "1-1", ""});
-  EXPECT_FALSE(add_student(s.folder.path(), "令和08年度", other, "4月5日", locks, april_2027).done);
+  EXPECT_FALSE(add_student(s.folder.path(), "令和08年度", other, "4月5日", locks, march_2027).done);
   EXPECT_EQ(snapshot(s.folder), before);
 }
 
@@ -337,8 +339,8 @@ TEST(Transfers, RestoringTheBackupsOfAChangeGivesBackEveryFile) {
   const auto before = snapshot(s.folder);
   const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
   no_locks locks;
-  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, "2027/4/5", locks, april_2027).done);
-  EXPECT_TRUE(s.folder.exists("backup/class/1-1.20270405-090000.1.CSV"));
+  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, "2027/3/5", locks, march_2027).done);
+  EXPECT_TRUE(s.folder.exists("backup/class/1-1.20270305-090000.1.CSV"));
 
   const auto files = cohort::backed_up_files(s.folder.path());
   EXPECT_EQ(files, (std::vector<std::string>{"class/1-1.CSV", "class/入学08.CSV", "歯科08.CSV", "身体08.CSV"}));
@@ -354,7 +356,7 @@ TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
   const auto records = records_of(s.line("歯科08.CSV", 1));
   no_locks locks;
   const auto result = leave_student(s.folder.path(), "令和08年度", "08001", leaving::transferred_out, "2026/6/30", locks,
-                                    april_2027);
+                                    march_2027);
   ASSERT_TRUE(result.done) << result.problems.front();
   EXPECT_EQ(s.line("class/入学08.CSV", 1), cp932("08001,転出 2026/06/30,,,,1-1,山田　太郎,やまだ　たろう,男,2010/05/01"));
   for (const char* file : {"身体08.CSV", "歯科08.CSV"})
@@ -366,7 +368,7 @@ TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
   const std::vector<std::array<const char*, 3>> wrong = {
       {"令和08年度", "99999", "2026/6/30"}, {"令和08年度", "08002", "6月"}, {"令和𠮷年度", "08002", "2026/6/30"}};
   for (const auto& [caption, id, date] : wrong)
-    EXPECT_FALSE(leave_student(s.folder.path(), caption, id, leaving::withdrawn, date, locks, april_2027).done);
+    EXPECT_FALSE(leave_student(s.folder.path(), caption, id, leaving::withdrawn, date, locks, march_2027).done);
   EXPECT_EQ(snapshot(s.folder), before);
 }
 

@@ -133,7 +133,7 @@ TEST(Import, EveryKindOfProblemIsShownOnItsRowAndNothingIsWritten) {
   const std::pair<int, const char*> expected[] = {
       {3, "学籍番号がありません"},
       {4, "学籍番号「27001」が 2 行目と重なっています"},
-      {5, "氏名の「𠮷」（U+20BB7）はファイルに書けません"},
+      {5, "氏名（B 列）の「𠮷」（U+20BB7）はファイルに書けません"},
       {6, "性別「?」が分かりません"},
       {7, "生年月日「2009/2/30」は日付として読めません"},
       {8, "クラス「A-1」は先頭が学年（1～4）ではない"},

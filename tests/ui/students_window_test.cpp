@@ -11,6 +11,7 @@
 
 #include "cohort/codec.h"
 #include "students/students_window.h"
+#include "ui/clock.h"
 #include "ui_support.h"
 
 namespace {
@@ -266,6 +267,11 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
   recorded_dialogs boxes;
   std::string printed_from;
   const auto window = students_window_on(QDate(2027, 4, 5), [&](const std::string& from) { printed_from = from; });
+  // The changes' dates are checked against this day, not the machine's.
+  struct clock_set {
+    clock_set() { ui::set_clock(cohort::clock_time{2027, 3, 20, 9, 0, 0}); }
+    ~clock_set() { ui::set_clock(std::nullopt); }
+  } clock;
   auto* table = window->findChild<QTableWidget*>("TableStudents");
   ASSERT_EQ(window->chosen_cohort(), "令和08年度");
 
@@ -280,11 +286,11 @@ TEST(StudentsWindow, TransferInLeaveCorrectAndArchiveCallTheCore) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->findChild<QLineEdit*>("EditDate")->text(), QStringLiteral("2027/04/05"));
     fill_in(form, {{"EditId", "26003"}, {"EditName", "鈴木 一郎"}, {"EditKana", "スズキ イチロウ"}, {"EditSex", "男"},
-                   {"EditBirth", "H22.6.7"}, {"EditClass", "1-1"}, {"EditNumber", ""}, {"EditDate", "2027/4/8"}});
+                   {"EditBirth", "H22.6.7"}, {"EditClass", "1-1"}, {"EditNumber", ""}, {"EditDate", "2027/3/8"}});
   });
   ASSERT_EQ(table->rowCount(), 3);
   EXPECT_EQ(row_of(table, 2),
-            (QStringList{"1-1", "3", "26003", "鈴木　一郎", "すずき　いちろう", "男", "2010/06/07", "転入 2027/04/08"}));
+            (QStringList{"1-1", "3", "26003", "鈴木　一郎", "すずき　いちろう", "男", "2010/06/07", "転入 2027/03/08"}));
 
   // The kind of leaving is chosen from the two there are, not typed.
   table->setCurrentCell(0, 0);
