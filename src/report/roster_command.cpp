@@ -14,6 +14,7 @@
 #include "cohort/calendar.h"
 #include "cohort/files.h"
 #include "cohort/locks.h"
+#include "cohort/platform/files.h"
 #include "report/commands.h"
 #include "roster/folder.h"
 #include "roster/office_list.h"
@@ -53,10 +54,15 @@ int wrong_usage(const std::string& text) {
   return exit_usage;
 }
 
+// Options that may be given more than once, each adding to the others.
+const std::set<std::string_view> repeatable = {"--column", "--stay"};
+
 std::variant<options, int> parse(const arguments& args, const subcommand& command) {
   options parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string option(args[i]);
+    const bool again = (option == "--check" && parsed.check) || parsed.values.contains(option);
+    if (again && !repeatable.contains(option)) return wrong_usage(option + " が二度指定されています。一度だけにして下さい。");
     if (option == "--check" && command.checks) {
       parsed.check = true;
     } else if (command.value_options.contains(option)) {
@@ -70,6 +76,11 @@ std::variant<options, int> parse(const arguments& args, const subcommand& comman
   }
   if (parsed.positional.size() != command.positional)
     return wrong_usage(command.positional == 1 ? "ファイルを一つ指定してください。" : "余分な引数があります。");
+  // A folder named wrongly would be made and filled: it must be there.
+  cohort::platform::file_status status;
+  if (const auto folder = parsed.value("--folder");
+      folder && !(cohort::platform::status_of(*folder, status) && status.kind == cohort::platform::file_kind::folder))
+    return wrong_usage("フォルダー「" + *folder + "」がありません。");
   return parsed;
 }
 

@@ -92,11 +92,11 @@ class table_builder {
 
   // Row and column from 0.
   void set(long row, long column, std::string text) {
+    if (text.empty()) return;
     if (row >= row_limit) refuse(row, column, "行が多すぎます（" + thousands(row_limit) + " 行まで読みます）");
     if (column >= column_limit)
       refuse(row, column, "列が多すぎます（" + column_letters(column_limit - 1) + " 列、" +
                               std::to_string(column_limit) + " 列まで読みます）");
-    if (text.empty()) return;
     if (!valid_utf8(text)) refuse(row, column, "文字として読めないバイトがあります");
     for (const char c : text) {
       const auto b = static_cast<unsigned char>(c);

@@ -11,6 +11,7 @@ TEST(RosterCommand, NeedsAPosixShell) {
 
 #include <cstdlib>
 
+#include "cohort/calendar.h"
 #include "roster_fixture.h"
 
 namespace roster {
@@ -150,6 +151,60 @@ TEST(RosterCommand, AStudentMarkedToStayJoinsTheCohortBelow) {
   EXPECT_EQ(folder.read("class/1-1.CSV"),
             testing::cp932_file({"27001,鈴木　一郎,すずき　いちろう,男,2011/06/07,,,,1-1",
                                  "26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+}
+
+// Command lines that could mean two things, or name what cannot be, are
+// refused and change nothing. The cohort is this academic year's
+// first-years, so that the dates below are near today whenever it runs.
+TEST(RosterCommand, CommandLinesThatMeanNoOneThingAreRefused) {
+  temp_folder folder;
+  const auto now = cohort::local_now();
+  const int year = cohort::academic_year_of(now.year, now.month);
+  const std::string caption = *cohort::cohort_caption(year), nendo = caption.substr(6, 2);
+  const std::string y = std::to_string(year);
+  folder.write("class/入学" + nendo + ".CSV",
+               testing::cp932_file({"S01,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2012/04/05",
+                                    "S02,退学 " + y + "/05/10,,,,1-1,佐藤　花子,さとう　はなこ,女,2012/05/06",
+                                    "S03,原級留置 " + y + "/04/01,,,,1-1,鈴木　一郎,すずき　いちろう,男,2012/06/07"}));
+  folder.write("list.csv", good_list);
+  const std::string cohort = " --cohort " + caption;
+  const std::string add = "roster add" + cohort + " --name 北村光 --kana きたむらひかる --sex 女 --number 3";
+  const std::string fine_add = add + " --id S04 --birth 2012/7/8 --class 1-1 --date " + y + "/06/01";
+  ASSERT_EQ(run(folder, fine_add + " --check").exit_code, 0) << run(folder, fine_add + " --check").err;
+  const auto before = snapshot(folder);
+  const std::tuple<std::string, int, const char*> cases[] = {
+      {"roster archive --cohort 令和04年度 --cohort 令和05年度", 2, "--cohort が二度指定されています"},
+      {"roster import list.csv --cohort 令和09年度 --check --check", 2, "--check が二度指定されています"},
+      {"roster leave" + cohort + " --id S01 --id S02 --date " + y + "/6/1", 2, "--id が二度指定されています"},
+      {"roster import list.csv --cohort 令和09年度 --folder nowhere", 2, "フォルダー「nowhere」がありません"},
+      {add + " --id S04 --birth 2012/7/8 --class 3-1 --date " + y + "/06/01", 1,
+       "に1年生です（クラス「3-1」）"},
+      {add + " --id S04 --birth " + std::to_string(now.year + 1) + "/1/1 --class 1-1", 1, "は今日より後です"},
+      {add + " --id S04 --birth 1989/12/31 --class 1-1", 1, "は 1990 年より前です"},
+      {add + " --id S04 --birth 2012/7/8 --class 1-1 --date 1900/4/1", 1, "年度の日付にして下さい"},
+      {add + " --id S04 --birth 2012/7/8 --class 1-1 --date " + std::to_string(year + 2) + "/4/1", 1,
+       "年度の日付にして下さい"},
+      {add + " --id 'S\t04' --birth 2012/7/8 --class 1-1", 1, "学籍番号に制御文字"},
+      {add + " --id ../x --birth 2012/7/8 --class 1-1", 1, "には英字と数字のほかは使えません"},
+      {add + " --id " + std::string(1000, '7') + " --birth 2012/7/8 --class 1-1", 1, "（1000 バイト）は長すぎます"},
+      {"roster leave" + cohort + " --id S02 --date " + y + "/6/1", 1, "はすでに「退学 " },
+      {"roster leave" + cohort + " --id S03 --date " + y + "/6/1 --kind 転出", 1, "はすでに「原級留置 "},
+      {"roster leave" + cohort + " --id S01 --date 1900/6/1", 1, "年度の日付にして下さい"},
+      {"roster correct" + cohort + " --id S01 --kana ''", 1, "ふりがなを空にはできません"},
+      {"roster correct" + cohort + " --id S01 --birth 12345678901234567890", 1, "は日付として読めません"},
+  };
+  for (const auto& [command, code, message] : cases) {
+    const auto refused = run(folder, command);
+    EXPECT_EQ(refused.exit_code, code) << command << "\n" << refused.err;
+    EXPECT_NE(refused.err.find(message), std::string::npos) << command << "\n" << refused.err;
+    EXPECT_EQ(refused.err.find("stol"), std::string::npos) << command;
+    EXPECT_EQ(snapshot(folder), before) << command;
+  }
+  EXPECT_FALSE(folder.exists("nowhere"));
+  // An empty folder that is there takes a new cohort, as before.
+  std::filesystem::create_directory(folder / "empty");
+  EXPECT_EQ(run(folder, "roster import list.csv --cohort 令和09年度 --folder empty").exit_code, 0);
+  EXPECT_TRUE(folder.exists("empty/class/入学09.CSV"));
 }
 
 // A lock as a screen of a running program leaves it (QLockFile's lines:

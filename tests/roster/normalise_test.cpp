@@ -21,7 +21,7 @@ TEST(BirthDates, EveryFormOfficesWriteBecomesOneForm) {
 
 TEST(BirthDates, TextsThatAreNoDayAreRefused) {
   for (const char* text : {"2010/2/30", "2011/2/29", "2010/13/1", "H22.4", "", "不明", "20101305", "12", "2010/4/5/6",
-                           "H99.1.1"})
+                           "H99.1.1", "12345678901234567890", "99999999999.0", "4027300"})
     EXPECT_EQ(normalised_date(text), std::nullopt) << text;
 }
 
