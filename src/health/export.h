@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "health/growth_screening.h"
 #include "health/statistics.h"
 #include "health/tables.h"
 
@@ -31,5 +32,13 @@ std::string workbook_failure(int library_error);
 // opens it right; a field with a comma, quote or line break is quoted.
 std::string tables_csv(const std::vector<table>& tables);
 void write_csv(const std::vector<table>& tables, const std::string& path);
+
+// The screening as JSON (UTF-8): {"students": [{"id", "name", "sex", "birth",
+// "years": [{"school_year", "check_date", "age", "height", "height_z",
+// "height_percentile", "weight", "weight_z", "weight_percentile",
+// "obesity_degree"}], "flags": [{"rule", "school_year", "important"}]}]},
+// each measured year judged; the age (years) and z-scores to two decimals,
+// percentiles and 肥満度 to one; null where there is no figure.
+std::string growth_json(const growth_screening& screening);
 
 }  // namespace health

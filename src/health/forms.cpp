@@ -25,16 +25,6 @@ using cohort::t_sokutei;
 
 using kana_map = std::map<std::string, std::string>;  // CP932 ID -> CP932 reading
 
-bool selected(const cohort::roster_row& roster, const form_filter& filter) {
-  if (roster[cohort::student_id].empty()) return false;
-  if (!filter.student_id.empty() && roster[cohort::student_id] != cohort::cp932(filter.student_id)) return false;
-  if (!filter.class_name.empty()) {
-    const int year = cohort::school_year_of(filter.class_name);
-    if (year == 0 || cohort::class_of(roster, year) != cohort::cp932(filter.class_name)) return false;
-  }
-  return true;
-}
-
 // Readings come only from the class lists (the data files do not hold them):
 // the lists of every class the cohort's students were in.
 template <class Record>
@@ -89,11 +79,25 @@ std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision
   return text;
 }
 
+}  // namespace
+
+bool is_selected(const cohort::roster_row& roster, const form_filter& filter) {
+  if (roster[cohort::student_id].empty()) return false;
+  if (!filter.student_id.empty() && roster[cohort::student_id] != cohort::cp932(filter.student_id)) return false;
+  if (!filter.class_name.empty()) {
+    const int year = cohort::school_year_of(filter.class_name);
+    if (year == 0 || cohort::class_of(roster, year) != cohort::cp932(filter.class_name)) return false;
+  }
+  return true;
+}
+
+namespace {
+
 template <class Record>
 std::vector<const cohort_row<Record>*> selected_rows(const cohort::cohort_file<Record>& file, const form_filter& filter) {
   std::vector<const cohort_row<Record>*> rows;
   for (const auto& row : file.rows)
-    if (selected(row.roster, filter)) rows.push_back(&row);
+    if (is_selected(row.roster, filter)) rows.push_back(&row);
   return rows;
 }
 

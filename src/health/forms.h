@@ -25,6 +25,9 @@ struct form_filter {
   std::string student_id;
 };
 
+// A row with an ID that the filter takes.
+bool is_selected(const cohort::roster_row& roster, const form_filter& filter);
+
 // The header every card shares (UTF-8).
 struct card_header {
   std::string student_id, name, kana, sex, birth_date;

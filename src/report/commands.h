@@ -3,8 +3,10 @@
 // 2 wrong usage.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
+
 
 namespace report {
 
@@ -28,6 +30,10 @@ inline constexpr const char* roster_usage =
     "[--date 日付（既定は今日）] [--folder フォルダー] [--check]\n"
     "  norvane-report roster archive --cohort 令和05年度 [--folder フォルダー] [--check]\n"
     "  norvane-report roster archived [--folder フォルダー]";
+int growth_command(const arguments& args);
+inline constexpr const char* growth_usage =
+    "norvane-report growth --cohort 令和07年度|--year 2026 [--class 2-1] [--json ファイル|-] [--xlsx ファイル] "
+    "[--csv ファイル|-] [--folder フォルダー]";
 #ifdef NORVANE_REPORT_FORMS
 int cards_command(const arguments& args);
 inline constexpr const char* cards_usage =

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "cohort/files.h"
+#include "command_output.h"
 #include "school_fixture.h"
 
 namespace health {
@@ -29,6 +30,7 @@ using cohort::t_sokutei;
 using cohort::testing::temp_folder;
 using nlohmann::json;
 using testing::student;
+using testing::output_of;
 using testing::write_cohort;
 
 // A school of three first-years with a quote and a backslash in a name.
@@ -40,14 +42,6 @@ school_statistics small_school(const temp_folder& folder) {
        {.id = "3", .sex = "女", .values = {{"height", "118.0"}, {"weight", "x"}}, .name = "山\"田\\花子"}});
   write_cohort<t_sika>(folder, "歯科08.CSV", 1, {{.id = "1", .values = {{"plaque", "1"}}}});
   return compute_statistics(2026, {folder.path()});
-}
-
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buffer;
-  for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) out.append(buffer.data(), got);
-  return out;
 }
 
 TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {

@@ -1,0 +1,28 @@
+// What the commands share in reading their arguments and saying what happened.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "report/commands.h"
+
+namespace report {
+
+// One line to standard error.
+void say(const std::string& text);
+// Says `text` and the command's usage; returns exit_usage.
+int wrong_usage(const std::string& text, const char* usage);
+
+// Options as name -> value; every option takes one value and comes once.
+// Nothing, with `code` set, on a wrong usage (said).
+std::optional<std::map<std::string, std::string>> options_of(const arguments& args,
+                                                             std::initializer_list<std::string_view> known,
+                                                             const char* usage, int& code);
+
+// --folder, or the current folder.
+std::string folder_of(const std::map<std::string, std::string>& options);
+
+}  // namespace report
