@@ -66,7 +66,7 @@ void plan_records_copied(plan& changes, const data_row& from, const data_row& to
 
 void plan_class_list_removal(plan& changes, std::string_view student_id) {
   for (const auto& class_name : class_names(changes.folder())) {
-    const std::string path = class_list_path(changes.folder(), class_name);
+    const std::string path = changes.class_list_path(class_name);
     auto lines = path.empty() ? std::nullopt : changes.lines(path);
     if (!lines) continue;
     const auto removed = std::erase_if(*lines, [&](const std::string& l) { return id_of_class_list_line(l) == student_id; });
@@ -189,7 +189,7 @@ void plan_roster_line(plan& changes, std::string_view caption, const numbered_li
 }
 
 void plan_class_list_correction(plan& changes, std::string_view class_name, const roster_line& line) {
-  const std::string path = class_list_path(changes.folder(), class_name);
+  const std::string path = changes.class_list_path(class_name);
   if (path.empty()) return;
   auto lines = changes.lines(path);
   if (!lines) return;
@@ -203,7 +203,7 @@ void plan_class_list_correction(plan& changes, std::string_view class_name, cons
 }
 
 void plan_class_list_line(plan& changes, std::string_view class_name, const roster_line& line, int number) {
-  const std::string path = class_list_path(changes.folder(), class_name);
+  const std::string path = changes.class_list_path(class_name);
   auto lines = changes.lines(path).value_or(std::vector<std::string>{});
   const std::string text = class_list_line(line);
   const auto same = std::find_if(lines.begin(), lines.end(),

@@ -11,6 +11,7 @@
 #include "cohort/platform/paths.h"
 #include "cohort/records.h"
 #include "cohort/session.h"
+#include "roster/folder.h"
 
 namespace roster {
 
@@ -125,6 +126,11 @@ std::vector<std::string> plan::described() const {
       out.push_back(relative(path) + " " + std::to_string(i + 1) + " 行目を除く");
   }
   return out;
+}
+
+const std::string& plan::class_list_path(std::string_view class_name) const {
+  if (const auto found = class_lists_.find(class_name); found != class_lists_.end()) return found->second;
+  return class_lists_.emplace(std::string(class_name), files::class_list_path(folder_, class_name)).first->second;
 }
 
 std::optional<std::vector<std::string>> plan::lines(const std::string& path) const {

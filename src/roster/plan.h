@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cohort/backups.h"
@@ -38,6 +39,10 @@ class plan {
   // The file moves to `to` (made with its folders) before any file is
   // written; `to` must not exist.
   void move(const std::string& from, const std::string& to);
+  // The path of a class's list (class name UTF-8; empty when it names no
+  // file), looked up in the folder once for the whole change: nothing is
+  // written before the change is applied, so the folder's names stay.
+  const std::string& class_list_path(std::string_view class_name) const;
   // The cohort (nendo key, CP932) whose data files' locks the change needs.
   void lock_cohort(const std::string& nendo);
 
@@ -52,6 +57,7 @@ class plan {
 
   std::string folder_;
   std::map<std::string, std::vector<std::string>> replaced_;
+  mutable std::map<std::string, std::string, std::less<>> class_lists_;
   std::vector<std::string> order_;  // replaced paths in the order first planned
   std::vector<std::pair<std::string, std::string>> moves_;
   std::vector<std::string> nendos_;
