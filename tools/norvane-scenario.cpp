@@ -49,6 +49,7 @@
 #include "statistics/statistics_window.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
+#include "ui/memory.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -456,6 +457,10 @@ std::optional<failure> runner::run() {
   const auto work = make_work_folder();
   if (!work) return failure{0, "a temporary working folder", "none could be made"};
   fs::current_path(*work);
+  // Each scenario starts on a computer that remembers nothing.
+  const auto memory = make_work_folder();
+  if (!memory) return failure{0, "a temporary folder for what the program remembers", "none could be made"};
+  ui::remember_in(QString::fromStdString(utf8_of(*memory)));
 
   ui::set_dialogs(&dialogs_);
   QTimer::singleShot(0, &loop_, [this] { step(); });
@@ -470,6 +475,7 @@ std::optional<failure> runner::run() {
   fs::current_path(home_);
   if (keep_) std::cout << "kept " << utf8_of(*work) << "\n";
   else fs::remove_all(*work, ignored);
+  fs::remove_all(*memory, ignored);
   return failure_;
 }
 

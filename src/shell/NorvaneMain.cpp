@@ -28,6 +28,7 @@
 #include "printing/print_window.h"
 #include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
+#include "ui/memory.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -73,6 +74,19 @@ void draw_unseen(const std::unique_ptr<QWidget>& screen) {
   screen->render(&image);
 }
 
+const QString measure_date_key = QStringLiteral("measure_date");
+
+// The measurement date set last on this computer while it lies in this
+// school year (a checkup typed in over several days keeps its date); else
+// today: a date left from another year is no checkup of this one.
+QDate starting_measure_date() {
+  const QDate today = QDate::currentDate();
+  const QDate kept = QDate::fromString(ui::recall(measure_date_key).toString(), QStringLiteral("yyyy/MM/dd"));
+  if (kept.isValid() && cohort::academic_year_of(kept.year(), kept.month()) == cohort::academic_year_of(today.year(), today.month()))
+    return kept;
+  return today;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -89,7 +103,7 @@ TForm1::TForm1(QWidget* parent)
   auto* date_label = banner(this, "StaticText3", " 計測日設定 ", Qt::black, QColor(221, 187, 221), 27, false);
   date_label->setToolTip(window_hint);
 
-  DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
+  DateTimePicker1 = new QDateEdit(starting_measure_date(), this);
   DateTimePicker1->setObjectName("DateTimePicker1");
   DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   DateTimePicker1->setCalendarPopup(true);
@@ -100,6 +114,8 @@ TForm1::TForm1(QWidget* parent)
   DateTimePicker1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
   DateTimePicker1->calendarWidget()->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
   DateTimePicker1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+  connect(DateTimePicker1, &QDateEdit::dateChanged, this,
+          [](const QDate& date) { ui::remember(measure_date_key, ui::date_text(date)); });
 
   const QFont rounded = ui::form_font("HG丸ｺﾞｼｯｸM-PRO", 27);
   auto* measurement_button =
@@ -189,7 +205,7 @@ void TForm1::open_screen(Screen* screen, Session& session) {
     delete screen;
     return;
   }
-  screen->date_edit()->setText(ui::date_text(DateTimePicker1->date()));
+  screen->set_measure_date(DateTimePicker1->date());
   bool classes_loaded = false;
   ui::guarded(this, [&] {
     const auto classes = cohort::read_lines(cohort::class_txt_path(cohort::current_folder()));

@@ -30,6 +30,7 @@
 #include "ui/dialogs.h"
 #include "ui/student_actions.h"
 #include "ui/text_bridge.h"
+#include "ui/memory.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -79,6 +80,9 @@ class entry_screen : public QDialog {
   void ListSearchChoose(int row);
 
   QLineEdit* date_edit() const { return date_edit_; }
+  // The measurement date of the menu: in the date field, and said beside it
+  // as the date new records take.
+  void set_measure_date(const QDate& date);
   QComboBox* class_picker() const { return class_picker_; }
 
  protected:
@@ -175,6 +179,7 @@ class entry_screen : public QDialog {
   QComboBox* class_picker_;
   QComboBox* student_picker_;
   QLineEdit* date_edit_;
+  QLabel* measure_date_label_;
   QListView* roster_list_;
   QListView* data_list_;
   QLineEdit* search_edit_;

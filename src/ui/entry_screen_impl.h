@@ -3,14 +3,6 @@
 
 namespace ui {
 
-// Whether recording moves on to the next student, for each screen kind:
-// kept for the run, as the screen's other state is.
-template <class Record>
-bool& advance_after_recording() {
-  static bool advance = false;
-  return advance;
-}
-
 template <class Record>
 entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts,
                                    student_actions<Record> actions, QWidget* parent)
@@ -38,6 +30,8 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   auto* date_label = sunken_label(top_bar, QString::fromUtf8(Record::fields()[check_date].label));
   date_edit_ = edit(top_bar, QString::fromUtf8(Record::fields()[check_date].control), 110);
   record_controls_[check_date] = date_edit_;
+  measure_date_label_ = new QLabel(top_bar);
+  measure_date_label_->setObjectName("LabelMeasureDate");
   auto* class_label = sunken_label(top_bar, QStringLiteral("ホームルーム"), "StaticText3");
   class_picker_ = picker(top_bar, "ComboBox2", {}, 90);
   class_picker_->setToolTip(QStringLiteral("クラスを選択します！"));
@@ -80,6 +74,7 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   grid->addWidget(class_picker_, 1, 3);
   grid->addWidget(student_picker_, 1, 4, 1, 2);
   grid->addWidget(save, 1, 6);
+  grid->addWidget(measure_date_label_, 2, 0, 1, 3);
   grid->setColumnStretch(5, 1);
 
   data_list_ = line_list(this, "ListBox2");
@@ -103,6 +98,12 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   connect(search_edit_, &QLineEdit::textEdited, this, [this] { EditSearchChange(); });
   connect(search_list_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListSearchChoose(search_list_->row(item)); });
+}
+
+template <class Record>
+void entry_screen<Record>::set_measure_date(const QDate& date) {
+  date_edit_->setText(date_text(date));
+  measure_date_label_->setText(QStringLiteral("新しい記録の計測日: %1（メニューの「計測日設定」）").arg(date_text(date)));
 }
 
 template <class Record>
@@ -150,8 +151,10 @@ QCheckBox* entry_screen<Record>::make_advance_box(QWidget* parent) {
   advance_box_ = new QCheckBox(QStringLiteral("記入後に次の生徒へ"), parent);
   advance_box_->setObjectName("CheckBox1");
   advance_box_->setToolTip(QStringLiteral("記入すると、クラス名簿の次の生徒を表示します！"));
-  advance_box_->setChecked(advance_after_recording<Record>());
-  connect(advance_box_, &QCheckBox::toggled, this, [](bool on) { advance_after_recording<Record>() = on; });
+  // Remembered on this computer from one start to the next.
+  const QString key = objectName() + QStringLiteral("/advance_after_recording");
+  advance_box_->setChecked(recall(key, false).toBool());
+  connect(advance_box_, &QCheckBox::toggled, this, [key](bool on) { remember(key, on); });
   return advance_box_;
 }
 

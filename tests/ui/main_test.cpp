@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "printing/fonts.h"
+#include "ui/memory.h"
 
 int main(int argc, char** argv) {
   // As in the program: a write past the file-size limit fails, it does not kill.
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   printing::install_fonts();
+  // A computer that remembers nothing from the user's own starts.
+  const QTemporaryDir memory;
+  ui::remember_in(memory.path());
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

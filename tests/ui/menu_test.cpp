@@ -1,5 +1,6 @@
 // The main menu: what it shows, and what it hands to a screen it opens.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -9,6 +10,8 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "dental/SikaImp.h"
+#include "measurement/SokuteiImp.h"
 #include "shell/NorvaneMain.h"
 #include "ui_support.h"
 
@@ -104,6 +107,7 @@ TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
       EXPECT_FALSE(o.own_loaded());
       EXPECT_TRUE(o.other_loaded());
       EXPECT_EQ(screen->findChild<QLineEdit*>(o.date_field)->text(), QStringLiteral("2027/01/05"));
+      EXPECT_TRUE(screen->findChild<QLabel*>("LabelMeasureDate")->text().contains(QStringLiteral("2027/01/05")));
       auto* classes = screen->findChild<QComboBox*>("ComboBox2");
       ASSERT_EQ(classes->count(), 2);
       EXPECT_EQ(classes->itemText(1), QStringLiteral("2-1"));
@@ -111,6 +115,27 @@ TEST(Menu, OpeningAScreenHandsOverDateAndClassesAndClearsOnlyItsFlag) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A start of the program is a new menu: it takes the date set last on this
+// computer while that date lies in this school year, else today.
+TEST(Menu, TheMeasurementDateIsRememberedBetweenStartsWithinTheSchoolYear) {
+  const QDate today = QDate::currentDate();
+  const QDate april_first(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+  const QDate this_year = today == april_first ? today.addDays(1) : today.addDays(-1);
+  std::make_unique<TForm1>()->DateTimePicker1->setDate(this_year);
+  EXPECT_EQ(TForm1().DateTimePicker1->date(), this_year);
+  std::make_unique<TForm1>()->DateTimePicker1->setDate(april_first.addDays(-1));
+  EXPECT_EQ(TForm1().DateTimePicker1->date(), today);
+}
+
+// 「記入後に次の生徒へ」 too, for each screen on its own.
+TEST(Menu, TheAdvanceBoxIsRememberedBetweenStarts) {
+  measurement_session measurement;
+  std::make_unique<TForm2>(measurement, nullptr)->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+  EXPECT_TRUE(TForm2(measurement, nullptr).findChild<QCheckBox*>("CheckBox1")->isChecked());
+  dental_session dental;
+  EXPECT_FALSE(TForm3(dental, nullptr).findChild<QCheckBox*>("CheckBox1")->isChecked());
 }
 
 TEST(Menu, WithoutClassListOffersTheStudentsWindowOrTheSampleSchool) {
