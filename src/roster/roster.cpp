@@ -274,7 +274,7 @@ add_student_under_locks(const std::string &folder, std::string_view caption,
   const auto day = normalised_date(date);
   if (!day) result.problems.push_back("転入の日付" + rules::quoted(date) + "は日付として読めません");
   else if (const auto problem = rules::change_date_problem("転入の日付", *day, now)) result.problems.push_back(*problem);
-  else if (!files::class_name_problem(s.class_name) && school_year_of(s.class_name) != rules::school_year_on(caption, *day))
+  else if (!files::class_name_problem(s.class_name) && cohort::school_year_of(s.class_name) != rules::school_year_on(caption, *day))
     result.problems.push_back(std::string(caption) + "の生徒は" + *day + "に" +
                               std::to_string(rules::school_year_on(caption, *day)) + "年生です（クラス「" + s.class_name + "」）");
   if (!cohort::file_readable(files::roster_path(folder, caption)))
