@@ -47,6 +47,15 @@ void check_cohort_selection(std::string_view bytes);
 // NEC/IBM duplicate codes; the lossy decode always gives valid UTF-8.
 void check_cp932(std::string_view bytes);
 
+#ifdef NORVANE_OFFICE_CHECKS
+// An office list (CSV, .xlsx, .xls) read from the bytes: read within its
+// bounds with no control character in a cell, or refused with the
+// program's message; a writable import holds nothing its lines cannot.
+void check_office_csv(std::string_view bytes);
+void check_office_xlsx(std::string_view bytes);
+void check_office_xls(std::string_view bytes);
+#endif
+
 // The checks by the name of their fuzz target and regression folder.
 struct named_check {
   const char* name;
@@ -61,6 +70,11 @@ inline constexpr named_check all_checks[] = {
     {"height_weight", check_height_weight},
     {"cp932", check_cp932},
     {"cohort_selection", check_cohort_selection},
+#ifdef NORVANE_OFFICE_CHECKS
+    {"office_csv", check_office_csv},
+    {"office_xlsx", check_office_xlsx},
+    {"office_xls", check_office_xls},
+#endif
 };
 
 }  // namespace fuzz

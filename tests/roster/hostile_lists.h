@@ -160,7 +160,7 @@ inline std::vector<hostile_list> hostile_lists() {
     for (int c = 0; c < 256; ++c) full_rows += "x,";
     full_rows += "\r\n";
   }
-  lists.push_back({"cells_past_limit.csv", full_rows, "（セルは合わせて 1,000,000 まで）"});
+  lists.push_back({"cells_past_limit.csv", full_rows, "（セルは合わせて 1,000,000 まで）", false});
   return lists;
 }
 
