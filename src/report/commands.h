@@ -17,7 +17,7 @@ inline constexpr const char* stats_usage =
     "norvane-report stats --year 年度 [--folder フォルダー]... [--by age|school-year] [--survey-sample 起番号,間隔[,人数]] [--json ファイル|-] [--xlsx ファイル] [--csv ファイル|-]";
 int roster_command(const arguments& args);
 inline constexpr const char* roster_usage =
-    "norvane-report roster import ファイル --cohort 令和09年度 [--folder フォルダー] [--check] [--column 種類=見出し]...\n"
+    "norvane-report roster import ファイル [--cohort 令和09年度] [--folder フォルダー] [--check] [--column 種類=見出し]...\n"
     "  norvane-report roster promote ファイル --year 2027 [--stay 学籍番号[,学籍番号]...] [--folder フォルダー] [--check] "
     "[--column 種類=見出し]...\n"
     "  norvane-report roster add --cohort 令和09年度 --id 学籍番号 --name 氏名 --kana ふりがな --sex 男|女 "

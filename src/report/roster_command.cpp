@@ -159,14 +159,24 @@ int list_change(const options& opts, MakePreview make_preview, const std::string
   return finish(write(folder, preview, *lock), opts);
 }
 
+// The cohort is --cohort, or the one the list's 学年 or classes name today.
 int import_command(const options& opts) {
-  const auto caption = opts.value("--cohort");
-  if (!caption) return wrong_usage("--cohort で入学年度を指定してください。");
+  const auto given = opts.value("--cohort");
+  const cohort::clock_time today = cohort::local_now();
+  const auto preview = [&](const std::string& folder, const roster::office_list& list,
+                           const roster::column_match& columns) {
+    const auto caption = given ? std::optional<std::string>(*given)
+                               : roster::listed_cohort(list, columns, today.year, today.month);
+    if (!caption) {
+      roster::import_preview none;
+      none.problems.push_back("名簿の学年・組から入学年度が一つに決まりません。--cohort で入学年度を指定してください");
+      return none;
+    }
+    if (!given) print("入学年度: " + *caption + "（名簿の学年・組から）");
+    return roster::preview_import(folder, *caption, list, columns, today, cohort::academic_year_of(today.year, today.month));
+  };
   return list_change(
-      opts,
-      [&](const std::string& folder, const roster::office_list& list, const roster::column_match& columns) {
-        return roster::preview_import(folder, *caption, list, columns);
-      },
+      opts, preview,
       "行\t学籍番号\t氏名\tふりがな\t性別\t生年月日\tクラス\t番号",
       [](const roster::import_preview& preview) {
         std::vector<std::string> rows;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <variant>
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -156,6 +157,88 @@ std::vector<std::string> problem_lines(const import_preview& preview) {
   return files::problem_lines_of(preview, [](const preview_row& row) { return row.values.student_id; });
 }
 
+namespace {
+
+// The rows' lines by the school year their classes begin with (0: none).
+std::map<int, std::vector<int>> lines_by_school_year(const import_preview& preview) {
+  std::map<int, std::vector<int>> lines;
+  for (const auto& row : preview.rows) lines[cohort::school_year_of(row.values.class_name)].push_back(row.line);
+  return lines;
+}
+
+// "2, 5, 7 行目" with at most ten lines named.
+std::string lines_text(const std::vector<int>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < 10; ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
+  if (lines.size() > 10) text += " ほか" + std::to_string(lines.size() - 10) + "行";
+  return text + " 行目";
+}
+
+constexpr std::string_view mixed_years = "学年が混ざっています";
+constexpr std::string_view not_in_school = "この名簿は取り込めません：";
+
+// The cohort's school year in the preview's academic year, when it takes a
+// list then: 1 for the cohort starting the next April. Its refusal, if not.
+std::variant<int, std::string> school_year_taking(const std::string& folder, const import_preview& preview) {
+  const auto admitted = cohort::admission_year(preview.caption);
+  if (!admitted) return 0;
+  const int school_year = preview.academic_year - *admitted + 1;
+  if (school_year == 0) return 1;
+  if (school_year < 0)
+    return std::string(not_in_school) + preview.caption + "はまだ入学していません（" + std::to_string(*admitted) +
+           "年4月に入学）";
+  const int school_years = cohort::read_school_years(folder);
+  if (school_year > school_years)
+    return std::string(not_in_school) + preview.caption + "は卒業しています（" +
+           std::to_string(*admitted + school_years) + "年3月に卒業）";
+  return school_year;
+}
+
+// The list's problems of school years: the cohort not in school, rows of
+// another school year than the cohort's, a list of several.
+void check_school_years(const std::string& folder, import_preview& preview) {
+  std::erase_if(preview.problems, [](const std::string& p) {
+    return p.starts_with(mixed_years) || p.starts_with(not_in_school);
+  });
+  if (preview.academic_year == 0) return;
+  const auto taking = school_year_taking(folder, preview);
+  if (const auto* refusal = std::get_if<std::string>(&taking)) {
+    preview.problems.push_back(*refusal);
+    return;
+  }
+  const auto lines = lines_by_school_year(preview);
+  std::string mixed;
+  for (const auto& [year, at] : lines)
+    if (year > 0) mixed += (mixed.empty() ? "" : "、") + std::to_string(year) + "年（" + lines_text(at) + "）";
+  if (lines.size() - lines.count(0) > 1) preview.problems.push_back(std::string(mixed_years) + "：" + mixed);
+  const int expected = std::get<int>(taking);
+  if (expected == 0) return;
+  for (auto& row : preview.rows) {
+    const int year = cohort::school_year_of(row.values.class_name);
+    if (year == 0 || year == expected) continue;
+    std::string problem = "クラス「" + row.values.class_name + "」は" + std::to_string(year) + "年ですが、" +
+                          preview.caption + "は" + std::to_string(expected) + "年です";
+    if (const auto caption = cohort::cohort_in_school_year(preview.academic_year, year))
+      problem += "（" + std::to_string(year) + "年は" + *caption + "）";
+    row.problems.push_back(std::move(problem));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> listed_cohort(const office_list& list, const column_match& columns, int year, int month) {
+  if (columns.heading_row < 0 || columns[column::class_name] < 0) return std::nullopt;
+  std::set<int> years;
+  for (std::size_t r = columns.heading_row + 1; r < list.cells.size(); ++r) {
+    if (blank_row(list.cells[r])) continue;
+    const int school_year = cohort::school_year_of(student_of(list.cells[r], columns).class_name);
+    if (school_year > 0) years.insert(school_year);
+  }
+  if (years.size() != 1) return std::nullopt;
+  if (*years.begin() == 1) return cohort::cohort_caption(year);
+  return cohort::cohort_in_school_year(cohort::academic_year_of(year, month), *years.begin());
+}
+
 void check_import(const std::string& folder, import_preview& preview, const cohort::clock_time& now) {
   const auto ids = rostered_ids(folder);
   std::map<std::string, int> first_line_of_id;
@@ -182,12 +265,14 @@ void check_import(const std::string& folder, import_preview& preview, const coho
                                std::to_string(first->second) + " 行目と重なっています");
     }
   }
+  check_school_years(folder, preview);
 }
 
 import_preview preview_import(const std::string& folder, std::string_view caption, const office_list& list,
-                              const column_match& columns, const cohort::clock_time& now) {
+                              const column_match& columns, const cohort::clock_time& now, int academic_year) {
   import_preview preview;
   preview.caption = std::string(caption);
+  preview.academic_year = academic_year;
   preview.source = list.source;
   preview.columns = columns;
   if (!cohort::admission_year(caption))

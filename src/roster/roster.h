@@ -102,6 +102,9 @@ struct preview_row {
 
 struct import_preview {
   std::string caption;             // the cohort, "令和09年度"
+  // The rows' school years are checked against the cohort's in this
+  // academic year; 0: not checked.
+  int academic_year = 0;
   std::string source;              // what the list was read as: "CSV（UTF-8、BOM付き）"
   column_match columns;            // the headings' match, as used
   std::vector<std::string> problems;  // about the whole list (a missing column)
@@ -109,11 +112,22 @@ struct import_preview {
   bool writable() const;              // no problem anywhere, at least one row
 };
 
+// The cohort a list belongs to on the date: the one in the school year that
+// its classes begin with (from 学年, or a class such as 3-1) during the
+// academic year from April 1, but from January to March a list of first
+// years is the new students' of the coming April. Nothing when the rows
+// name no school year, or several.
+std::optional<std::string> listed_cohort(const office_list& list, const column_match& columns, int year, int month);
+
 // Reads the list's rows under the columns given, normalises them and finds
-// every row's problems against the folder as it is now.
-// `now` is today for the birth dates' check.
+// every row's problems against the folder as it is now; `now` is today for
+// the birth dates' check. With an academic year, a cohort not in school then
+// is refused (but for the one starting the next April, whose list comes
+// before it) and every row whose school year is not the cohort's is a
+// problem, as is a list of several.
 import_preview preview_import(const std::string& folder, std::string_view caption, const office_list& list,
-                              const column_match& columns, const cohort::clock_time& now = cohort::local_now());
+                              const column_match& columns, const cohort::clock_time& now = cohort::local_now(),
+                              int academic_year = 0);
 
 // Finds every row's problems again, after the rows were edited.
 void check_import(const std::string& folder, import_preview& preview,

@@ -40,8 +40,13 @@ std::size_t widest_row(const roster::office_list& list) {
 
 }  // namespace
 
-import_dialog::import_dialog(std::string folder, const std::string& caption, roster::office_list list, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), list_(std::move(list)), columns_(roster::match_columns(list_)) {
+import_dialog::import_dialog(std::string folder, const std::string& caption, roster::office_list list, int academic_year,
+                             QWidget* parent)
+    : QDialog(parent),
+      folder_(std::move(folder)),
+      list_(std::move(list)),
+      columns_(roster::match_columns(list_)),
+      academic_year_(academic_year) {
   setObjectName("FormImport");
   setWindowTitle(QStringLiteral("名簿の取り込み"));
   setFont(ui::form_font("ＭＳ Ｐゴシック", 14));
@@ -111,7 +116,8 @@ import_dialog::import_dialog(std::string folder, const std::string& caption, ros
 
 void import_dialog::preview_again() {
   ui::guarded(this, [this] {
-    preview_ = roster::preview_import(folder_, cohort_picker_->currentText().toStdString(), list_, columns_);
+    preview_ = roster::preview_import(folder_, cohort_picker_->currentText().toStdString(), list_, columns_, cohort::local_now(),
+                                      academic_year_);
   });
   show_preview();
 }

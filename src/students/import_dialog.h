@@ -19,7 +19,9 @@ namespace students {
 
 class import_dialog : public QDialog {
  public:
-  import_dialog(std::string folder, const std::string& caption, roster::office_list list, QWidget* parent = nullptr);
+  // The rows' school years are checked against the cohort's in `academic_year`.
+  import_dialog(std::string folder, const std::string& caption, roster::office_list list, int academic_year,
+                QWidget* parent = nullptr);
 
   void ComboCohortChange();
   void ComboColumnChange(int column);
@@ -35,6 +37,7 @@ class import_dialog : public QDialog {
   std::string folder_;
   roster::office_list list_;
   roster::column_match columns_;
+  int academic_year_;
   roster::import_preview preview_;
   QComboBox* cohort_picker_;
   std::array<QComboBox*, roster::column_count> column_pickers_{};

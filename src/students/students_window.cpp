@@ -219,9 +219,13 @@ void students_window::ButtonImportClick() {
   if (path.isEmpty()) return;
   ui::guarded(this, [this, &path] {
     roster::office_list list = roster::read_office_list(path.toStdString());
-    // The intake of this calendar year: from January to March the one that
-    // is about to come, from April the one that came.
-    import_dialog dialog(work_folder_, cohort::cohort_caption(today_.year()).value_or(std::string()), std::move(list), this);
+    // The cohort the list's 学年 or classes name, else the intake of this
+    // calendar year: from January to March the one that is about to come,
+    // from April the one that came.
+    const auto listed = roster::listed_cohort(list, roster::match_columns(list), today_.year(), today_.month());
+    const std::string caption = listed ? *listed : cohort::cohort_caption(today_.year()).value_or(std::string());
+    import_dialog dialog(work_folder_, caption, std::move(list), cohort::academic_year_of(today_.year(), today_.month()),
+                         this);
     if (dialog.exec() == QDialog::Accepted) show_cohorts(dialog.preview().caption);
   });
 }

@@ -12,6 +12,8 @@ TEST(RosterCommand, NeedsAPosixShell) {
 #include <cstdlib>
 
 #include "cohort/calendar.h"
+#include "cohort/backups.h"
+#include "cohort/codec.h"
 #include "roster_fixture.h"
 
 namespace roster {
@@ -85,6 +87,34 @@ TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
   const auto refused = run(folder, "roster leave --cohort 令和09年度 --id 99999 --date 2027/5/10 --check");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("99999"), std::string::npos);
+  EXPECT_EQ(snapshot(folder), before);
+}
+
+// Without --cohort the list's 学年 names the cohort; a list of two school
+// years names none and is refused.
+TEST(RosterCommand, ImportFindsTheCohortFromTheListsSchoolYear) {
+  temp_folder folder;
+  folder.write("third.csv", "学籍番号,氏名,性別,生年月日,学年,組\r\n31001,山田 太郎,男,2010/05/01,3,1\r\n");
+  folder.write("mixed.csv",
+               "学籍番号,氏名,性別,生年月日,学年,組\r\n31001,山田 太郎,男,2010/05/01,3,1\r\n"
+               "32001,佐藤 花子,女,2011/05/01,2,1\r\n");
+  const cohort::clock_time now = cohort::local_now();
+  const std::string third = *cohort::cohort_in_school_year(cohort::academic_year_of(now.year, now.month), 3);
+  const auto checked = run(folder, "roster import third.csv --check");
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+  const auto written = run(folder, "roster import third.csv");
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_NE(written.out.find(third), std::string::npos) << written.out;
+  EXPECT_TRUE(folder.exists("class/入学" + cohort::cp932(third).substr(4, 2) + ".CSV")) << third;
+
+  const auto before = snapshot(folder);
+  const auto mixed = run(folder, "roster import mixed.csv");
+  EXPECT_EQ(mixed.exit_code, 1);
+  EXPECT_NE(mixed.err.find("--cohort で入学年度を指定してください"), std::string::npos) << mixed.err;
+  // Named, the cohort takes only its own school year's rows.
+  const auto named = run(folder, "roster import mixed.csv --cohort " + third + " --check");
+  EXPECT_EQ(named.exit_code, 1);
+  EXPECT_NE(named.err.find("3 行目：クラス「2-1」は2年ですが"), std::string::npos) << named.err;
   EXPECT_EQ(snapshot(folder), before);
 }
 

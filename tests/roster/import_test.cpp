@@ -4,6 +4,7 @@
 
 #include "cohort/backups.h"
 #include "cohort/files.h"
+#include "cohort/school_details.h"
 #include "cohort/session.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
@@ -250,6 +251,76 @@ TEST(Import, StudentsJoinACohortThatHasDataFilesAfterItsLastRow) {
   ASSERT_TRUE(students && students->size() == 1);
   EXPECT_TRUE(health.show_student((*students)[0]).found);
   EXPECT_EQ(health.student_index(), 4);
+}
+
+// A list goes to the cohort its 学年 (or its classes) names on the date.
+TEST(Import, TheListsSchoolYearNamesItsCohort) {
+  const auto list_of = [](const std::vector<std::string>& classes, bool grade_column) {
+    std::vector<std::string> rows = {grade_column ? "学籍番号,氏名,性別,生年月日,学年,組" : "学籍番号,氏名,性別,生年月日,組"};
+    int id = 1;
+    for (const auto& klass : classes)
+      rows.push_back(std::to_string(id++) + ",山田 太郎,男,2010/05/01," +
+                     (grade_column ? klass.substr(0, 1) + "," + klass.substr(2) : klass));
+    return office_list_of_csv(joined(rows, "\r\n"), "list.csv");
+  };
+  const struct {
+    std::vector<std::string> classes;
+    bool grade_column;
+    int year, month;
+    std::optional<std::string> cohort;
+  } cases[] = {
+      {{"3-1", "3-2"}, true, 2027, 4, "令和07年度"},   {{"3-1", "3-2"}, false, 2027, 6, "令和07年度"},
+      {{"3-1"}, true, 2028, 3, "令和07年度"},          {{"2-1"}, false, 2027, 1, "令和07年度"},
+      {{"1-1", "1-2"}, true, 2027, 12, "令和09年度"},  {{"1-1"}, true, 2027, 3, "令和09年度"},  // the coming April's
+      {{"1-1", "3-1"}, true, 2027, 6, std::nullopt},  {{"A組"}, false, 2027, 6, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const office_list list = list_of(c.classes, c.grade_column);
+    EXPECT_EQ(listed_cohort(list, match_columns(list), c.year, c.month), c.cohort)
+        << c.classes.front() << " " << c.year << "/" << c.month;
+  }
+}
+
+TEST(Import, ARowOfAnotherSchoolYearOrACohortNotInSchoolIsAProblem) {
+  const cohort::clock_time june_2027{2027, 6, 1, 9, 0, 0};
+  temp_folder folder;
+  cohort::school_details details;
+  details.settings = {{"school_kind", "中学校"}};
+  cohort::write_school_details(folder.path(), details);
+  const office_list list = office_list_of_csv(joined({"学籍番号,氏名,性別,生年月日,学年,組", "1,山田 太郎,男,2012/05/01,3,1",
+                                                      "2,佐藤 花子,女,2012/06/01,3,2", "3,鈴木 一郎,男,2013/05/01,2,1"},
+                                                     "\r\n"),
+                                                "list.csv");
+  const auto preview = preview_import(folder.path(), "令和07年度", list, match_columns(list), june_2027, 2027);
+  ASSERT_EQ(preview.rows.size(), 3u);
+  EXPECT_TRUE(preview.rows[0].problems.empty());
+  EXPECT_TRUE(preview.rows[1].problems.empty());
+  ASSERT_EQ(preview.rows[2].problems.size(), 1u);
+  EXPECT_EQ(preview.rows[2].problems[0], "クラス「2-1」は2年ですが、令和07年度は3年です（2年は令和08年度）");
+  ASSERT_EQ(preview.problems.size(), 1u);
+  EXPECT_EQ(preview.problems[0], "学年が混ざっています：2年（4 行目）、3年（2, 3 行目）");
+  EXPECT_FALSE(preview.writable());
+  const auto before = snapshot(folder);
+  no_locks locks;
+  EXPECT_FALSE(write_import(folder.path(), preview, locks, june_2027).done);
+  EXPECT_EQ(snapshot(folder), before);
+
+  // Into the first-years by mistake: every row is named.
+  const auto first_years = preview_import(folder.path(), "令和09年度", list, match_columns(list), june_2027, 2027);
+  EXPECT_EQ(std::count_if(first_years.rows.begin(), first_years.rows.end(), [](const auto& r) { return !r.problems.empty(); }),
+            3);
+
+  // A cohort that has not come yet, and one that has left (three school years).
+  const std::pair<const char*, const char*> refused[] = {
+      {"令和11年度", "この名簿は取り込めません：令和11年度はまだ入学していません（2029年4月に入学）"},
+      {"令和06年度", "この名簿は取り込めません：令和06年度は卒業しています（2027年3月に卒業）"},
+  };
+  for (const auto& [cohort, problem] : refused) {
+    const auto p = preview_import(folder.path(), cohort, list, match_columns(list), june_2027, 2027);
+    EXPECT_EQ(p.problems, std::vector<std::string>{problem}) << cohort;
+  }
+  // Without a date nothing is checked against the school years, as before.
+  EXPECT_TRUE(preview_import(folder.path(), "令和11年度", list, match_columns(list)).problems.empty());
 }
 
 }  // namespace
