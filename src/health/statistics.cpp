@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <span>
@@ -17,6 +18,7 @@
 #include "cohort/messages.h"
 #include "cohort/platform/paths.h"
 #include "cohort/reader.h"
+#include "cohort/session.h"
 #include "cohort/records.h"
 #include "cohort/tooth_counts.h"
 #include "health/checkup_year.h"
@@ -265,24 +267,53 @@ class counter {
                   const checkup_plan& plan, checkup_item counted, const std::array<checkup_item, N>& items,
                   int bucket::*enrolled, int bucket::*examined, Read read, Count count) {
     note_messages(folder, file);
-    for (std::size_t i = 0; i < file.rows.size(); ++i) {
-      const auto& roster = file.rows[i].roster;
-      if (!is_enrolled(roster)) continue;
-      const auto year = read(roster, file.rows[i].year(school_year), file.rows[i].beside_of(school_year), school_year, year_, plan);
-      for (const auto& text : year.problems)
-        problems_.push_back({folder, file.file_name, static_cast<int>(i + 1),
-                             cohort::from_cp932_lossy(roster[cohort::student_id]),
-                             cohort::from_cp932_lossy(roster[cohort::name]), text});
-      if constexpr (std::is_same_v<Record, t_sika>) note_dmf_at_12(year);
-      auto* by_sex = buckets_of(year);
-      if (!by_sex) continue;
-      bucket& b = (*by_sex)[bucket_of(year.sex)];
-      ++(b.*enrolled);
-      count_items(year, plan, items, b);
-      if (!year.examines(counted)) continue;
-      ++(b.*examined);
-      count(year, b);
+    // Students the roster has past the file's rows (all of them before the
+    // file is made) are enrolled with nothing recorded.
+    std::vector<cohort::cohort_row<Record>> rows_from_roster;
+    for (auto& roster : roster_rows_past(folder, file)) {
+      cohort::cohort_row<Record>& row = rows_from_roster.emplace_back();
+      row.roster = std::move(roster);
+      row.years.fill(Record{Record::defaults()});
     }
+    std::size_t line = 0;
+    for (const auto& rows : {std::cref(file.rows), std::cref(rows_from_roster)})
+      for (const auto& row : rows.get())
+        count_row(folder, file.file_name, ++line, row, school_year, plan, counted, items, enrolled, examined, read, count);
+  }
+
+  // The roster's lines past the data file's rows, as roster columns.
+  template <class Record>
+  static std::vector<cohort::roster_row> roster_rows_past(const std::string& folder, const cohort::cohort_file<Record>& file) {
+    std::vector<cohort::roster_row> rows;
+    const std::string path = cohort::roster_path(folder, cohort::nendo_of(cohort::cp932(file.caption)));
+    if (!cohort::file_readable(path)) return rows;
+    const auto lines = cohort::read_lines(path);
+    for (std::size_t i = file.rows.size(); i < lines.size() && i < static_cast<std::size_t>(cohort::max_students); ++i)
+      rows.push_back(cohort::split_roster_line(lines[i]));
+    return rows;
+  }
+
+  template <class Record, class Read, class Count, std::size_t N>
+  void count_row(const std::string& folder, const std::string& file_name, std::size_t line,
+                 const cohort::cohort_row<Record>& row, int school_year, const checkup_plan& plan, checkup_item counted,
+                 const std::array<checkup_item, N>& items, int bucket::*enrolled, int bucket::*examined, Read read,
+                 Count count) {
+    const auto& roster = row.roster;
+    if (!is_enrolled(roster)) return;
+    const auto year = read(roster, row.year(school_year), row.beside_of(school_year), school_year, year_, plan);
+    for (const auto& text : year.problems)
+      problems_.push_back({folder, file_name, static_cast<int>(line),
+                           cohort::from_cp932_lossy(roster[cohort::student_id]),
+                           cohort::from_cp932_lossy(roster[cohort::name]), text});
+    if constexpr (std::is_same_v<Record, t_sika>) note_dmf_at_12(year);
+    auto* by_sex = buckets_of(year);
+    if (!by_sex) return;
+    bucket& b = (*by_sex)[bucket_of(year.sex)];
+    ++(b.*enrolled);
+    count_items(year, plan, items, b);
+    if (!year.examines(counted)) return;
+    ++(b.*examined);
+    count(year, b);
   }
 
   // Whatever the split, since the survey takes its DMF at 12 only.

@@ -551,5 +551,35 @@ TEST(Graduates, AThreeYearSchoolGraduatesAfterItsThirdYear) {
   EXPECT_EQ(archived_cohorts(s.folder.path())[0].graduated, "2027/03/31");
 }
 
+// 在籍 counts the roster's students whether or not their data files exist
+// yet; 受検 counts what the files record; a missing file is one message.
+TEST(Enrolment, TheRosterCountsBeforeTheDataFilesExist) {
+  school s;
+  std::filesystem::remove(s.folder / "身体08.CSV");
+  std::filesystem::remove(s.folder / "歯科08.CSV");
+  // One of 令和07's leaves: no longer counted, though their row stays.
+  no_locks locks;
+  ASSERT_TRUE(leave_student(s.folder.path(), "令和07年度", "07002", leaving::withdrawn, "2026/05/10", locks,
+                            cohort::clock_time{2026, 5, 10, 9, 0, 0})
+                  .done);
+  const auto statistics = health::compute_statistics(2026, {s.folder.path()});
+  const auto total = [&](int school_year) {
+    for (const auto& row : statistics.rows)
+      if (row.school_year == school_year && row.sex == health::sex_column::total) return row;
+    return health::statistics_row{};
+  };
+  EXPECT_EQ(total(1).enrolled, 2);
+  EXPECT_EQ(total(1).examined, 0);
+  EXPECT_EQ(total(1).dental.enrolled, 2);
+  EXPECT_EQ(total(1).dental.examined, 0);
+  EXPECT_EQ(total(2).enrolled, 1);
+  EXPECT_EQ(total(health::whole_school).enrolled, 2 + 1 + 2 + 2);
+  for (const char* file : {"身体08.CSV", "歯科08.CSV"})
+    EXPECT_EQ(std::count_if(statistics.messages.begin(), statistics.messages.end(),
+                            [&](const std::string& m) { return m.find(file) != std::string::npos; }),
+              1)
+        << file;
+}
+
 }  // namespace
 }  // namespace roster
