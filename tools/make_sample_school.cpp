@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "cohort/beside.h"
 #include "cohort/bmi.h"
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -583,6 +584,45 @@ void write_data_file(const std::string& folder, const cohort_plan& plan, const s
   write_lines(folder + "/" + Record::kind.data_file_prefix + plan.nendo + ".CSV", lines);
 }
 
+// The record beside for some of the students, as a nurse types it after the
+// doctors' rounds: eyewear where eyesight was corrected, the second urine
+// test after a positive first, the dentist's marks, and a few findings.
+void add_beside(beside_file& file, const std::string& id, int year, const t_sokutei& m, const t_sika& d, std::size_t i) {
+  const auto value = [](const auto& record, const char* name) {
+    return record.field[field_index<std::decay_t<decltype(record)>>(name)];
+  };
+  general_beside g;
+  const auto put = [](auto& beside, const char* name, const std::string& utf8) {
+    beside.field[beside_index<std::decay_t<decltype(beside)>>(name)] = cp932(utf8);
+  };
+  if (!value(m, "corrected_vision_right").empty()) put(g, "eyewear", i % 3 == 0 ? "コンタクト" : "眼鏡");
+  if (value(m, "urine_protein") == cp932("＋") || value(m, "urine_sugar") == cp932("＋")) {
+    put(g, "urine_retest_date", value(m, "check_date").substr(0, 8) + "28");
+    put(g, "urine_retest_protein", i % 2 ? "＋" : "－");
+    put(g, "urine_retest_sugar", "－");
+    put(g, "urine_retest_occult_blood", "－");
+  }
+  if (i % 29 == 3) {
+    put(g, "doctor_findings", "心雑音（機能性）");
+    put(g, "doctor_date", value(m, "check_date"));
+    put(g, "aftercare", "経過観察");
+  }
+  if (i % 37 == 7) put(g, "remarks", "ぜん息　運動の前に吸入");
+  if (!is_empty(g)) file.set(id, year, g);
+
+  dental_beside t;
+  int co = 0;
+  for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) co += d.field[tooth] == "CO";
+  if (co > 0 && i % 2 == 0) put(t, "co_consult", "CO要相談");
+  if (value(d, "gingiva") == "1") put(t, "go", "GO");
+  if (value(d, "gingiva") == "2") put(t, "g", "G");
+  if (value(d, "dentition_occlusion") == "1" && i % 4 == 0) put(t, "orthodontic", "矯正治療中");
+  if (!is_empty(t)) {
+    put(t, "dentist_date", value(d, "check_date"));
+    file.set(id, year, t);
+  }
+}
+
 void make_cohort_files(const std::string& folder, const cohort_plan& plan, std::vector<student>& students) {
   std::vector<std::string> roster;
   for (const auto& s : students) roster.push_back(roster_line(s));
@@ -608,6 +648,7 @@ void make_cohort_files(const std::string& folder, const cohort_plan& plan, std::
     write_lines(folder + "/class/" + name + ".CSV", list);
   }
 
+  beside_file beside;
   std::vector<std::array<std::optional<t_sokutei>, school_years>> measurements(students.size());
   std::vector<std::array<std::optional<t_sika>, school_years>> checkups(students.size());
   for (std::size_t i = 0; i < students.size(); ++i) {
@@ -624,11 +665,13 @@ void make_cohort_files(const std::string& folder, const cohort_plan& plan, std::
       t_sika d = dental_checkup(s.body, teeth, first_checkup);
       set(d, "check_date", dental_date(academic_year, s.classes[year - 1]));
       checkups[i][year - 1] = d;
+      add_beside(beside, cp932(s.id), year, m, d, i);
       first_checkup = false;
     }
   }
   write_data_file(folder, plan, roster, measurements);
   write_data_file(folder, plan, roster, checkups);
+  write_lines(folder + "/追記" + plan.nendo + ".CSV", beside.lines());
 }
 
 }  // namespace
@@ -646,7 +689,7 @@ int main(int argc, char** argv) {
     // Everything made here is made anew; older cohorts' files go too.
     for (const auto& entry : fs::directory_iterator(fs::path(folder))) {
       const std::string name = entry.path().filename().string();
-      if (entry.path().extension() == ".CSV" && (name.starts_with("身体") || name.starts_with("歯科"))) fs::remove(entry.path());
+      if (entry.path().extension() == ".CSV" && (name.starts_with("身体") || name.starts_with("歯科") || name.starts_with("追記"))) fs::remove(entry.path());
     }
     for (const auto& entry : fs::directory_iterator(fs::path(folder + "/class")))
       if (entry.path().extension() == ".CSV") fs::remove(entry.path());

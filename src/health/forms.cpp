@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "cohort/calendar.h"
@@ -23,38 +24,56 @@ using cohort::from_cp932_lossy;
 using cohort::t_sika;
 using cohort::t_sokutei;
 
-using kana_map = std::map<std::string, std::string>;  // CP932 ID -> CP932 reading
+using listing_map = std::map<std::string, class_listing>;  // CP932 ID -> what the class lists say
 
-// Readings come only from the class lists (the data files do not hold them):
-// the lists of every class the cohort's students were in.
+// Readings and 出席番号 come only from the class lists (the data files do
+// not hold them): the lists of every class the cohort's students were in,
+// whose lines are in number order.
 template <class Record>
-kana_map read_kana(const std::string& folder, const std::vector<const cohort_row<Record>*>& rows) {
+listing_map read_listings(const std::string& folder, const std::vector<const cohort_row<Record>*>& rows) {
   std::set<std::string> classes;
   for (const auto* row : rows)
     for (int year = 1; year <= cohort::school_years; ++year) classes.insert(cohort::class_of(row->roster, year));
-  kana_map kana;
-  for (const cohort::class_list& list : cohort::read_class_lists(folder, {classes.begin(), classes.end()}))
-    for (const std::string& line : list.lines) {
-      cohort::field_cutter cutter(line);
+  listing_map listings;
+  for (const cohort::class_list& list : cohort::read_class_lists(folder, {classes.begin(), classes.end()})) {
+    const int year = cohort::school_year_of(list.class_name);
+    // Numbered by line, as the student picker numbers them.
+    for (std::size_t number = 1; number <= list.lines.size(); ++number) {
+      cohort::field_cutter cutter(list.lines[number - 1]);
       std::string id = cutter.cut();
       cutter.cut();  // name
       std::string reading = cutter.cut();
-      if (!id.empty()) kana.emplace(std::move(id), std::move(reading));
+      if (id.empty()) continue;
+      class_listing& listing = listings[std::move(id)];
+      if (listing.kana.empty()) listing.kana = std::move(reading);
+      if (year) listing.numbers[year - 1] = static_cast<int>(number);
     }
-  return kana;
+  }
+  return listings;
 }
 
-card_header header_of(const cohort::roster_row& roster, std::string_view kana) {
+card_header header_of(const cohort::roster_row& roster, const class_listing& listing) {
   card_header header;
+  header.numbers = listing.numbers;
   header.student_id = from_cp932_lossy(roster[cohort::student_id]);
   header.name = from_cp932_lossy(roster[cohort::name]);
-  header.kana = from_cp932_lossy(kana);
+  header.kana = from_cp932_lossy(listing.kana);
   header.sex = from_cp932_lossy(roster[cohort::sex]);
   header.birth_date = from_cp932_lossy(roster[cohort::birth_date]);
   for (int year = 1; year <= cohort::school_years; ++year)
     header.classes[year - 1] = from_cp932_lossy(cohort::class_of(roster, year));
   return header;
 }
+
+}  // namespace
+
+std::string card_header::class_text(int school_year) const {
+  const std::string& name = classes[school_year - 1];
+  const int number = numbers[school_year - 1];
+  return name.empty() || !number ? name : name + "　" + std::to_string(number) + "番";
+}
+
+namespace {
 
 std::string age_text(const checkup_year& year) { return year.age ? std::to_string(*year.age) + "歳" : std::string(); }
 
@@ -101,9 +120,9 @@ std::vector<const cohort_row<Record>*> selected_rows(const cohort::cohort_file<R
   return rows;
 }
 
-std::string kana_of(const kana_map& kana, const cohort::roster_row& roster) {
-  const auto found = kana.find(roster[cohort::student_id]);
-  return found == kana.end() ? std::string() : found->second;
+class_listing listing_of(const listing_map& listings, const cohort::roster_row& roster) {
+  const auto found = listings.find(roster[cohort::student_id]);
+  return found == listings.end() ? class_listing{} : found->second;
 }
 
 }  // namespace
@@ -111,31 +130,35 @@ std::string kana_of(const kana_map& kana, const cohort::roster_row& roster) {
 namespace {
 
 // What a row of the 一般 card shows.
-enum class shown { academic_year, age, check_date, field, bmi, obesity, eyesight_right, eyesight_left };
+enum class shown {
+  academic_year, age, check_date, field, bmi, obesity, eyesight_right, eyesight_left,
+  joined,        // the findings of several fields in one row, as the form has it
+  beside,        // a field of the record beside
+  tb_guidance,   // 結核 指導区分: 生活規正 and 医療
+  urine_retest,  // the second urine test
+};
 struct card_line {
   shown what;
-  int field = -1;  // the record field of `shown::field`, and the item of the others
+  int field = -1;  // the record field of `shown::field`, the item of the others, the beside field of `shown::beside`
   const char* group = "";
   const char* label = nullptr;  // the field's printed label when nullptr
+  std::initializer_list<int> joined = {};  // the fields of `shown::joined`
+  bool handwritten = false;
 };
 
 consteval int sokutei(std::string_view name) { return cohort::field_index<t_sokutei>(name); }
+consteval int beside(std::string_view name) { return cohort::beside_index<cohort::general_beside>(name); }
 
-// The card's rows top to bottom.
-constexpr card_line card_lines[] = {
-    {shown::academic_year, -1, "", "年度"},
-    {shown::age, -1, "", "年齢"},
-    {shown::check_date, sokutei("check_date")},
-    {shown::field, sokutei("height"), "", "身長（cm）"},
-    {shown::field, sokutei("weight"), "", "体重（kg）"},
-    {shown::field, sokutei("sitting_height"), "", "座高（cm）"},
-    {shown::bmi, sokutei("bmi")},
-    {shown::obesity, sokutei("height"), "", "肥満度（％）"},
+// The findings' rows: those both layouts share, and where they differ, the
+// detailed layout's survey split rows or the form's joined ones.
+constexpr card_line findings_top[] = {
     {shown::field, sokutei("nutrition")},
     {shown::field, sokutei("spine_chest")},
     {shown::eyesight_right, sokutei("vision_right"), "視力", "右　裸眼（矯正）"},
     {shown::eyesight_left, sokutei("vision_left"), "視力", "左　裸眼（矯正）"},
     {shown::field, sokutei("eye_disease")},
+};
+constexpr card_line detailed_ears_skin[] = {
     {shown::field, sokutei("hearing_right")},
     {shown::field, sokutei("hearing_left")},
     {shown::field, sokutei("ear_disease")},
@@ -143,27 +166,125 @@ constexpr card_line card_lines[] = {
     {shown::field, sokutei("mouth_throat_disease")},
     {shown::field, sokutei("atopic_dermatitis")},
     {shown::field, sokutei("other_skin_disease")},
-    {shown::field, sokutei("tuberculosis")},
-    {shown::field, sokutei("heart_disease")},
-    {shown::field, sokutei("ecg")},
+};
+constexpr card_line form_ears_skin[] = {
+    {shown::field, sokutei("hearing_right"), "聴力", "右"},
+    {shown::field, sokutei("hearing_left"), "聴力", "左"},
+    {shown::joined, sokutei("ear_disease"), "", "耳鼻咽頭疾患",
+     {sokutei("ear_disease"), sokutei("nose_sinus_disease"), sokutei("mouth_throat_disease")}},
+    {shown::joined, sokutei("atopic_dermatitis"), "", "皮膚疾患", {sokutei("atopic_dermatitis"), sokutei("other_skin_disease")}},
+};
+constexpr card_line tuberculosis_heart_urine[] = {
+    {shown::field, sokutei("tuberculosis"), "結核", "疾病及び異常"},
+    {shown::tb_guidance, sokutei("tuberculosis"), "結核", "指導区分"},
+    {shown::field, sokutei("ecg"), "心臓", "臨床医学的検査（心電図等）"},
+    {shown::field, sokutei("heart_disease"), "心臓", "疾病及び異常"},
+    {shown::field, sokutei("urine_protein"), "尿", "蛋白"},
+    {shown::field, sokutei("urine_sugar"), "尿", "糖"},
+    {shown::field, sokutei("urine_occult_blood"), "尿", "潜血"},
+    {shown::urine_retest, sokutei("urine_protein"), "尿", "再検査"},
+};
+constexpr card_line detailed_others[] = {
     {shown::field, sokutei("anemia_test")},
-    {shown::field, sokutei("urine_protein")},
-    {shown::field, sokutei("urine_sugar")},
-    {shown::field, sokutei("urine_occult_blood")},
     {shown::field, sokutei("parasite_test")},
     {shown::field, sokutei("asthma")},
     {shown::field, sokutei("kidney_disease")},
     {shown::field, sokutei("speech_disorder")},
     {shown::field, sokutei("other_disease")},
 };
+constexpr card_line form_others[] = {
+    {shown::joined, sokutei("other_disease"), "", "その他の疾病及び異常",
+     {sokutei("anemia_test"), sokutei("parasite_test"), sokutei("asthma"), sokutei("kidney_disease"),
+      sokutei("speech_disorder"), sokutei("other_disease")}},
+};
 
-// Items the rules no longer require print only where the plan examines them.
+// The card's rows top to bottom: the heading and body rows, the findings of
+// the layout, then the school doctor's rows.
+constexpr card_line heading_lines[] = {
+    {shown::academic_year, -1, "", "年度"},
+    {shown::age, -1, "", "年齢"},
+    {shown::check_date, sokutei("check_date")},
+    {shown::field, sokutei("height"), "", "身長（cm）"},
+    {shown::field, sokutei("weight"), "", "体重（kg）"},
+    {shown::field, sokutei("sitting_height"), "", "座高（cm）"},
+};
+constexpr card_line detailed_body[] = {
+    {shown::bmi, sokutei("bmi")},
+    {shown::obesity, sokutei("height"), "", "肥満度（％）"},
+};
+constexpr card_line doctor_lines[] = {
+    {shown::beside, beside("doctor_findings"), "学校医", "所見", {}, true},
+    {shown::beside, beside("doctor_date"), "学校医", "月日"},
+    {shown::beside, beside("aftercare"), "", "事後措置", {}, true},
+    {shown::beside, beside("remarks"), "", "備考", {}, true},
+};
+
+std::vector<card_line> card_lines(card_layout layout) {
+  const bool detailed = layout == card_layout::detailed;
+  std::vector<card_line> lines;
+  for (const std::span<const card_line> part :
+       {std::span<const card_line>(heading_lines), detailed ? std::span<const card_line>(detailed_body) : std::span<const card_line>(),
+        std::span<const card_line>(findings_top), detailed ? std::span<const card_line>(detailed_ears_skin) : form_ears_skin,
+        std::span<const card_line>(tuberculosis_heart_urine), detailed ? std::span<const card_line>(detailed_others) : form_others,
+        std::span<const card_line>(doctor_lines)})
+    lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+checkup_item item_of(const card_line& line) {
+  if (line.field < 0 || line.what == shown::beside) return checkup_item::none;
+  return t_sokutei::fields()[line.field].item;
+}
+
+// Items the rules no longer require print only where the plan examines them
+// or the file holds a value (a stored value was measured).
 bool optional_item(checkup_item item) { return item == checkup_item::sitting_height || item == checkup_item::parasite; }
 
 bool examined_in_any_year(const checkup_plan& plan, checkup_item item, int school_years) {
   for (int year = 1; year <= school_years; ++year)
     if (plan.examines(item, year)) return true;
   return false;
+}
+
+// A measure stored for a year whose plan leaves it out.
+bool stored_unplanned(const card_line& line, const general_year& year, const t_sokutei& record) {
+  return line.what == shown::field && item_of(line) == checkup_item::sitting_height && year.examined &&
+         !record.field[line.field].empty();
+}
+
+// "耳垢栓塞、アトピー性皮膚炎（あり）": the findings of the joined fields,
+// with the label where the value alone says nothing; the first field's
+// normal value when none is a finding.
+std::string joined_findings(const card_line& line, const general_year& year) {
+  std::string text;
+  for (const int field : line.joined) {
+    const field_reading* f = year.finding(field);
+    if (!f || !f->is_finding) continue;
+    static constexpr std::string_view bare[] = {"あり", "異常", "要注意", "要診断"};
+    const bool says_nothing = std::find(std::begin(bare), std::end(bare), f->value) != std::end(bare);
+    text += (text.empty() ? "" : "、") + (says_nothing ? std::string(f->label()) + "（" + f->value + "）" : f->value);
+  }
+  if (!text.empty()) return text;
+  for (const int field : line.joined)
+    if (const field_reading* f = year.finding(field)) return f->value;
+  return {};
+}
+
+std::string urine_retest_text(const general_year& year) {
+  if (!year.urine_retested) return {};
+  static constexpr const char* names[] = {"蛋白", "糖", "潜血"};
+  static constexpr const char* fields[] = {"urine_retest_protein", "urine_retest_sugar", "urine_retest_occult_blood"};
+  std::string text;
+  for (int i = 0; i < 3; ++i)
+    if (const std::string value = year.beside_text(fields[i]); !value.empty())
+      text += (text.empty() ? "" : " ") + std::string(names[i]) + value;
+  const std::string date = year.beside_text("urine_retest_date");
+  return date.empty() ? text : text.empty() ? date : text + "（" + date + "）";
+}
+
+// "C2": 生活規正 then 医療, as the form's cell has them.
+std::string tb_guidance_text(const general_year& year) {
+  return year.beside_text("tb_life") + year.beside_text("tb_medical");
 }
 
 std::string value_of(const card_line& line, const general_year& year, const t_sokutei& record) {
@@ -176,46 +297,68 @@ std::string value_of(const card_line& line, const general_year& year, const t_so
     case shown::obesity: return obesity_text(year);
     case shown::eyesight_right: return eyesight_text(year.naked[0], year.corrected[0]);
     case shown::eyesight_left: return eyesight_text(year.naked[1], year.corrected[1]);
+    case shown::joined: return joined_findings(line, year);
+    case shown::beside: return year.beside[line.field];
+    case shown::tb_guidance: return tb_guidance_text(year);
+    case shown::urine_retest: return urine_retest_text(year);
   }
   return {};
 }
 
+// Whether a row is printed at all.
+bool printed(const card_line& line, const std::vector<general_year>& years,
+             const cohort_row<t_sokutei>& row, const checkup_plan& plan) {
+  const checkup_item item = item_of(line);
+  if (line.what == shown::urine_retest)
+    return std::any_of(years.begin(), years.end(), [](const general_year& y) { return y.urine_retested; });
+  if (!optional_item(item) || examined_in_any_year(plan, item, static_cast<int>(years.size()))) return true;
+  for (const general_year& year : years)
+    if (stored_unplanned(line, year, row.year(year.school_year))) return true;
+  return false;
+}
+
 }  // namespace
 
-general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, std::string_view kana_cp932,
-                             const checkup_plan& plan, int school_years) {
+general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, const class_listing& listing,
+                             const checkup_plan& plan, int school_years, card_layout layout) {
   general_card card;
-  card.header = header_of(row.roster, kana_cp932);
+  card.header = header_of(row.roster, listing);
   card.school_years = school_years;
   std::vector<general_year> years;
   for (int year = 1; year <= school_years; ++year)
     years.push_back(read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan));
-  for (const card_line& line : card_lines) {
-    const checkup_item item = line.field < 0 ? checkup_item::none : t_sokutei::fields()[line.field].item;
-    if (optional_item(item) && !examined_in_any_year(plan, item, school_years)) continue;
-    card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, false};
+  for (const card_line& line : card_lines(layout)) {
+    if (!printed(line, years, row, plan)) continue;
+    const checkup_item item = item_of(line);
+    card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, line.handwritten};
     for (const general_year& year : years) {
       std::string& value = out.values[year.school_year - 1];
-      const bool heading = line.what == shown::academic_year || line.what == shown::age;
-      if (heading || year.examines(item)) value = value_of(line, year, row.year(year.school_year));
+      const auto& record = row.year(year.school_year);
+      const bool always = line.what == shown::academic_year || line.what == shown::age || line.what == shown::beside;
+      if (always || year.examines(item) || stored_unplanned(line, year, record)) value = value_of(line, year, record);
       else if (year.examined) value = not_examined;
     }
     card.rows.push_back(std::move(out));
   }
-  card.rows.push_back({"学校医", "所見", {}, true});
-  card.rows.push_back({"学校医", "月日", {}, false});
-  card.rows.push_back({"", "事後措置", {}, true});
-  card.rows.push_back({"", "備考", {}, true});
-  if (std::any_of(years.begin(), years.end(), [](const general_year& y) { return y.obesity_with_oldest_standard; }))
+  if (std::any_of(years.begin(), years.end(), [](const general_year& y) { return y.obesity_with_oldest_standard; }) &&
+      layout == card_layout::detailed)
     card.notes.push_back(std::string(oldest_standard_mark) + " " + std::to_string(last_obesity_age + 1) +
                          "歳以上の肥満度は" + std::to_string(last_obesity_age) + "歳の標準体重で計算しています。");
   return card;
 }
 
-dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, std::string_view kana_cp932,
+// "CO要相談　GO　歯石沈着": the dentist's marks, then the dentist's words.
+std::string dentist_findings_text(const dental_year& year) {
+  std::string text;
+  for (const char* name : {"co_consult", "go", "g", "orthodontic", "dentist_findings"})
+    if (const std::string value = year.beside_text(name); !value.empty()) text += (text.empty() ? "" : "　") + value;
+  return text;
+}
+
+dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, const class_listing& listing,
                            const checkup_plan& plan, int school_years) {
   dental_card card;
-  card.header = header_of(row.roster, kana_cp932);
+  card.header = header_of(row.roster, listing);
   card.school_years = school_years;
   for (int school_year = 1; school_year <= school_years; ++school_year) {
     const t_sika& record = row.year(school_year);
@@ -223,6 +366,9 @@ dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, st
     dental_band& band = card.bands[school_year - 1];
     band.academic_year = cohort::academic_year_caption(year.academic_year);
     band.age = age_text(year);
+    band.dentist_findings = dentist_findings_text(year);
+    band.dentist_date = year.beside_text("dentist_date");
+    band.aftercare = year.beside_text("aftercare");
     if (!year.examined) continue;
     band.check_date = year.check_date;
     if (!year.examines(checkup_item::dental)) {
@@ -256,16 +402,21 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   if (!admission) return result;
   const school_settings settings = read_school_settings(folder);
   const auto rows = selected_rows(file, filter);
-  const kana_map kana = read_kana(folder, rows);
+  const listing_map listings = read_listings(folder, rows);
   for (const auto* row : rows)
-    result.cards.push_back(make(*row, *admission, kana_of(kana, row->roster), settings.plan, settings.school_years()));
+    result.cards.push_back(make(*row, *admission, listing_of(listings, row->roster), settings.plan, settings.school_years()));
   return result;
 }
 
 }  // namespace
 
-general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter) {
-  return read_cards<t_sokutei, general_cards>(folder, caption, filter, general_card_of);
+general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter,
+                                 card_layout layout) {
+  return read_cards<t_sokutei, general_cards>(
+      folder, caption, filter, [layout](const cohort_row<t_sokutei>& row, int admitted, const class_listing& listing,
+                                        const checkup_plan& plan, int school_years) {
+        return general_card_of(row, admitted, listing, plan, school_years, layout);
+      });
 }
 
 dental_cards read_dental_cards(const std::string& folder, std::string_view caption, const form_filter& filter) {

@@ -32,7 +32,22 @@ bool is_selected(const cohort::roster_row& roster, const form_filter& filter);
 struct card_header {
   std::string student_id, name, kana, sex, birth_date;
   std::array<std::string, cohort::school_years> classes;  // school years 1..4 at 0..3
+  std::array<int, cohort::school_years> numbers{};        // 出席番号 in each year's class; 0 unknown
+  // "1-1　12番", or the class alone where the number is unknown.
+  std::string class_text(int school_year) const;
 };
+
+// What the class lists say of a student: the reading (CP932) and the
+// student's place in the list of each school year's class (出席番号, 0
+// where not listed).
+struct class_listing {
+  std::string kana;
+  std::array<int, cohort::school_years> numbers{};
+};
+
+// The 一般 card's rows: today's, with the survey's split rows, BMI and
+// 肥満度, or the model form's rows only (「様式どおり」).
+enum class card_layout { detailed, by_form };
 
 // One row of the 一般 card: a group label spanning rows ("視力"), the row's
 // own label ("右"), and the value of each school year: empty for a year not
@@ -69,6 +84,8 @@ struct dental_band {
   // 乳歯 現在, 未処置, 処置; 永久歯 現在, 未処置, 処置, 喪失.
   std::array<std::string, 7> counts;
   std::string other_findings;
+  // The record beside: the marks and the dentist's words, the date, 事後措置.
+  std::string dentist_findings, dentist_date, aftercare;
 };
 
 struct dental_card {
@@ -89,16 +106,17 @@ struct dental_cards {
   std::vector<std::string> messages;
 };
 // The folder's checkup plan decides what each year's column shows.
-general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
+general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {},
+                                 card_layout layout = card_layout::detailed);
 dental_cards read_dental_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {});
 
-// Cards of rows already read; `kana_cp932` is the student's reading. A
-// school of three school years gets three columns or bands.
+// Cards of rows already read. A school of three school years gets three
+// columns or bands.
 general_card general_card_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
-                             std::string_view kana_cp932, const checkup_plan& plan,
-                             int school_years = cohort::school_years);
+                             const class_listing& listing, const checkup_plan& plan,
+                             int school_years = cohort::school_years, card_layout layout = card_layout::detailed);
 dental_card dental_card_of(const cohort::cohort_row<cohort::t_sika>& row, int admission_year,
-                           std::string_view kana_cp932, const checkup_plan& plan,
+                           const class_listing& listing, const checkup_plan& plan,
                            int school_years = cohort::school_years);
 
 // One notice: a student and one department with findings (UTF-8).

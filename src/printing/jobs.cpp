@@ -39,7 +39,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
     case form_kind::general_cards:
       doc.title = general_title() + cohort;
       doc.general_cards = cards_of(
-          [&] { return health::read_general_cards(folder, request.cohort, request.filter); }, result.messages);
+          [&] { return health::read_general_cards(folder, request.cohort, request.filter, request.layout); }, result.messages);
       break;
     case form_kind::dental_cards:
       doc.title = dental_title() + cohort;
@@ -65,7 +65,8 @@ document card_document(const std::string& folder, const cohort::cohort_row<cohor
                        int admission_year, std::string_view kana_cp932) {
   const health::school_settings settings = health::read_school_settings(folder);
   return one_card(folder, general_title(),
-                  health::general_card_of(row, admission_year, kana_cp932, settings.plan, settings.school_years()),
+                  health::general_card_of(row, admission_year, {std::string(kana_cp932), {}}, settings.plan,
+                                          settings.school_years()),
                   &document::general_cards);
 }
 
@@ -73,7 +74,8 @@ document card_document(const std::string& folder, const cohort::cohort_row<cohor
                        int admission_year, std::string_view kana_cp932) {
   const health::school_settings settings = health::read_school_settings(folder);
   return one_card(folder, dental_title(),
-                  health::dental_card_of(row, admission_year, kana_cp932, settings.plan, settings.school_years()),
+                  health::dental_card_of(row, admission_year, {std::string(kana_cp932), {}}, settings.plan,
+                                         settings.school_years()),
                   &document::dental_cards);
 }
 

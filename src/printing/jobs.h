@@ -19,6 +19,7 @@ struct print_request {
   std::string cohort;      // cards: the cohort caption, "令和07年度" (UTF-8)
   int academic_year = 0;   // notices
   health::form_filter filter;
+  health::card_layout layout = health::card_layout::detailed;  // 一般 cards
   std::set<health::department> departments{std::begin(health::all_departments), std::end(health::all_departments)};
   int notice_year = 0, notice_month = 0, notice_day = 0;  // the date the notices carry
 };

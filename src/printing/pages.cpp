@@ -398,7 +398,7 @@ double card_header(canvas& c, const QString& title, const health::card_header& h
   for (int year = 0; year < school_years; ++year) {
     const double cx = x + label + year * each;
     label_cell(c, cx, y, 12, rows[3], QStringLiteral("%1年").arg(year + 1));
-    value_cell(c, cx + 12, y, each - 12, rows[3], q(h.classes[year]), 10);
+    value_cell(c, cx + 12, y, each - 12, rows[3], q(h.class_text(year + 1)), 10);
   }
   y += rows[3];
   c.frame(x, 22, content_width, y - 22, thick);
@@ -566,8 +566,10 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
       label_cell(c, x, y + e_tops[i], we, e_label, e_labels[i], 7);
       c.frame(x, y + e_tops[i] + e_label, we, e_heights[i] - e_label, thin);
     }
-    c.text(x, y + e_label, we, e_h - e_label, q(band.other_findings), font(face::gothic, 8.5),
-           Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
+    const std::string* e_values[4] = {&band.other_findings, &band.dentist_findings, &band.dentist_date, &band.aftercare};
+    for (int i = 0; i < 4; ++i)
+      c.text(x, y + e_tops[i] + e_label, we, e_heights[i] - e_label, q(*e_values[i]), font(face::gothic, 8.5),
+             Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
     c.frame(margin_x, y, content_width, band_h, thick);
   }
 }

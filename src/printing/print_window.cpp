@@ -55,6 +55,9 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   auto* what = new QGroupBox(QStringLiteral("印刷するもの"), this);
   auto* what_layout = new QVBoxLayout(what);
   for (auto* kind : {KindGeneral, KindDental, KindNotices}) what_layout->addWidget(kind);
+  ByForm = new QCheckBox(QStringLiteral("様式どおり（統計の細目・BMI・肥満度の行を除く）"), what);
+  ByForm->setObjectName("ByForm");
+  what_layout->insertWidget(1, ByForm);
 
   CohortPicker = new QComboBox(this);
   CohortPicker->setObjectName("CohortPicker");
@@ -151,6 +154,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
 void print_window::update_controls() {
   const bool notices = KindNotices->isChecked();
   CohortPicker->setEnabled(!notices);
+  ByForm->setEnabled(KindGeneral->isChecked());
   YearPicker->setEnabled(notices);
   for (auto* department : Departments) department->setEnabled(notices);
   NoticeDate->setEnabled(notices);
@@ -162,6 +166,7 @@ print_request print_window::request() const {
            : KindDental->isChecked() ? form_kind::dental_cards
                                      : form_kind::general_cards;
   r.cohort = CohortPicker->currentText().toStdString();
+  r.layout = ByForm->isChecked() ? health::card_layout::by_form : health::card_layout::detailed;
   r.academic_year = YearPicker->value();
   r.filter.class_name = ClassPicker->currentText().trimmed().toStdString();
   r.filter.student_id = StudentEdit->text().trimmed().toStdString();

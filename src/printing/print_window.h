@@ -55,6 +55,7 @@ class print_window : public QDialog {
   QComboBox* ClassPicker;
   QLineEdit* StudentEdit;
   std::array<QCheckBox*, health::department_count> Departments;
+  QCheckBox* ByForm;  // 一般 cards with the model form's rows only
   QDateEdit* NoticeDate;
   QLabel* PageCount;
 

@@ -37,7 +37,7 @@ inline constexpr const char* growth_usage =
 #ifdef NORVANE_REPORT_FORMS
 int cards_command(const arguments& args);
 inline constexpr const char* cards_usage =
-    "norvane-report cards --cohort 令和07年度 [--class 2-1] --kind general|dental --pdf ファイル [--folder フォルダー]";
+    "norvane-report cards --cohort 令和07年度 [--class 2-1] --kind general|dental [--layout detailed|form] --pdf ファイル [--folder フォルダー]";
 int notices_command(const arguments& args);
 inline constexpr const char* notices_usage =
     "norvane-report notices --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "

@@ -65,7 +65,7 @@ int write(const std::string& folder, const printing::print_request& request, con
 
 int cards_command(const arguments& args) {
   int code = exit_usage;
-  const auto options = options_of(args, {"--cohort", "--class", "--kind", "--pdf", "--folder"}, cards_usage, code);
+  const auto options = options_of(args, {"--cohort", "--class", "--kind", "--layout", "--pdf", "--folder"}, cards_usage, code);
   if (!options) return code;
   if (!options->contains("--cohort")) return wrong_usage("--cohort で年度（例: 令和07年度）を指定してください。", cards_usage);
   if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", cards_usage);
@@ -79,6 +79,9 @@ int cards_command(const arguments& args) {
   else return wrong_usage("--kind は general か dental です。", cards_usage);
   request.cohort = cohort;
   if (options->contains("--class")) request.filter.class_name = options->at("--class");
+  const std::string layout = options->contains("--layout") ? options->at("--layout") : "detailed";
+  if (layout == "form") request.layout = health::card_layout::by_form;
+  else if (layout != "detailed") return wrong_usage("--layout は detailed か form です。", cards_usage);
   return write(folder_of(*options), request, options->at("--pdf"));
 }
 

@@ -425,7 +425,7 @@ static change_result archive_cohort_under_locks(const std::string &folder,
   const std::string target = cohort::resolve_path(folder, graduates_folder) + "/" + std::string(caption);
   plan changes(folder);
   for (const auto& path : {files::roster_path(folder, caption), cohort::data_path<cohort::t_sokutei>(folder, nendo),
-                           cohort::data_path<cohort::t_sika>(folder, nendo)}) {
+                           cohort::data_path<cohort::t_sika>(folder, nendo), cohort::beside_path(folder, nendo)}) {
     if (!cohort::file_readable(path)) continue;
     const std::string relative = path.substr(folder.size() + 1);
     changes.move(path, target + "/" + relative);

@@ -68,7 +68,7 @@ bool recorded(const t_sokutei& record) { return !field(record, "check_date").emp
 TEST(SampleSchool, HoldsTheFourCohortsOfAcademicYear2026AndNoOthers) {
   std::set<std::string> expected, found;
   for (const char* nendo : {"05", "06", "07", "08"})
-    for (const char* prefix : {"身体", "歯科"}) expected.insert(prefix + std::string(nendo) + ".CSV");
+    for (const char* prefix : {"身体", "歯科", "追記"}) expected.insert(prefix + std::string(nendo) + ".CSV");
   for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(sample_school)))
     if (entry.is_regular_file() && entry.path().extension() == ".CSV")
       found.insert(platform::utf8_of(entry.path().filename()));

@@ -104,8 +104,8 @@ TEST_F(Forms, GeneralCardFollowsTheCheckupPlan) {
   using values = std::array<std::string, 4>;
   const auto hanako = read_general_cards(folder.path(), "令和07年度").cards[1];
   // 心電図 and 結核 are first-year tests in a high school: 要精検 of year 2 is not shown.
-  EXPECT_EQ(row_of(hanako, "", "心電図").values, (values{"", "／", "", ""}));
-  EXPECT_EQ(row_of(hanako, "", "結核").values, (values{"", "／", "", ""}));
+  EXPECT_EQ(row_of(hanako, "心臓", "臨床医学的検査（心電図等）").values, (values{"", "／", "", ""}));
+  EXPECT_EQ(row_of(hanako, "結核", "疾病及び異常").values, (values{"", "／", "", ""}));
   EXPECT_EQ(row_of(hanako, "", "脊柱・胸郭・四肢").values, (values{"", "円背", "", ""}));
   EXPECT_THROW(row_of(hanako, "", "座高（cm）"), std::runtime_error);
   EXPECT_THROW(row_of(hanako, "", "寄生虫卵"), std::runtime_error);
@@ -117,9 +117,101 @@ TEST_F(Forms, GeneralCardFollowsTheCheckupPlan) {
   put_settings(details, settings);
   cohort::write_school_details(folder.path(), details);
   const auto planned = read_general_cards(folder.path(), "令和07年度").cards[1];
-  EXPECT_EQ(row_of(planned, "", "心電図").values, (values{"", "要精検", "", ""}));
+  EXPECT_EQ(row_of(planned, "心臓", "臨床医学的検査（心電図等）").values, (values{"", "要精検", "", ""}));
   EXPECT_EQ(row_of(planned, "", "座高（cm）").values, (values{"", "", "", ""}));  // examined, nothing typed
   EXPECT_THROW(row_of(planned, "", "寄生虫卵"), std::runtime_error);
+}
+
+// A sitting height in the file was measured: it is printed, even in a year
+// the plan leaves it out, and the row comes back for it.
+TEST_F(Forms, AStoredSittingHeightIsPrinted) {
+  auto students = cohort_07();
+  students[1].measured[1]["sitting_height"] = "84.2";
+  write_cohort(folder, "07", students, 6);
+  const auto card = read_general_cards(folder.path(), "令和07年度").cards[1];
+  EXPECT_EQ(row_of(card, "", "座高（cm）").values, (std::array<std::string, 4>{"", "84.2", "", ""}));
+}
+
+std::vector<std::string> labels_of(const general_card& card) {
+  std::vector<std::string> labels;
+  for (const auto& row : card.rows) labels.push_back(row.group.empty() ? row.label : row.group + "/" + row.label);
+  return labels;
+}
+
+// The model form's rows in its order; the detailed layout adds the survey's
+// split rows, BMI and 肥満度 between them. A 再検査 row only when a second
+// urine test was recorded.
+TEST_F(Forms, CardRowsInTheFormsOrderAndNames) {
+  const auto by_form = read_general_cards(folder.path(), "令和07年度", {}, card_layout::by_form).cards[0];
+  EXPECT_EQ(labels_of(by_form),
+            (std::vector<std::string>{"年度", "年齢", "検査日", "身長（cm）", "体重（kg）", "栄養状態", "脊柱・胸郭・四肢",
+                                      "視力/右　裸眼（矯正）", "視力/左　裸眼（矯正）", "眼の疾病及び異常", "聴力/右", "聴力/左",
+                                      "耳鼻咽頭疾患", "皮膚疾患", "結核/疾病及び異常", "結核/指導区分",
+                                      "心臓/臨床医学的検査（心電図等）", "心臓/疾病及び異常", "尿/蛋白", "尿/糖", "尿/潜血",
+                                      "その他の疾病及び異常", "学校医/所見", "学校医/月日", "事後措置", "備考"}));
+  const auto detailed = labels_of(read_general_cards(folder.path(), "令和07年度").cards[0]);
+  const auto at = [&](const std::string& label) { return std::find(detailed.begin(), detailed.end(), label) - detailed.begin(); };
+  for (const char* split : {"BMI", "肥満度（％）", "耳疾患", "アトピー性皮膚炎", "その他の皮膚疾患", "貧血検査", "ぜん息"})
+    EXPECT_LT(at(split), static_cast<long>(detailed.size())) << split;
+  EXPECT_LT(at("結核/指導区分"), at("心臓/臨床医学的検査（心電図等）"));
+  EXPECT_LT(at("心臓/臨床医学的検査（心電図等）"), at("心臓/疾病及び異常"));
+  EXPECT_LT(at("心臓/疾病及び異常"), at("尿/蛋白"));
+  EXPECT_EQ(at("尿/再検査"), static_cast<long>(detailed.size()));
+}
+
+// The form's joined rows gather the findings of their fields.
+TEST_F(Forms, FormLayoutJoinsTheSplitRows) {
+  auto students = cohort_07();
+  students[2].measured[1]["atopic_dermatitis"] = "あり";
+  write_cohort(folder, "07", students, 6);
+  const auto cards = read_general_cards(folder.path(), "令和07年度", {}, card_layout::by_form).cards;
+  using values = std::array<std::string, 4>;
+  EXPECT_EQ(row_of(cards[0], "", "耳鼻咽頭疾患").values, (values{"耳垢栓塞", "", "", ""}));
+  EXPECT_EQ(row_of(cards[2], "", "皮膚疾患").values, (values{"", "アトピー性皮膚炎（あり）、毛髪疾患", "", ""}));
+  EXPECT_EQ(row_of(cards[1], "", "皮膚疾患").values, (values{"", "なし", "", ""}));
+  EXPECT_EQ(row_of(cards[1], "", "その他の疾病及び異常").values, (values{"", "異常なし", "", ""}));
+}
+
+// What the record beside holds reaches its rows and its band, whatever the
+// year's check date; the header carries each year's 出席番号.
+TEST_F(Forms, CardsPrintTheRecordBeside) {
+  using cohort::cp932;
+  const auto general = [](std::initializer_list<std::pair<const char*, const char*>> values) {
+    cohort::general_beside b;
+    for (const auto& [name, value] : values) b.field[cohort::beside_index<cohort::general_beside>(name)] = cp932(value);
+    return b;
+  };
+  cohort::write_beside<cohort::general_beside>(
+      folder.path(), "07",
+      {{"7002", 2, general({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/05/20"}, {"aftercare", "専門医受診"},
+                            {"remarks", "運動制限なし"}, {"tb_life", "C"}, {"tb_medical", "2"},
+                            {"urine_retest_date", "2026/06/10"}, {"urine_retest_protein", "＋"}})},
+       {"7002", 3, general({{"remarks", "来年度"}})},
+       {"7001", 1, general({{"tb_life", "D"}, {"tb_medical", "3"}})}});
+  cohort::dental_beside teeth;
+  teeth.field[cohort::beside_index<cohort::dental_beside>("co_consult")] = cp932("CO要相談");
+  teeth.field[cohort::beside_index<cohort::dental_beside>("dentist_findings")] = cp932("歯石");
+  teeth.field[cohort::beside_index<cohort::dental_beside>("dentist_date")] = "2026/05/11";
+  teeth.field[cohort::beside_index<cohort::dental_beside>("aftercare")] = cp932("歯みがき指導");
+  cohort::write_beside<cohort::dental_beside>(folder.path(), "07", {{"7002", 2, teeth}});
+
+  const auto card = read_general_cards(folder.path(), "令和07年度").cards[1];
+  using values = std::array<std::string, 4>;
+  EXPECT_EQ(row_of(card, "学校医", "所見").values, (values{"", "心雑音", "", ""}));
+  EXPECT_EQ(row_of(card, "学校医", "月日").values, (values{"", "2026/05/20", "", ""}));
+  EXPECT_EQ(row_of(card, "", "事後措置").values, (values{"", "専門医受診", "", ""}));
+  EXPECT_EQ(row_of(card, "", "備考").values, (values{"", "運動制限なし", "来年度", ""}));
+  // 結核 is a first-year item of a high school: its guidance of year 2 is not examined.
+  EXPECT_EQ(row_of(card, "結核", "指導区分").values, (values{"", "／", "", ""}));
+  EXPECT_EQ(row_of(read_general_cards(folder.path(), "令和07年度").cards[0], "結核", "指導区分").values,
+            (values{"D3", "", "", ""}));
+  EXPECT_EQ(row_of(card, "尿", "再検査").values, (values{"", "蛋白＋（2026/06/10）", "", ""}));
+  EXPECT_EQ(card.header.class_text(2), "2-2　1番");
+
+  const auto band = read_dental_cards(folder.path(), "令和07年度").cards[1].bands[1];
+  EXPECT_EQ(band.dentist_findings, "CO要相談　歯石");
+  EXPECT_EQ(band.dentist_date, "2026/05/11");
+  EXPECT_EQ(band.aftercare, "歯みがき指導");
 }
 
 // BMI and 肥満度 come from height and weight, never from the typed BMI; an
@@ -136,7 +228,7 @@ TEST(Cards, BmiFromHeightAndWeightAndTheOldestStandardMarked) {
   first[cohort::field_index<t_sokutei>("height")] = "157.2";
   first[cohort::field_index<t_sokutei>("weight")] = "48.1";
   first[cohort::field_index<t_sokutei>("bmi")] = "24.0";  // stale: left from other values
-  const auto card = general_card_of(row, 2026, "", default_plan(school_kind::high_part_time));
+  const auto card = general_card_of(row, 2026, {}, default_plan(school_kind::high_part_time));
   const std::string bmi = row_of(card, "", "BMI").values[0];
   EXPECT_TRUE(bmi.starts_with("19.")) << bmi;
   EXPECT_TRUE(row_of(card, "", "肥満度（％）").values[0].ends_with(oldest_standard_mark));

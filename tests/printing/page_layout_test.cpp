@@ -100,10 +100,52 @@ fixture_student long_student() {
   return s;
 }
 
+template <class Beside>
+Beside beside_of(std::initializer_list<std::pair<const char*, std::string>> values) {
+  Beside beside;
+  for (const auto& [name, value] : values) beside.field[cohort::beside_index<Beside>(name)] = cohort::cp932(value);
+  return beside;
+}
+
+// The record beside: short values that differ by year for the first
+// student, the longest a nurse would write for the second.
+void write_beside_records_of(const std::string& folder) {
+  using cohort::dental_beside;
+  using cohort::general_beside;
+  std::vector<std::tuple<std::string, int, general_beside>> general;
+  std::vector<std::tuple<std::string, int, dental_beside>> dental;
+  for (int y = 1; y <= 4; ++y) {
+    const std::string n = std::to_string(y);
+    general.emplace_back("5101", y, beside_of<general_beside>({{"doctor_findings", "所見" + n}, {"doctor_date", "2026/05/2" + n},
+                                                                {"aftercare", "措置" + n}, {"remarks", "備考" + n}}));
+    dental.emplace_back("5101", y, beside_of<dental_beside>({{"dentist_findings", "歯科所見" + n}, {"dentist_date", "2026/06/0" + n},
+                                                              {"aftercare", "歯科措置" + n}}));
+    const std::string words = "心雑音を聴取、専門医の受診を勧め、結果の報告を受けて運動は制限しないこととした";
+    general.emplace_back("5102", y, beside_of<general_beside>({{"doctor_findings", words}, {"doctor_date", "2026/05/20"},
+                                                                {"aftercare", words}, {"remarks", words}, {"tb_life", "B"},
+                                                                {"tb_medical", "1"}, {"urine_retest_protein", "＋"},
+                                                                {"urine_retest_sugar", "±"}, {"urine_retest_occult_blood", "＋"},
+                                                                {"urine_retest_date", "2026/06/10"}}));
+    dental.emplace_back("5102", y, beside_of<dental_beside>({{"co_consult", "CO要相談"}, {"go", "GO"}, {"g", "G"},
+                                                              {"orthodontic", "矯正治療中"}, {"dentist_findings", words},
+                                                              {"dentist_date", "2026/06/01"}, {"aftercare", words}}));
+  }
+  general[0] = {"5101", 1, beside_of<general_beside>({{"doctor_findings", "所見1"}, {"doctor_date", "2026/05/21"},
+                                                      {"aftercare", "措置1"}, {"remarks", "備考1"}, {"tb_life", "C"},
+                                                      {"tb_medical", "2"}})};
+  general[4] = {"5101", 3, beside_of<general_beside>({{"doctor_findings", "所見3"}, {"doctor_date", "2026/05/23"},
+                                                      {"aftercare", "措置3"}, {"remarks", "備考3"},
+                                                      {"urine_retest_protein", "－"}, {"urine_retest_date", "2025/05/30"}})};
+  cohort::write_beside(folder, "05", general);
+  cohort::write_beside(folder, "05", dental);
+}
+
 class PageLayout : public ::testing::Test {
  protected:
+  void write_beside_records() { write_beside_records_of(folder.path()); }
   void SetUp() override {
     health::folder_testing::write_cohort(folder, "05", {varied_student(), long_student()}, 4);
+    write_beside_records();
     doc.school = {"市立ノルヴァン高等学校", "山田　校長", "佐藤　医師", "鈴木　歯科医", "保健室", {}, {}};
     doc.notice_date = "令和8年6月1日";
   }
@@ -129,25 +171,42 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
   const auto card = health::read_general_cards(folder.path(), "令和05年度").cards.at(0);
   // What the record says reaches the card's row and year.
   const struct {
+    const char* group;
     const char* label;
     int year;
     const char* text;
   } expected[] = {
-      {"身長（cm）", 1, "141.5"},          {"身長（cm）", 4, "159.5"},
-      {"体重（kg）", 2, "39.0"},           {"検査日", 3, "2025/04/12"},
-      {"脊柱・胸郭・四肢", 1, "側わん症"}, {"脊柱・胸郭・四肢", 3, "四肢の状態（要観察）"},
-      {"右　裸眼（矯正）", 1, "A"},        {"右　裸眼（矯正）", 2, "B（A）"},
-      {"右　裸眼（矯正）", 3, "C（B）"},   {"尿蛋白", 3, "＋"},
-      {"尿蛋白", 2, "－"},                 {"心電図", 1, "正常"},
-      {"心電図", 2, health::not_examined}, {"結核", 4, health::not_examined},
-      {"年齢", 4, "18歳"},
+      {"", "身長（cm）", 1, "141.5"},
+      {"", "身長（cm）", 4, "159.5"},
+      {"", "体重（kg）", 2, "39.0"},
+      {"", "検査日", 3, "2025/04/12"},
+      {"", "脊柱・胸郭・四肢", 1, "側わん症"},
+      {"", "脊柱・胸郭・四肢", 3, "四肢の状態（要観察）"},
+      {"視力", "右　裸眼（矯正）", 1, "A"},
+      {"視力", "右　裸眼（矯正）", 2, "B（A）"},
+      {"視力", "右　裸眼（矯正）", 3, "C（B）"},
+      {"尿", "蛋白", 3, "＋"},
+      {"尿", "蛋白", 2, "－"},
+      {"尿", "再検査", 3, "蛋白－（2025/05/30）"},
+      {"尿", "再検査", 1, ""},
+      {"心臓", "臨床医学的検査（心電図等）", 1, "正常"},
+      {"心臓", "臨床医学的検査（心電図等）", 2, health::not_examined},
+      {"結核", "疾病及び異常", 4, health::not_examined},
+      {"結核", "指導区分", 1, "C2"},
+      {"学校医", "所見", 2, "所見2"},
+      {"学校医", "月日", 4, "2026/05/24"},
+      {"", "事後措置", 3, "措置3"},
+      {"", "備考", 1, "備考1"},
+      {"", "年齢", 4, "18歳"},
   };
-  const auto row_labelled = [&](const std::string& label) {
-    const auto row = std::find_if(card.rows.begin(), card.rows.end(), [&](const auto& r) { return r.label == label; });
+  const auto row_labelled = [&](const std::string& group, const std::string& label) {
+    const auto row = std::find_if(card.rows.begin(), card.rows.end(),
+                                  [&](const auto& r) { return r.group == group && r.label == label; });
     return row == card.rows.end() ? health::card_row{} : *row;
   };
-  for (const auto& e : expected) EXPECT_EQ(row_labelled(e.label).values[e.year - 1], e.text) << e.label << " " << e.year;
-  const auto obesity = row_labelled("肥満度（％）").values;
+  for (const auto& e : expected)
+    EXPECT_EQ(row_labelled(e.group, e.label).values[e.year - 1], e.text) << e.group << e.label << " " << e.year;
+  const auto obesity = row_labelled("", "肥満度（％）").values;
   EXPECT_TRUE(obesity[3].ends_with(health::oldest_standard_mark)) << obesity[3];
   EXPECT_FALSE(obesity[2].ends_with(health::oldest_standard_mark)) << obesity[2];
 
@@ -164,14 +223,21 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
     }
   }
   for (const auto& row : card.rows) {
+    // A label of a group stands beside its group's label: "疾病及び異常" of 結核 and of 心臓.
+    const auto groups = all_of(page, q(row.group));
     const auto labels = all_of(page, q(row.label));
-    const auto label = std::find_if(labels.begin(), labels.end(),
-                                    [&](const auto* t) { return t->box.right() <= column[0].left() + 0.01; });
-    ASSERT_NE(label, labels.end()) << row.label;
+    const auto label = std::find_if(labels.begin(), labels.end(), [&](const auto* t) {
+      return t->box.right() <= column[0].left() + 0.01 &&
+             (row.group.empty() || std::any_of(groups.begin(), groups.end(), [&](const auto* g) {
+                return g->box.right() <= t->box.left() + 0.01 && g->box.top() <= t->box.top() + 0.01 &&
+                       g->box.bottom() >= t->box.bottom() - 0.01;
+              }));
+    });
+    ASSERT_NE(label, labels.end()) << row.group << row.label;
     for (int year = 0; year < cohort::school_years; ++year) {
       const QRectF cell = row_of(**label, column[year].left(), column[year].right());
-      if (row.values[year].empty()) EXPECT_TRUE(texts_in(page, cell).empty()) << row.label << " " << year + 1;
-      else EXPECT_EQ(cell_texts(page, cell), row.values[year]) << row.label << " " << year + 1;
+      if (row.values[year].empty()) EXPECT_TRUE(texts_in(page, cell).empty()) << row.group << row.label << " " << year + 1;
+      else EXPECT_EQ(cell_texts(page, cell), row.values[year]) << row.group << row.label << " " << year + 1;
     }
   }
   // The header's class of each school year beside its year.
@@ -179,9 +245,9 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
   for (int year = 0; year < cohort::school_years; ++year) {
     const auto label = all_of(page, QStringLiteral("%1年").arg(year + 1));
     ASSERT_EQ(label.size(), 1u) << year + 1;
-    EXPECT_EQ(cell_texts(page, cell_right_of(page, *label.front(), years)), card.header.classes[year]) << year + 1;
+    EXPECT_EQ(cell_texts(page, cell_right_of(page, *label.front(), years)), card.header.class_text(year + 1)) << year + 1;
   }
-  EXPECT_EQ(card.header.classes[2], "3-3");
+  EXPECT_EQ(card.header.class_text(3), "3-3　1番");
   // The note for the mark stands under the grid.
   const auto note = std::find_if(page.begin(), page.end(), [](const auto& t) { return t.text.startsWith("※"); });
   ASSERT_NE(note, page.end());
@@ -260,6 +326,32 @@ TEST_F(PageLayout, DentalCardPutsEveryMarkUnderItsToothAndEveryCountBesideItsLab
     }
   }
   EXPECT_EQ(card.bands[2].counts[4], "3");  // 永久歯 未処置, school year 3
+}
+
+// The school dentist's rows of each band hold the record beside, each under
+// its own label.
+TEST_F(PageLayout, DentalCardPutsTheDentistsRowsUnderTheirLabels) {
+  const auto cards = health::read_dental_cards(folder.path(), "令和05年度").cards;
+  EXPECT_EQ(cards.at(1).bands[0].dentist_findings.substr(0, 38), "CO要相談　GO　G　矯正治療中");
+  doc.dental_cards = {cards.at(0)};
+  const layout page = page_layout(doc, 0);
+  for (const auto& [label, value] : {std::pair{"学校歯科医　所見", &health::dental_band::dentist_findings},
+                                     std::pair{"学校歯科医　月日", &health::dental_band::dentist_date},
+                                     std::pair{"事後措置", &health::dental_band::aftercare}}) {
+    auto labels = all_of(page, QString::fromUtf8(label));
+    ASSERT_EQ(labels.size(), 4u) << label;
+    std::sort(labels.begin(), labels.end(), [](const auto* a, const auto* b) { return a->box.top() < b->box.top(); });
+    for (int year = 0; year < cohort::school_years; ++year) {
+      const QRectF box = labels[year]->box;
+      // The frame under the label, down to the next label of the column.
+      double bottom = 297;
+      for (const auto& t : page)
+        if (t.box.left() == box.left() && t.box.top() > box.top() && t.text != q(cards[0].bands[year].*value))
+          bottom = std::min(bottom, t.box.top());
+      const QRectF under(box.left(), box.bottom(), box.width(), bottom - box.bottom());
+      EXPECT_EQ(cell_texts(page, under), cards[0].bands[year].*value) << label << " " << year + 1;
+    }
+  }
 }
 
 TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {

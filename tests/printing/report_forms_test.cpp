@@ -64,6 +64,14 @@ TEST_F(ReportForms, CardsOneStudentAPageInFileOrder) {
   EXPECT_NE(dental[0].find("7104"), std::string::npos);
   EXPECT_NE(dental[1].find("7105"), std::string::npos);
   EXPECT_NE(dental[0].find("歯・口腔"), std::string::npos);
+
+  // The form's layout leaves out the survey's split rows.
+  const auto by_form = report(folder.path(), "cards --cohort 令和07年度 --class 2-2 --kind general --layout form --pdf f.pdf");
+  ASSERT_EQ(by_form.code, 0) << by_form.output;
+  const auto form_page = page_texts(folder / "f.pdf").at(0);
+  EXPECT_NE(form_page.find("耳鼻咽頭疾患"), std::string::npos);
+  EXPECT_EQ(form_page.find("アトピー性皮膚炎"), std::string::npos);
+  EXPECT_NE(page_texts(folder / "all.pdf").at(0).find("アトピー性皮膚炎"), std::string::npos);
 }
 
 TEST_F(ReportForms, NoticesOneAPairOfStudentAndDepartment) {
@@ -101,6 +109,7 @@ TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
       {"cards --kind general --pdf x.pdf", 2, "--cohort"},
       {"cards --cohort 令和07年度 --kind general", 2, "--pdf"},
       {"cards --cohort 令和07年度 --kind general --pdf x.pdf --pdf y.pdf", 2, "二度"},
+      {"cards --cohort 令和07年度 --kind general --layout 様式 --pdf x.pdf", 2, "--layout"},
       {"notices --year 26 --pdf x.pdf", 2, "--year"},
       {"notices --year 2026 --departments 眼科,外科 --pdf x.pdf", 2, "外科"},
       {"notices --year 2026 --date 2026/13/01 --pdf x.pdf", 2, "--date"},
