@@ -10,6 +10,7 @@
 
 #include "folder_fixture.h"
 #include "pdf_tools.h"
+#include "cohort/school_details.h"
 #include "printing/pages.h"
 
 namespace printing {
@@ -153,6 +154,21 @@ class PageLayout : public ::testing::Test {
   document doc;
 };
 
+// The cards of a four-year school and of a three-year one, whose cards have
+// three columns or bands and leave the fourth year's values out.
+class CardLayout : public PageLayout, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    PageLayout::SetUp();
+    if (GetParam() == 3) {
+      cohort::school_details details;
+      details.settings = {{"school_kind", "高等学校（全日制）"}};
+      cohort::write_school_details(folder.path(), details);
+    }
+  }
+};
+INSTANTIATE_TEST_SUITE_P(SchoolYears, CardLayout, ::testing::Values(4, 3));
+
 // The row of a label: its box's height, across the page.
 QRectF row_of(const placed_text& label, double left, double right) {
   return {left, label.box.top(), right - left, label.box.height()};
@@ -167,8 +183,10 @@ QRectF cell_right_of(const layout& page, const placed_text& label, const std::se
   return {label.box.right(), label.box.top(), right - label.box.right(), label.box.height()};
 }
 
-TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
+TEST_P(CardLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
   const auto card = health::read_general_cards(folder.path(), "令和05年度").cards.at(0);
+  const int years = GetParam();
+  ASSERT_EQ(card.school_years, years);
   // What the record says reaches the card's row and year.
   const struct {
     const char* group;
@@ -205,16 +223,18 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
     return row == card.rows.end() ? health::card_row{} : *row;
   };
   for (const auto& e : expected)
-    EXPECT_EQ(row_labelled(e.group, e.label).values[e.year - 1], e.text) << e.group << e.label << " " << e.year;
+    EXPECT_EQ(row_labelled(e.group, e.label).values[e.year - 1], e.year <= years ? e.text : "")
+        << e.group << e.label << " " << e.year;
   const auto obesity = row_labelled("", "肥満度（％）").values;
-  EXPECT_TRUE(obesity[3].ends_with(health::oldest_standard_mark)) << obesity[3];
+  EXPECT_EQ(obesity[3].ends_with(health::oldest_standard_mark), years == 4) << obesity[3];
   EXPECT_FALSE(obesity[2].ends_with(health::oldest_standard_mark)) << obesity[2];
 
   doc.general_cards = {card};
   const layout page = page_layout(doc, 0);
-  // The columns are those of the school years' captions, left to right.
+  // The columns are those of the school years' captions, left to right,
+  // the last ending at the grid's right edge.
   std::array<QRectF, cohort::school_years> column;
-  for (int year = 0; year < cohort::school_years; ++year) {
+  for (int year = 0; year < years; ++year) {
     const auto caption = all_of(page, q(card.rows[0].values[year]));
     ASSERT_EQ(caption.size(), 1u) << card.rows[0].values[year];
     column[year] = caption.front()->box;
@@ -234,22 +254,35 @@ TEST_F(PageLayout, GeneralCardPutsEveryValueInTheCellOfItsRowAndSchoolYear) {
               }));
     });
     ASSERT_NE(label, labels.end()) << row.group << row.label;
-    for (int year = 0; year < cohort::school_years; ++year) {
+    for (int year = 0; year < years; ++year) {
       const QRectF cell = row_of(**label, column[year].left(), column[year].right());
       if (row.values[year].empty()) EXPECT_TRUE(texts_in(page, cell).empty()) << row.group << row.label << " " << year + 1;
       else EXPECT_EQ(cell_texts(page, cell), row.values[year]) << row.group << row.label << " " << year + 1;
     }
   }
   // The header's class of each school year beside its year.
-  const std::set<QString> years = {"1年", "2年", "3年", "4年"};
+  const std::set<QString> year_labels = {"1年", "2年", "3年", "4年"};
   for (int year = 0; year < cohort::school_years; ++year) {
     const auto label = all_of(page, QStringLiteral("%1年").arg(year + 1));
-    ASSERT_EQ(label.size(), 1u) << year + 1;
-    EXPECT_EQ(cell_texts(page, cell_right_of(page, *label.front(), years)), card.header.class_text(year + 1)) << year + 1;
+    ASSERT_EQ(label.size(), year < years ? 1u : 0u) << year + 1;
+    if (year < years)
+      EXPECT_EQ(cell_texts(page, cell_right_of(page, *label.front(), year_labels)), card.header.class_text(year + 1))
+          << year + 1;
   }
+  // Nothing of a year the school does not keep reaches the page, and the
+  // columns it keeps share the grid's width.
+  if (years == 3) {
+    EXPECT_TRUE(all_of(page, q(card.header.class_text(4))).empty()) << card.header.class_text(4);
+    EXPECT_TRUE(all_of(page, QStringLiteral("159.5")).empty());
+  }
+  EXPECT_NEAR(column[years - 1].right() - column[0].left(), years * column[0].width(), 0.5);
   EXPECT_EQ(card.header.class_text(3), "3-3　1番");
-  // The note for the mark stands under the grid.
+  // The note for the mark stands under the grid, when a year kept has the mark.
   const auto note = std::find_if(page.begin(), page.end(), [](const auto& t) { return t.text.startsWith("※"); });
+  if (years == 3) {
+    EXPECT_EQ(note, page.end());
+    return;
+  }
   ASSERT_NE(note, page.end());
   EXPECT_GE(note->ink.top(), all_of(page, QStringLiteral("備考")).front()->box.bottom());
 }
@@ -268,28 +301,32 @@ std::vector<std::vector<const placed_text*>> chart_rows(const layout& page, cons
   return rows;
 }
 
-TEST_F(PageLayout, DentalCardPutsEveryMarkUnderItsToothAndEveryCountBesideItsLabel) {
+TEST_P(CardLayout, DentalCardPutsEveryMarkUnderItsToothAndEveryCountBesideItsLabel) {
   const auto card = health::read_dental_cards(folder.path(), "令和05年度").cards.at(0);
+  const int years = GetParam();
+  ASSERT_EQ(card.school_years, years);
   const auto tooth = [](const char* name) { return cohort::field_index<cohort::t_sika>(name) - cohort::t_sika::first_tooth; };
   EXPECT_EQ(card.bands[0].teeth[tooth("perm_ur_6")], "○");
   EXPECT_EQ(card.bands[0].teeth[tooth("deci_ur_e")], "／");
   EXPECT_EQ(card.bands[1].teeth[tooth("perm_ul_7")], "CO");
   EXPECT_EQ(card.bands[2].teeth[tooth("deci_ll_e")], "×");
-  EXPECT_EQ(card.bands[3].teeth[tooth("perm_ll_6")], "Ｃ");
+  EXPECT_EQ(card.bands[3].teeth[tooth("perm_ll_6")], years == 4 ? "Ｃ" : "");
 
   doc.dental_cards = {card};
   const layout page = page_layout(doc, 0);
   // Each band runs from its 年度 label to the next one's.
   auto tops = all_of(page, QStringLiteral("年　度"));
-  ASSERT_EQ(tops.size(), 4u);
+  ASSERT_EQ(tops.size(), static_cast<std::size_t>(years));
   std::sort(tops.begin(), tops.end(), [](const auto* a, const auto* b) { return a->box.top() < b->box.top(); });
   const auto rights = all_of(page, QStringLiteral("左")), lefts = all_of(page, QStringLiteral("右"));
-  ASSERT_EQ(rights.size(), 4u);
-  ASSERT_EQ(lefts.size(), 4u);
-  for (int year = 0; year < cohort::school_years; ++year) {
+  ASSERT_EQ(rights.size(), static_cast<std::size_t>(years));
+  ASSERT_EQ(lefts.size(), static_cast<std::size_t>(years));
+  // Three bands share the page that four would: each is a third taller.
+  if (years == 3) EXPECT_GT(tops[1]->box.top() - tops[0]->box.top(), 297.0 / 5);
+  for (int year = 0; year < years; ++year) {
     const auto& band = card.bands[year];
     const double top = tops[year]->box.top();
-    const double bottom = year + 1 < cohort::school_years ? tops[year + 1]->box.top() : 297;
+    const double bottom = year + 1 < years ? tops[year + 1]->box.top() : 297;
     const QRectF whole(0, top, 210, bottom - top);
     for (const std::string* value : {&band.academic_year, &band.age, &band.check_date}) {
       const auto found = all_of(page, q(*value));
