@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cohort/calendar.h"
 #include "cohort/codec.h"
 #include "health/checkup_year.h"
 #include "health/growth_standard.h"
@@ -106,6 +107,7 @@ student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int a
   growth.sex = cohort::from_cp932_lossy(roster[cohort::sex]);
   growth.birth_date = cohort::from_cp932_lossy(roster[cohort::birth_date]);
   growth.school_years = school_years;
+  growth.sex_kind = sex_of(roster[cohort::sex]);
   for (int school_year = 1; school_year <= school_years; ++school_year) {
     const general_year reading =
         read_general_year(roster, row.year(school_year), row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
@@ -126,6 +128,49 @@ student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int a
     place_on_standard(year, reading.sex, roster[cohort::birth_date]);
   }
   return growth;
+}
+
+age_span chart_ages(const student_growth& growth) {
+  age_span span{6, 18};
+  for (const auto& year : growth.years)
+    if (year.measured && year.exact_age) {
+      span.from = std::min(span.from, std::floor(*year.exact_age));
+      span.to = std::max(span.to, std::ceil(*year.exact_age));
+    }
+  return span;
+}
+
+std::vector<std::string> growth_table_headers() {
+  return {"学年",    "年度",   "計測日",  "年齢",     "計測時年齢", "身長 (cm)", "身長SD",    "身長%",
+          "体重 (kg)", "体重SD", "体重%", "座高 (cm)", "BMI",        "肥満度 (%)", "判定"};
+}
+
+std::vector<std::string> growth_table_cells(const growth_year& year) {
+  const auto decimal = [](const std::optional<double>& value, const char* format) -> std::string {
+    if (!value) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, format, *value + 0.0);
+    return text;
+  };
+  const std::string mark = year.beyond_standard ? beyond_standard_mark : "";
+  const auto against_standard = [&](const std::optional<double>& value, const char* format) {
+    return value ? decimal(value, format) + mark : std::string();
+  };
+  return {std::to_string(year.school_year) + "年",
+          cohort::academic_year_caption(year.academic_year),
+          year.measured ? year.check_date : "未計測",
+          year.age ? std::to_string(*year.age) + "歳" : "",
+          decimal(year.exact_age, "%.2f"),
+          decimal(year.height, "%.1f"),
+          against_standard(year.height_z, "%+.2f"),
+          against_standard(year.height_percentile, "%.1f"),
+          decimal(year.weight, "%.1f"),
+          against_standard(year.weight_z, "%+.2f"),
+          against_standard(year.weight_percentile, "%.1f"),
+          decimal(year.sitting_height, "%.1f"),
+          decimal(year.bmi, "%.1f"),
+          decimal(year.obesity_degree, "%+.1f"),
+          year.obesity ? obesity_category_label(*year.obesity) : ""};
 }
 
 bool is_important_rule(int rule) { return rule == 2 || rule == 4 || rule == 5 || rule == 7 || rule == 9; }

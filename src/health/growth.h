@@ -36,6 +36,7 @@ struct growth_year {
 
 struct student_growth {
   std::string student_id, name, sex, birth_date;  // UTF-8, as the roster holds them
+  health::sex sex_kind = health::sex::other;
   int school_years = cohort::school_years;  // the school's; later years stay empty
   std::array<growth_year, cohort::school_years> years;  // school years 1..4 at 0..3
 };
@@ -45,6 +46,30 @@ struct student_growth {
 // read as plain decimals.
 student_growth growth_of(const cohort::cohort_row<cohort::t_sokutei>& row, int admission_year,
                          const checkup_plan& plan, int school_years = cohort::school_years);
+
+// The ages a growth chart spans: 6 to 18 years, widened by whole years to
+// hold every measured age.
+struct age_span {
+  double from, to;
+};
+age_span chart_ages(const student_growth& growth);
+
+// The 肥満度 lines of the charts: the bounds of 痩身傾向 and of the three
+// degrees of 肥満 (percent), with their names (UTF-8).
+struct obesity_line {
+  double degree;
+  const char* name;
+};
+inline constexpr std::array<obesity_line, 4> obesity_lines = {
+    {{50, "+50% 高度肥満"}, {30, "+30% 中等度肥満"}, {20, "+20% 軽度肥満"}, {-20, "−20% 痩身傾向"}}};
+
+// The table of the yearly values, the same in the window and on the page:
+// headers and, for each school year, its cells (UTF-8). Figures measured
+// against the standard's last row carry beyond_standard_mark.
+inline constexpr const char* beyond_standard_mark = "※";
+inline constexpr const char* beyond_standard_note = "※ 17.5歳を過ぎた分は17.5歳の基準値と比べています。";
+std::vector<std::string> growth_table_headers();
+std::vector<std::string> growth_table_cells(const growth_year& year);
 
 // One screening rule a student's growth meets.
 struct growth_flag {

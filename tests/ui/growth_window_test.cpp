@@ -3,6 +3,7 @@
 // shows its texts whole.
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 #include "chart_support.h"
@@ -48,8 +49,11 @@ TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
   ASSERT_EQ(table->rowCount(), 4);
   // Girl aged 12 on 2026/04/01: standard 0.796 × 150 − 76.934 = 42.466 kg,
   // 肥満度 (62 − 42.466) / 42.466 = +46.0 %; BMI 62 / 1.5² = 27.56.
-  const QStringList first = {"1年", "令和8年度", "2026/04/20", "12歳", "150.0", "62.0", "", "27.6", "+46.0", "中等度肥満"};
-  for (int column = 0; column < first.size(); ++column) EXPECT_EQ(cell(table, 0, column), first[column]) << column;
+  const std::pair<const char*, const char*> first[] = {
+      {"学年", "1年"},       {"年度", "令和8年度"},    {"計測日", "2026/04/20"}, {"年齢", "12歳"},
+      {"身長 (cm)", "150.0"}, {"体重 (kg)", "62.0"},   {"座高 (cm)", ""},         {"BMI", "27.6"},
+      {"肥満度 (%)", "+46.0"}, {"判定", "中等度肥満"}};
+  for (const auto& [header, value] : first) EXPECT_EQ(cell(table, 0, header), value) << header;
   EXPECT_EQ(cell(table, 1, "計測日"), "未計測");
   EXPECT_EQ(cell(table, 1, "身長 (cm)"), "");
   // Aged 14 in 2028: standard 0.594 × 158 − 43.264 = 50.588 kg, 肥満度 −20.9 %.
@@ -58,17 +62,44 @@ TEST(GrowthWindow, TableAndChartsShowEachMeasuredYear) {
   EXPECT_EQ(cell(table, 3, "年度"), "令和11年度");
   EXPECT_EQ(cell(table, 3, "計測日"), "未計測");
 
+  // Checked at 12.85 and 14.84 years: each figure against the standard at that age.
+  EXPECT_EQ(cell(table, 0, "計測時年齢"), "12.85");
+  EXPECT_EQ(cell(table, 2, "計測時年齢"), "14.84");
+  for (const char* column : {"身長SD", "身長%", "体重SD", "体重%"}) EXPECT_NE(cell(table, 0, column), "") << column;
+  EXPECT_EQ(cell(table, 1, "身長SD"), "");
+
   auto* body = window.findChild<QChartView*>("ChartHeightWeight");
   auto* obesity = window.findChild<QChartView*>("ChartObesity");
   ASSERT_TRUE(body && obesity);
-  EXPECT_EQ(ui_testing::points_of(body, "身長 (cm)"), (std::vector<QPointF>{{1, 150.0}, {3, 158.0}}));
-  EXPECT_EQ(ui_testing::points_of(body, "体重 (kg)"), (std::vector<QPointF>{{1, 62.0}, {3, 40.0}}));
-  EXPECT_EQ(ui_testing::points_of(obesity, "BMI").size(), 2u);
-  const auto bounds = ui_testing::points_of(obesity, "+20% 肥満傾向");
-  ASSERT_FALSE(bounds.empty());
-  EXPECT_EQ(bounds.front().y(), 20.0);
-  EXPECT_EQ(ui_testing::points_of(obesity, "−20% 痩身傾向").front().y(), -20.0);
-  EXPECT_TRUE(ui_testing::legend_names(obesity).contains("肥満度 (%)"));
+  const auto points = ui_testing::points_of(body, "身長 (cm)");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_NEAR(points[0].x(), 12.846, 0.001);
+  EXPECT_NEAR(points[1].x(), 14.842, 0.001);
+  EXPECT_EQ(points[1].y(), 158.0);
+  EXPECT_EQ(ui_testing::points_of(body, "体重 (kg)").size(), 2u);
+  // The girls' lines from 6 to 18, past 17.5 dashed at the 17.5 row.
+  const auto median = ui_testing::points_of(body, "身長 50パーセンタイル");
+  ASSERT_FALSE(median.empty());
+  EXPECT_EQ(median.front(), QPointF(6, 112.7));
+  EXPECT_DOUBLE_EQ(median.back().x(), 17.5);
+  EXPECT_EQ(ui_testing::points_of(body, "体重 97パーセンタイル（17.5歳の基準）").back().x(), 18.0);
+  for (const int percentile : {3, 10, 25, 75, 90, 97})
+    EXPECT_FALSE(ui_testing::points_of(body, QStringLiteral("身長 %1パーセンタイル").arg(percentile)).empty());
+  // 肥満度 alone on its chart, with its four lines.
+  for (const auto& [name, degree] : {std::pair{"+20% 軽度肥満", 20.0}, {"+30% 中等度肥満", 30.0},
+                                     {"+50% 高度肥満", 50.0}, {"−20% 痩身傾向", -20.0}})
+    EXPECT_EQ(ui_testing::points_of(obesity, QString::fromUtf8(name)).front().y(), degree) << name;
+  for (QAbstractSeries* series : obesity->chart()->series()) EXPECT_NE(series->name(), "BMI");
+  EXPECT_EQ(ui_testing::points_of(obesity, "肥満度 (%)").size(), 2u);
+
+  // 肥満度 +46.0 then −20.9: rules 8 and 9 at school year 3 (the latest).
+  auto* flags = window.findChild<QListWidget*>("FlagList");
+  ASSERT_NE(flags, nullptr);
+  QStringList texts;
+  for (int i = 0; i < flags->count(); ++i) texts << flags->item(i)->text();
+  EXPECT_TRUE(texts.contains("8（3年）肥満度が−20%以下（−20.9%）")) << texts.join("\n").toStdString();
+  EXPECT_TRUE(texts.contains("【重要】9（3年）肥満度が前回より20ポイント以上下がった（進行性やせ）（+46.0% → −20.9%）"))
+      << texts.join("\n").toStdString();
 
   EXPECT_EQ(ui_testing::clipped_cells(table), std::vector<std::string>{});
   auto* student = window.findChild<QLabel*>("StudentLabel");
