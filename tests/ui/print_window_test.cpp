@@ -191,4 +191,47 @@ TEST_F(PrintWindow, SchoolDialogKeepsThePlanAndTheRules) {
   EXPECT_EQ(saved, expected);
 }
 
+// The kind decides the plan's columns; 小学校 is refused, and fewer school
+// years than the folder has records of are saved only when the user agrees.
+TEST_F(PrintWindow, SchoolKindDecidesTheSchoolYearsAndAsksBeforeHidingRecords) {
+  fixture_student fourth{"5001", "高橋　一郎", "たかはし　いちろう", "男", "2008/06/01", {"1-1", "2-1", "3-1", "4-1"}, {}, {}};
+  fourth.measured[3] = {{"check_date", "2026/04/20"}, {"height", "170.2"}};
+  health::folder_testing::write_cohort(folder, "05", {fourth}, 550);
+  printing::print_window window(QDate(2026, 6, 1));
+  ui_testing::while_open([&] { window.SchoolButtonClick(); }, [&](QWidget* shown) {
+    auto* dialog = dynamic_cast<printing::school_dialog*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    const auto fourth_column = [&] { return dialog->findChild<QCheckBox*>("Plan_ecg_4")->isVisibleTo(dialog); };
+    EXPECT_TRUE(fourth_column());
+    EXPECT_TRUE(dialog->ThreeYearCourse->isEnabled());
+    dialog->ThreeYearCourse->setChecked(true);
+    EXPECT_FALSE(fourth_column());
+    dialog->ThreeYearCourse->setChecked(false);
+    EXPECT_TRUE(fourth_column());
+
+    ui_testing::pick(dialog->SchoolKind, QStringLiteral("小学校"));
+    ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"message"});
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("小学校は6学年あり"))) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(dialog->SchoolKind->currentText(), QStringLiteral("高等学校（定時制）"));
+    EXPECT_TRUE(fourth_column());
+
+    ui_testing::pick(dialog->SchoolKind, QStringLiteral("中学校"));
+    EXPECT_FALSE(fourth_column());
+    EXPECT_FALSE(dialog->ThreeYearCourse->isEnabled());
+    boxes.answers = {ui::answer::no};
+    dialog->accept();
+    ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"message", "confirm"}));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("4年の記録がある生徒がいます：令和05年度（1人）。")))
+        << boxes.shown[1].text.toStdString();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(cohort::read_school_details(folder.path()).settings.empty());
+    boxes.answers = {ui::answer::yes};
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  });
+  const health::school_settings saved = health::read_school_settings(folder.path());
+  EXPECT_EQ(saved.kind, health::school_kind::junior_high);
+  EXPECT_EQ(saved.school_years(), 3);
+}
+
 }  // namespace
