@@ -22,6 +22,11 @@ std::string record_anyway(const std::vector<std::string>& problems) {
   return question + "このまま記入しますか？";
 }
 
+std::string clear_record_question(std::string_view name, std::string_view id, int school_year) {
+  return std::string(name) + "（" + std::string(id) + "）の" + std::to_string(school_year) +
+         "年の記録をすべて消して、記入前の初期値に戻しますか？\n保存するまでファイルは変わりません。";
+}
+
 std::string new_file_replaces(std::string_view data_file_name, int students, std::string_view question) {
   return std::string(data_file_name) + " には " + std::to_string(students) +
          "人の生徒の記録があります。新しいファイルを作成すると、これらの記録はすべて初期値に置き換えられます。\n"

@@ -38,6 +38,8 @@ std::string field_not_recordable(std::string_view label);
 // Before recording values that look wrong: each problem (a sentence ending
 // in 。), then "このまま記入しますか？".
 std::string record_anyway(const std::vector<std::string>& problems);
+// Before a student's record of a school year is put back to its defaults.
+std::string clear_record_question(std::string_view name, std::string_view id, int school_year);
 // The new-file question when the file it replaces holds recordings.
 std::string new_file_replaces(std::string_view data_file_name, int students, std::string_view question);
 // For reports, which read what a file holds instead of refusing it.

@@ -290,14 +290,38 @@ recording cohort_session<Record>::record_student(const student_entry<Record>& en
   // What recording works out (the BMI) never replaces a kept value either.
   for (int f = 0; f < Record::field_count; ++f)
     if (entry.kept[f]) record.field[f] = stored.field[f];
-  table_->set_record(row, edit_grade_, record);
+  return {{}, replace_record(row, record)};
+}
 
+template <class Record>
+int cohort_session<Record>::replace_record(int row, const Record& record) {
+  table_->set_record(row, edit_grade_, record);
   std::string& line = data_lines_[row - 1];
   const std::string& as_loaded = lines_as_loaded_.try_emplace(row, line).first->second;
   const bool differed = line != as_loaded;
   line = table_->line(row);
   changed_rows_ += (line != as_loaded) - differed;
-  return {{}, row};
+  return row;
+}
+
+template <class Record>
+std::optional<std::string> cohort_session<Record>::clearing_refusal() const {
+  if (!loaded_) return text::reload_cohort;
+  if (view_only_) return text::view_only;
+  if (!student_recordable()) return text::no_student;
+  return std::nullopt;
+}
+
+template <class Record>
+std::string cohort_session<Record>::clearing_question() const {
+  return text::clear_record_question(from_cp932_lossy(table_->roster_field(student_index_, name)),
+                                     from_cp932_lossy(table_->roster_field(student_index_, student_id)), edit_grade_);
+}
+
+template <class Record>
+recording cohort_session<Record>::clear_record() {
+  if (auto refusal = clearing_refusal()) return {{*refusal}};
+  return {{}, replace_record(student_index_, Record{Record::defaults()})};
 }
 
 template <class Record>

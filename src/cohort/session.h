@@ -137,6 +137,14 @@ class cohort_session {
   std::optional<std::string> recording_refusal(const student_entry<Record>& entry) const;
   recording record_student(const student_entry<Record>& entry);
 
+  // A record made for the wrong student taken back: the shown student's
+  // record of the school year being edited goes back to its defaults, in
+  // memory as a recording does, unsaved until saved. The question to ask
+  // first names the student and the school year (UTF-8).
+  std::optional<std::string> clearing_refusal() const;
+  std::string clearing_question() const;
+  recording clear_record();
+
   // The shown student's row as it is in memory, with the cohort's admission
   // year and the record beside as the folder holds it, for the growth chart
   // and the card preview; nothing unless a student of a loaded cohort is
@@ -178,6 +186,9 @@ class cohort_session {
 
  private:
   void forget_loaded();
+  // Puts `record` into row `row` for the school year being edited and
+  // rebuilds the row's data line; the line number replaced.
+  int replace_record(int row, const Record& record);
 
   std::unique_ptr<t_nendo_tab<Record>> table_;  // large: kept on the heap
   std::vector<std::string> roster_lines_;

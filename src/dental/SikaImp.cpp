@@ -159,6 +159,7 @@ QLayout* TForm3::make_findings(QWidget* panel) {
   grid->addWidget(past_year.label, 5, 0);
   grid->addWidget(ComboBox68, 5, 1);
   grid->setRowStretch(6, 1);
+  grid->addWidget(make_clear_button(panel), 7, 0, 1, 2);
   ui::on_user_change(ComboBox68, [this] { ComboBox68Change(); });
   return grid;
 }

@@ -200,6 +200,7 @@ QWidget* TForm2::make_findings_panel() {
   beside_past_year->setSpacing(8);
   beside_past_year->addWidget(growth);
   beside_past_year->addWidget(card);
+  beside_past_year->addWidget(make_clear_button(panel));
   beside_past_year->addStretch();
   grid->addLayout(beside_past_year, 7, 3, 1, 3);
   connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });

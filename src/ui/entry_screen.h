@@ -75,6 +75,8 @@ class entry_screen : public QDialog {
   void BitBtn5Click();
   void BitBtn3Click();
   void EditSearchChange();
+  // 「この生徒の記録を消す」: the shown record back to its defaults, asked first.
+  void BitBtnClearClick();
   // Shows the found student of row `row` of the search list as choosing
   // their class and class-list line would.
   void ListSearchChoose(int row);
@@ -110,6 +112,8 @@ class entry_screen : public QDialog {
   void show_plan();
   void close_screen();
 
+  // The button 「この生徒の記録を消す」, unplaced, connected.
+  QPushButton* make_clear_button(QWidget* parent);
   // The box that makes recording move on to the next student; unplaced.
   // Its state is kept for the run, from one opening of the screen to the next.
   QCheckBox* make_advance_box(QWidget* parent);
@@ -155,6 +159,7 @@ class entry_screen : public QDialog {
  private:
   void show_messages(const cohort::messages& shown);
   void show_lists();
+  void show_replaced_line(int line);
   void show_title();
   // After taking the chosen cohort's lock: view-only, or the lock broken.
   void settle_lock(const std::optional<cohort::lock_refusal> &refusal);

@@ -147,6 +147,30 @@ QWidget* entry_screen<Record>::record_control(int field) {
 }
 
 template <class Record>
+QPushButton* entry_screen<Record>::make_clear_button(QWidget* parent) {
+  QPushButton* clear = button(parent, "BitBtnClear", QStringLiteral("この生徒の記録を消す"),
+                              QStringLiteral("記入を間違えた生徒の、表示している年度の記録を記入前に戻します！"));
+  connect(clear, &QPushButton::clicked, this, [this] { BitBtnClearClick(); });
+  return clear;
+}
+
+template <class Record>
+void entry_screen<Record>::BitBtnClearClick() {
+  guarded(this, [this] {
+    if (auto refusal = session_.clearing_refusal()) return dialogs().message(this, QString::fromStdString(*refusal));
+    if (dialogs().confirm(this, QString::fromStdString(session_.clearing_question())) != answer::yes) return;
+    const auto result = session_.clear_record();
+    if (result.replaced_line > 0) {
+      show_replaced_line(result.replaced_line);
+      // Shown as choosing the student again would show it.
+      ComboBox3Change();
+    }
+    show_title();
+    show_messages(result.shown);
+  });
+}
+
+template <class Record>
 QCheckBox* entry_screen<Record>::make_advance_box(QWidget* parent) {
   advance_box_ = new QCheckBox(QStringLiteral("記入後に次の生徒へ"), parent);
   advance_box_->setObjectName("CheckBox1");
@@ -317,6 +341,12 @@ void entry_screen<Record>::ListSearchChoose(int row) {
 }
 
 template <class Record>
+void entry_screen<Record>::show_replaced_line(int line) {
+  replace_line(data_list_, line, session_.data_lines()[line - 1]);
+  fit_horizontal_extent(data_list_);
+}
+
+template <class Record>
 void entry_screen<Record>::show_messages(const cohort::messages& shown) {
   for (const auto& text : shown) dialogs().message(this, QString::fromStdString(text));
 }
@@ -476,8 +506,7 @@ bool entry_screen<Record>::record_entries() {
     const auto result = session_.record_student(entry);
     written = result.replaced_line > 0;
     if (result.replaced_line > 0) {
-      replace_line(data_list_, result.replaced_line, session_.data_lines()[result.replaced_line - 1]);
-      fit_horizontal_extent(data_list_);
+      show_replaced_line(result.replaced_line);
       show_recorded(session_.table().record(result.replaced_line, session_.edit_grade()));
     }
     show_title();

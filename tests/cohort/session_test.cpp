@@ -253,6 +253,30 @@ TYPED_TEST(Screen, ShownStudentForTheGrowthChart) {
   EXPECT_EQ(shown->row.year(4).field, this->session.table().record(2, 4).field);
 }
 
+// Taking back the second student's school-year-4 record (dated in the file):
+// defaults in the table and the line, the other rows and years untouched,
+// unsaved until saved; nothing without a student shown or in view only.
+TYPED_TEST(Screen, ClearingARecordPutsItsDefaultsBackUnsaved) {
+  EXPECT_EQ(this->session.clear_record().shown, messages{text::reload_cohort});
+  this->choose_second_student();
+  const auto lines_before = this->session.data_lines();
+  const auto year_3 = this->session.table().record(2, 3).field;
+  EXPECT_EQ(this->session.clearing_question(),
+            "生徒2（2102）の4年の記録をすべて消して、記入前の初期値に戻しますか？\n保存するまでファイルは変わりません。");
+  ASSERT_EQ(this->session.clear_record().replaced_line, 2);
+  EXPECT_EQ(this->session.table().record(2, 4).field, TypeParam::defaults());
+  EXPECT_EQ(this->session.table().record(2, 3).field, year_3);
+  EXPECT_NE(this->session.data_lines()[1], lines_before[1]);
+  EXPECT_EQ(this->session.data_lines()[0], lines_before[0]);
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+  ASSERT_TRUE(this->session.save_data_file(this->caption("21")).size() == 1);
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  EXPECT_EQ(this->session.clear_record().replaced_line, 2);  // already defaults: the line stays as saved
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  this->session.open_view_only("other");
+  EXPECT_EQ(this->session.clear_record().shown, messages{text::view_only});
+}
+
 TYPED_TEST(Screen, NewFileNeedsTheChosenCohortsRoster) {
   // Before any cohort is chosen.
   EXPECT_EQ(this->session.new_file_refusal(), std::optional<std::string>(text::no_roster));
