@@ -1,6 +1,7 @@
 #include "health/growth_screening.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -96,6 +97,15 @@ table doctor_list_table(const growth_screening& screening) {
                          cell::of_text(rule_numbers(student->flags)), cell::of_text(words)});
   }
   return list;
+}
+
+table doctor_list_table(int academic_year, const std::vector<std::string>& folders) {
+  growth_screening all;
+  for (const auto& folder : folders) {
+    growth_screening screening = screen_academic_year(folder, academic_year);
+    std::move(screening.students.begin(), screening.students.end(), std::back_inserter(all.students));
+  }
+  return doctor_list_table(all);
 }
 
 }  // namespace health

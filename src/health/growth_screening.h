@@ -48,5 +48,8 @@ std::string rule_numbers(const std::vector<growth_flag>& flags);
 // in words), for the statistics window, the workbook and CSV.
 inline constexpr const char* doctor_list_title = "成長曲線の確認";
 table doctor_list_table(const growth_screening& screening);
+// The list of every cohort in school in `academic_year` over the working
+// folders given, one folder after another.
+table doctor_list_table(int academic_year, const std::vector<std::string>& folders);
 
 }  // namespace health

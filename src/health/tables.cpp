@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "health/growth_screening.h"
+
 namespace health {
 
 namespace {
@@ -308,6 +310,7 @@ std::vector<table> exported_tables(const school_statistics& statistics, const st
   const split other = statistics.by == split::age ? split::school_year : split::age;
   tables.push_back(return_table(compute_statistics(statistics.year, folders, other)));
   if (sample) tables.push_back(survey_sample_table(*sample));
+  tables.push_back(doctor_list_table(statistics.year, folders));
   return tables;
 }
 

@@ -69,7 +69,8 @@ table survey_sample_table(const survey_sample& sample);
 
 // What a workbook or CSV file holds: the statistics' tables, the other
 // split's return (read afresh from `folders`), so that both returns are
-// there, and the sample when one was drawn. File errors arrive as
+// there, the sample when one was drawn, and the school doctor's growth
+// list (doctor_list_title). File errors arrive as
 // cohort::file_error.
 std::vector<table> exported_tables(const school_statistics& statistics, const std::vector<std::string>& folders,
                                    const survey_sample* sample);
