@@ -101,23 +101,19 @@ void BackupWindow::BitBtn1Click() {
     const cohort::clock_time now = ui::now();
     cohort::held_locks locks;
     if (const auto refusal = locks.take_folder(work_folder_)) {
-      ui::dialogs().message(this, QString::fromStdString(cohort::refused_by(
-                                      cohort::folder_lock_target(work_folder_),
-                                      *refusal, "復元")));
+      ui::dialogs().message(
+          this, QString::fromStdString(cohort::refused_by(cohort::folder_lock_target(work_folder_), *refusal, "復元")));
       return;
     }
     for (const auto& guard : cohort::restore_guards(work_folder_, file_name, cohort::academic_year_of(now.year, now.month)))
       if (const auto refusal = locks.take(guard)) {
-        if (!refusal->held)
-          throw cohort::file_error(guard + ".lock", refusal->message,
-                                   refusal->message);
+        if (!refusal->held) throw cohort::file_error(guard + ".lock", refusal->message, refusal->message);
         // A roster or class list is named with the data file of its cohort that is open.
         const std::string open = guard == cohort::resolve_path(work_folder_, file_name)
                                      ? file_name
                                      : file_name + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
-        ui::dialogs().message(
-            this, QString::fromStdString(cohort::text::restore_refused_open(
-                      open, refusal->holder_name)));
+        ui::dialogs().message(this,
+                              QString::fromStdString(cohort::text::restore_refused_open(open, refusal->holder_name)));
         return;
       }
     if (ui::dialogs().confirm(this, QString::fromStdString(cohort::text::restore_question(file_name, taken))) !=

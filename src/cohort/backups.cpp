@@ -389,9 +389,7 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
   // Anything else in a folder of the working folder is one of the files
   // cohorts share, under the folder's lock.
   if (!nendo)
-    return place.folder.empty()
-               ? std::vector{resolve_path(work_folder, data_file)}
-               : std::vector<std::string>{};
+    return place.folder.empty() ? std::vector{resolve_path(work_folder, data_file)} : std::vector<std::string>{};
   return {data_path<t_sokutei>(work_folder, *nendo), data_path<t_sika>(work_folder, *nendo)};
 }
 

@@ -1,6 +1,8 @@
 #include "cohort/files.h"
 
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -8,10 +10,12 @@
 #include <system_error>
 #include <utility>
 
+#include "cohort/lock_file.h"
 #include "cohort/messages.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
 #include "cohort/text.h"
+#include "cohort/platform/process.h"
 
 namespace cohort {
 
@@ -185,32 +189,31 @@ unsigned check_target(const std::string& path) {
 
 constexpr std::string_view temporary_prefix = ".norvane-";
 
-// When this process started: a temporary file older than that was left by
-// a write that never finished.
+// When this process started: a temporary file of the old unnamed kind
+// older than that was left by a write that never finished.
 const std::int64_t process_started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count();
 
-bool is_temporary_name(std::string_view name) {
-  if (!name.starts_with(temporary_prefix) || name.size() != temporary_prefix.size() + 6) return false;
-  for (const char c : name.substr(temporary_prefix.size()))
+bool six_letters(std::string_view tail) {
+  if (tail.size() != 6) return false;
+  for (const char c : tail)
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
-// Removes the temporary files of killed writes from a folder: only this
-// program's names, only files older than this process.
-void remove_leftover_temporaries(const std::string& folder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(folder), error)) {
-    const std::string name = platform::utf8_of(entry.path().filename());
-    if (!is_temporary_name(name)) continue;
-    const std::string path = folder + "/" + name;
-    platform::file_status info;
-    if (!platform::is_link(path) && platform::status_of(path, info) && info.kind == platform::file_kind::regular &&
-        info.modified_ns < process_started_ns)
-      platform::remove_file(path);
-  }
+// Whether the temporary file `name` in a folder is one a gone writer left:
+// ".norvane-<computer>~<pid>-XXXXXX" of a process of this computer that
+// has ended, or the old ".norvane-XXXXXX" older than this process.
+std::atomic<int> writes_running{0};
+
+bool left_by_gone_writer(std::string_view name, std::int64_t modified_ns) {
+  if (!name.starts_with(temporary_prefix)) return false;
+  const std::string_view tail = name.substr(name.size() >= 6 ? name.size() - 6 : 0);
+  if (!six_letters(tail)) return false;
+  if (name.size() == temporary_prefix.size() + 6) return modified_ns < process_started_ns;
+  const auto found = writer_of_temporary(name);
+  return found && same_host(found->host, platform::host_name()) && writer_gone(found->pid);
 }
 
 // The file a write to `path` must change: a symbolic link's target.
@@ -222,6 +225,44 @@ std::string written_path(const std::string& path) {
 }
 
 }  // namespace
+
+write_in_progress::write_in_progress() { ++writes_running; }
+write_in_progress::~write_in_progress() { --writes_running; }
+
+bool writer_gone(std::int64_t pid) {
+  if (pid == platform::process_id()) return writes_running == 0;
+  return !platform::process_running(pid);
+}
+
+void remove_leftover_temporaries(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(folder), error)) {
+    const std::string name = platform::utf8_of(entry.path().filename());
+    if (!name.starts_with(temporary_prefix)) continue;
+    const std::string path = folder + "/" + name;
+    platform::file_status info;
+    if (!platform::is_link(path) && platform::status_of(path, info) && info.kind == platform::file_kind::regular &&
+        left_by_gone_writer(name, info.modified_ns))
+      platform::remove_file(path);
+  }
+}
+
+std::string temporary_prefix_of_this_writer() {
+  return std::string(temporary_prefix) + platform::host_name() + "~" + std::to_string(platform::process_id()) + "-";
+}
+
+std::optional<writer> writer_of_temporary(std::string_view name) {
+  if (!name.starts_with(temporary_prefix)) return std::nullopt;
+  name.remove_prefix(temporary_prefix.size());
+  const auto dash = name.rfind('-');
+  const auto tilde = name.rfind('~');
+  if (dash == std::string_view::npos || tilde == std::string_view::npos || tilde > dash) return std::nullopt;
+  std::int64_t pid = 0;
+  const auto digits = name.substr(tilde + 1, dash - tilde - 1);
+  const auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (failed != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+  return writer{pid, std::string(name.substr(0, tilde))};
+}
 
 void check_writable(const std::string& path, std::uintmax_t bytes) {
   const std::string target = written_path(path);
@@ -267,13 +308,18 @@ std::size_t written_size(const std::vector<std::string>& lines) {
   return size;
 }
 
-file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines) {
+std::string crlf_text(const std::vector<std::string>& lines) {
   std::string content;
   content.reserve(written_size(lines));
   for (const auto& line : lines) {
     content += line;
     content += "\r\n";
   }
+  return content;
+}
+
+file_stamp write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string content = crlf_text(lines);
   file_stamp written;
   replace_file(path, [&](int fd) {
     write_all(fd, content, path);
@@ -292,32 +338,49 @@ void write_file(const std::string& path, std::string_view content) {
 namespace {
 
 // Writes a temporary file beside the target with `write(fd, temporary)`,
-// then flushes it and puts it in the target's place; on any failure the
-// target is as it was and the temporary file is gone.
-void replace_through_temporary(const std::string& shown_path,
-                               const std::function<void(file_descriptor& fd, const std::string& temporary)>& write) {
-  const std::string path = written_path(shown_path);
+// flushes and closes it; on failure it is gone. Its path.
+std::string temporary_written(const std::string& path,
+                              const std::function<void(file_descriptor& fd, const std::string& temporary)>& write) {
+  const write_in_progress writing;
   const unsigned permissions = check_target(path);
   const std::string folder = platform::folder_of(path);
   remove_leftover_temporaries(folder);
   std::string temporary;
-  file_descriptor fd(platform::create_temporary(folder + "/" + std::string(temporary_prefix), temporary));
+  file_descriptor fd(platform::create_temporary(folder + "/" + temporary_prefix_of_this_writer(), temporary));
   if (fd.get() < 0) throw file_error(path, reason_text(errno));
   try {
     if (!platform::keep_permissions(fd.get(), permissions)) throw file_error(path, reason_text(errno));
     write(fd, temporary);
     if (!platform::flush_to_disk(fd.get())) throw file_error(path, reason_text(errno));
     if (!platform::close_file(fd.release())) throw file_error(path, reason_text(errno));
-    if (!platform::replace(temporary, path)) throw file_error(path, reason_text(errno));
   } catch (...) {
     // Windows removes no file that is still open.
     fd.reset(-1);
     platform::remove_file(temporary);
     throw;
   }
+  return temporary;
+}
+
+// The temporary file written as above, put in the target's place; on any
+// failure the target is as it was and the temporary file is gone.
+void replace_through_temporary(const std::string& shown_path,
+                               const std::function<void(file_descriptor& fd, const std::string& temporary)>& write) {
+  const std::string path = written_path(shown_path);
+  const std::string temporary = temporary_written(path, write);
+  if (!platform::replace(temporary, path)) {
+    const int error = errno;
+    platform::remove_file(temporary);
+    throw file_error(path, reason_text(error));
+  }
 }
 
 }  // namespace
+
+std::string write_temporary_beside(const std::string& path, std::string_view content) {
+  return temporary_written(written_path(path),
+                           [&](file_descriptor& fd, const std::string&) { write_all(fd.get(), content, path); });
+}
 
 void replace_file(const std::string& path, const std::function<void(int fd)>& write) {
   replace_through_temporary(path, [&](file_descriptor& fd, const std::string&) { write(fd.get()); });

@@ -70,12 +70,38 @@ stamped_lines read_stamped_lines(const std::string& path);
 // Never throws.
 std::optional<file_stamp> current_stamp(const std::string& path);
 
+// Temporary files carry their writer's computer and process in their name
+// (".norvane-<computer>~<pid>-XXXXXX"), so that only those of a writer
+// that is gone are ever cleaned away.
+std::string temporary_prefix_of_this_writer();
+struct writer {
+  std::int64_t pid = 0;
+  std::string host;
+};
+std::optional<writer> writer_of_temporary(std::string_view file_name);
+// While one lives, this process is writing: what carries its id is its own
+// only then.
+class write_in_progress {
+ public:
+  write_in_progress();
+  ~write_in_progress();
+  write_in_progress(const write_in_progress&) = delete;
+  write_in_progress& operator=(const write_in_progress&) = delete;
+};
+// Whether the writer with this id, of this computer, has ended.
+bool writer_gone(std::int64_t pid);
+// Removes from the folder (not its subfolders) the temporary files whose
+// writer has ended.
+void remove_leftover_temporaries(const std::string& folder);
+
 // Throws the file_error the atomic write below would end with when the file
 // at `path` or its folder cannot be written, or the folder's disk has no
 // room for `bytes` more. Writes nothing.
 void check_writable(const std::string& path, std::uintmax_t bytes);
 
-// The size write_lines gives the lines: each followed by CR LF.
+// The lines as write_lines writes them: each followed by CR LF.
+std::string crlf_text(const std::vector<std::string>& lines);
+// The size write_lines gives the lines.
 std::size_t written_size(const std::vector<std::string>& lines);
 
 // Writes every line followed by CR LF, atomically: a temporary file in the
@@ -87,6 +113,11 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
 
 // The same atomic write for bytes as they are.
 void write_file(const std::string& path, std::string_view content);
+
+// The first half of the atomic write, for a change of several files: the
+// bytes in a flushed temporary file beside the file at `path` (a link's
+// target), which stays as it is. The temporary file's path.
+std::string write_temporary_beside(const std::string& path, std::string_view content);
 
 // The same atomic write for a writer of its own: `write` fills the open
 // temporary file through its descriptor, and throws file_error naming

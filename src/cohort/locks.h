@@ -23,17 +23,16 @@ struct lock_refusal {
   // at all (a folder in its place, a stale lock that will not go, a folder
   // where no file can be made).
   bool held = false;
-  std::string
-      holder_name; // held: the other computer, or this computer's other program
+  std::string holder_name;  // held: the other computer, or this computer's other program
   std::optional<lock_holder> holder;
-  std::string message; // for the user, naming the lock and why
+  std::string message;  // for the user, naming the lock and why
 };
 
 // The lock of the folder's shared files.
 std::string folder_lock_target(const std::string &work_folder);
 
 class file_lock {
-public:
+ public:
   file_lock() = default;
   ~file_lock() { release(); }
   file_lock(const file_lock &) = delete;
@@ -55,19 +54,17 @@ public:
   const std::optional<lock_holder> &holder() const { return holder_; }
   // After a take that took over a dead process's lock of another user of
   // this computer: that user.
-  const std::optional<std::string> &taken_over_from() const {
-    return taken_over_from_;
-  }
+  const std::optional<std::string> &taken_over_from() const { return taken_over_from_; }
 
-private:
-  std::string lock_path_; // while held
+ private:
+  std::string lock_path_;  // while held
   std::optional<lock_holder> holder_;
   std::optional<std::string> taken_over_from_;
 };
 
 // The locks a change takes, held until the object goes.
 class lock_taker {
-public:
+ public:
   virtual ~lock_taker() = default;
   // Nothing when the lock of the file at guarded_path is now held (taken
   // now or before), else why not.
@@ -75,25 +72,19 @@ public:
   virtual bool holds(const std::string &guarded_path) const = 0;
   // The folder's lock: held only for the length of a change, so a short
   // wait for another program's change to end is worth it.
-  virtual std::optional<lock_refusal>
-  take_folder(const std::string &work_folder) {
+  virtual std::optional<lock_refusal> take_folder(const std::string &work_folder) {
     return take(folder_lock_target(work_folder));
   }
 };
 
 class held_locks : public lock_taker {
-public:
-  explicit held_locks(
-      std::chrono::milliseconds patience = std::chrono::seconds(10))
-      : patience_(patience) {}
+ public:
+  explicit held_locks(std::chrono::milliseconds patience = std::chrono::seconds(10)) : patience_(patience) {}
   std::optional<lock_refusal> take(const std::string &guarded_path) override;
-  bool holds(const std::string &guarded_path) const override {
-    return paths_.contains(guarded_path);
-  }
-  std::optional<lock_refusal>
-  take_folder(const std::string &work_folder) override;
+  bool holds(const std::string &guarded_path) const override { return paths_.contains(guarded_path); }
+  std::optional<lock_refusal> take_folder(const std::string &work_folder) override;
 
-private:
+ private:
   std::chrono::milliseconds patience_;
   std::list<file_lock> held_;
   std::set<std::string> paths_;
@@ -101,23 +92,20 @@ private:
 
 // For folders nobody else opens (tests, a fresh folder).
 class no_locks final : public lock_taker {
-public:
+ public:
   std::optional<lock_refusal> take(const std::string &guarded_path) override {
     paths_.insert(guarded_path);
     return std::nullopt;
   }
-  bool holds(const std::string &guarded_path) const override {
-    return paths_.contains(guarded_path);
-  }
+  bool holds(const std::string &guarded_path) const override { return paths_.contains(guarded_path); }
 
-private:
+ private:
   std::set<std::string> paths_;
 };
 
 // The message of a change refused by a lock: "身体07.CSV は hoken-pc2 で
 // 開かれているため、<what>できません！閉じてからやり直して下さい。" or the
 // lock's own.
-std::string refused_by(const std::string &guarded_path,
-                       const lock_refusal &refusal, std::string_view what);
+std::string refused_by(const std::string &guarded_path, const lock_refusal &refusal, std::string_view what);
 
-} // namespace cohort
+}  // namespace cohort

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string_view>
 
+#include "cohort/files.h"
+#include "cohort/transaction.h"
 #include "report/commands.h"
 
 #ifdef _WIN32
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
     // the command with its message instead of an abort.
     int code = report::exit_failed;
     try {
+      // A change left half done is finished or undone before the command
+      // reads the folder; one that cannot be mended stops the command.
+      const auto recovered = cohort::recover_changes(cohort::current_folder());
+      for (const auto& message : recovered.messages) std::fprintf(stderr, "%s\n", message.c_str());
+      if (recovered.blocked) return report::exit_failed;
       code = c.run(report::arguments(argv + 2, argv + argc));
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "%s\n", failure.what());

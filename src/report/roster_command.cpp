@@ -15,6 +15,7 @@
 #include "cohort/files.h"
 #include "cohort/locks.h"
 #include "cohort/platform/files.h"
+#include "cohort/transaction.h"
 #include "report/commands.h"
 #include "roster/folder.h"
 #include "roster/office_list.h"
@@ -85,9 +86,7 @@ std::variant<options, int> parse(const arguments& args, const subcommand& comman
 }
 
 // The locks of a change, by the rule the windows follow.
-std::unique_ptr<roster::lock_taker> locks() {
-  return std::make_unique<cohort::held_locks>();
-}
+std::unique_ptr<roster::lock_taker> locks() { return std::make_unique<cohort::held_locks>(); }
 
 // Prints the outcome of a change, or with --check what it would change; its
 // exit code.
@@ -98,6 +97,7 @@ int finish(const roster::change_result& result, const options& opts) {
     print("確認のみで、何も書き込んでいません。");
     return exit_done;
   }
+  if (result.left_half_done) return exit_failed;
   if (!result.done) {
     say("何も書き込みませんでした。");
     return exit_failed;
@@ -353,6 +353,12 @@ int roster_command(const arguments& args) {
     auto parsed = parse(arguments(args.begin() + 1, args.end()), c);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     try {
+      // The folder the command was sent to is mended first, as the current one was.
+      if (const auto folder = std::get<options>(parsed).value("--folder")) {
+        const auto recovered = cohort::recover_changes(*folder);
+        for (const auto& message : recovered.messages) say(message);
+        if (recovered.blocked) return exit_failed;
+      }
       return c.run(std::get<options>(parsed));
     } catch (const cohort::file_error& error) {
       say(error.what());

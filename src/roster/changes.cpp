@@ -207,10 +207,8 @@ promotion_preview preview_promotion(const std::string& folder, int academic_year
   return preview;
 }
 
-static change_result
-write_promotion_under_locks(const std::string &folder,
-                            const promotion_preview &preview, lock_taker &locks,
-                            const cohort::clock_time &now, mode how) {
+static change_result write_promotion_under_locks(const std::string& folder, const promotion_preview& preview,
+                                                 lock_taker& locks, const cohort::clock_time& now, mode how) {
   promotion_preview checked = preview;
   check_promotion(folder, checked);
   change_result result;
@@ -218,7 +216,7 @@ write_promotion_under_locks(const std::string &folder,
     result.problems = problem_lines(checked);
     return result;
   }
-  plan changes(folder);
+  plan changes(folder, "新しい年度への進級（" + std::to_string(checked.academic_year) + "年度）");
   // The year before's class lists, kept under its academic year.
   const std::string kept_folder =
       cohort::resolve_path(folder, "class") + "/" + std::to_string(checked.academic_year - 1) + "/";
@@ -282,22 +280,17 @@ write_promotion_under_locks(const std::string &folder,
   return result;
 }
 
-change_result write_promotion(const std::string &folder,
-                              const promotion_preview &preview,
-                              lock_taker &locks, const cohort::clock_time &now,
-                              mode how) {
-  return locked_change(folder, locks, how, [&] {
-    return write_promotion_under_locks(folder, preview, locks, now, how);
-  });
+change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
+                              const cohort::clock_time& now, mode how) {
+  return locked_change(folder, locks, how,
+                       [&] { return write_promotion_under_locks(folder, preview, locks, now, how); });
 }
 
 // ---- Leaving ---------------------------------------------------------------
 
-static change_result
-leave_student_under_locks(const std::string &folder, std::string_view caption,
-                          std::string_view student_id, leaving kind,
-                          std::string_view date, lock_taker &locks,
-                          const cohort::clock_time &now, mode how) {
+static change_result leave_student_under_locks(const std::string& folder, std::string_view caption,
+                                               std::string_view student_id, leaving kind, std::string_view date,
+                                               lock_taker& locks, const cohort::clock_time& now, mode how) {
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
@@ -308,7 +301,7 @@ leave_student_under_locks(const std::string &folder, std::string_view caption,
     result.problems.push_back(*problem);
     return result;
   }
-  plan changes(folder);
+  plan changes(folder, "退学・転出（" + std::string(student_id) + "）");
   auto student = files::find_student(changes, caption, student_id, result.problems);
   if (!student) return result;
   // The earlier status stays: its date is the one the school reported.
@@ -322,22 +315,18 @@ leave_student_under_locks(const std::string &folder, std::string_view caption,
   return changes.apply(locks, now, how);
 }
 
-change_result leave_student(const std::string &folder, std::string_view caption,
-                            std::string_view student_id, leaving kind,
-                            std::string_view date, lock_taker &locks,
-                            const cohort::clock_time &now, mode how) {
+change_result leave_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                            leaving kind, std::string_view date, lock_taker& locks, const cohort::clock_time& now,
+                            mode how) {
   return locked_change(folder, locks, how, [&] {
-    return leave_student_under_locks(folder, caption, student_id, kind, date,
-                                     locks, now, how);
+    return leave_student_under_locks(folder, caption, student_id, kind, date, locks, now, how);
   });
 }
 
-static change_result
-repeat_year_under_locks(const std::string &folder, std::string_view caption,
-                        std::string_view student_id,
-                        std::string_view class_name, int number,
-                        std::string_view date, lock_taker &locks,
-                        const cohort::clock_time &now, mode how) {
+static change_result repeat_year_under_locks(const std::string& folder, std::string_view caption,
+                                             std::string_view student_id, std::string_view class_name, int number,
+                                             std::string_view date, lock_taker& locks, const cohort::clock_time& now,
+                                             mode how) {
   change_result result;
   const auto day = normalised_date(date);
   if (!day) {
@@ -357,7 +346,7 @@ repeat_year_under_locks(const std::string &folder, std::string_view caption,
                               std::string(class_name) + "」）");
     return result;
   }
-  plan changes(folder);
+  plan changes(folder, "原級留置（" + std::string(student_id) + "）");
   const auto joined = plan_repeat(changes, caption, student_id, class_name, *day, result.problems);
   if (!joined) return result;
   // Out of the class they were in this year, into the one they stay in.
@@ -372,14 +361,11 @@ repeat_year_under_locks(const std::string &folder, std::string_view caption,
   return result;
 }
 
-change_result repeat_year(const std::string &folder, std::string_view caption,
-                          std::string_view student_id,
-                          std::string_view class_name, int number,
-                          std::string_view date, lock_taker &locks,
-                          const cohort::clock_time &now, mode how) {
+change_result repeat_year(const std::string& folder, std::string_view caption, std::string_view student_id,
+                          std::string_view class_name, int number, std::string_view date, lock_taker& locks,
+                          const cohort::clock_time& now, mode how) {
   return locked_change(folder, locks, how, [&] {
-    return repeat_year_under_locks(folder, caption, student_id, class_name,
-                                   number, date, locks, now, how);
+    return repeat_year_under_locks(folder, caption, student_id, class_name, number, date, locks, now, how);
   });
 }
 
@@ -403,11 +389,8 @@ std::vector<archived_cohort> archived_cohorts(const std::string& folder) {
   return found;
 }
 
-static change_result archive_cohort_under_locks(const std::string &folder,
-                                                std::string_view caption,
-                                                lock_taker &locks,
-                                                const cohort::clock_time &now,
-                                                mode how) {
+static change_result archive_cohort_under_locks(const std::string& folder, std::string_view caption, lock_taker& locks,
+                                                const cohort::clock_time& now, mode how) {
   change_result result;
   const auto admitted = cohort::admission_year(caption);
   if (!admitted) {
@@ -423,7 +406,7 @@ static change_result archive_cohort_under_locks(const std::string &folder,
   }
   const std::string nendo = files::nendo_of_caption(caption);
   const std::string target = cohort::resolve_path(folder, graduates_folder) + "/" + std::string(caption);
-  plan changes(folder);
+  plan changes(folder, "卒業した" + std::string(caption) + "の片付け");
   for (const auto& path : {files::roster_path(folder, caption), cohort::data_path<cohort::t_sokutei>(folder, nendo),
                            cohort::data_path<cohort::t_sika>(folder, nendo), cohort::beside_path(folder, nendo)}) {
     if (!cohort::file_readable(path)) continue;
@@ -446,12 +429,10 @@ static change_result archive_cohort_under_locks(const std::string &folder,
   return result;
 }
 
-change_result archive_cohort(const std::string &folder,
-                             std::string_view caption, lock_taker &locks,
-                             const cohort::clock_time &now, mode how) {
-  return locked_change(folder, locks, how, [&] {
-    return archive_cohort_under_locks(folder, caption, locks, now, how);
-  });
+change_result archive_cohort(const std::string& folder, std::string_view caption, lock_taker& locks,
+                             const cohort::clock_time& now, mode how) {
+  return locked_change(folder, locks, how,
+                       [&] { return archive_cohort_under_locks(folder, caption, locks, now, how); });
 }
 
 }  // namespace roster

@@ -21,13 +21,13 @@ namespace roster {
 // again whenever its apply had to take a cohort's lock it did not hold, so
 // that all it wrote was read under the locks of what it writes. A check
 // takes no lock.
-change_result locked_change(const std::string &folder, lock_taker &locks,
-                            mode how,
-                            const std::function<change_result()> &change);
+change_result locked_change(const std::string& folder, lock_taker& locks, mode how,
+                            const std::function<change_result()>& change);
 
 class plan {
  public:
-  explicit plan(std::string folder) : folder_(std::move(folder)) {}
+  explicit plan(std::string folder, std::string name = "名簿の変更")
+      : folder_(std::move(folder)), name_(std::move(name)) {}
 
   const std::string& folder() const { return folder_; }
 
@@ -56,6 +56,7 @@ class plan {
   std::vector<std::string> described() const;
 
   std::string folder_;
+  std::string name_;  // what the change is, for the messages of a recovery
   std::map<std::string, std::vector<std::string>> replaced_;
   mutable std::map<std::string, std::string, std::less<>> class_lists_;
   std::vector<std::string> order_;  // replaced paths in the order first planned

@@ -318,10 +318,8 @@ void plan_new_students(plan& changes, std::string_view caption, const std::vecto
   changes.lock_cohort(files::nendo_of_caption(caption));
 }
 
-static change_result write_import_under_locks(const std::string &folder,
-                                              const import_preview &preview,
-                                              lock_taker &locks,
-                                              const cohort::clock_time &now) {
+static change_result write_import_under_locks(const std::string& folder, const import_preview& preview,
+                                              lock_taker& locks, const cohort::clock_time& now) {
   import_preview checked = preview;
   if (checked.problems.empty()) check_import(folder, checked, now);
   change_result result;
@@ -331,17 +329,15 @@ static change_result write_import_under_locks(const std::string &folder,
   }
   std::vector<student> students;
   for (const auto& row : checked.rows) students.push_back(row.values);
-  plan changes(folder);
+  plan changes(folder, "名簿の取り込み（" + checked.caption + "）");
   plan_new_students(changes, checked.caption, students, "在学");
   return changes.apply(locks, now);
 }
 
-change_result write_import(const std::string &folder,
-                           const import_preview &preview, lock_taker &locks,
-                           const cohort::clock_time &now) {
-  return locked_change(folder, locks, mode::write, [&] {
-    return write_import_under_locks(folder, preview, locks, now);
-  });
+change_result write_import(const std::string& folder, const import_preview& preview, lock_taker& locks,
+                           const cohort::clock_time& now) {
+  return locked_change(folder, locks, mode::write,
+                       [&] { return write_import_under_locks(folder, preview, locks, now); });
 }
 
 std::vector<std::string> new_student_problems(const std::string& folder, std::string_view caption, const student& s,
@@ -349,11 +345,9 @@ std::vector<std::string> new_student_problems(const std::string& folder, std::st
   return row_problems(s, std::string(caption), rostered_ids(folder), now);
 }
 
-static change_result
-add_student_under_locks(const std::string &folder, std::string_view caption,
-                        const student &s, std::string_view date,
-                        lock_taker &locks, const cohort::clock_time &now,
-                        mode how) {
+static change_result add_student_under_locks(const std::string& folder, std::string_view caption, const student& s,
+                                             std::string_view date, lock_taker& locks, const cohort::clock_time& now,
+                                             mode how) {
   change_result result;
   result.problems = new_student_problems(folder, caption, s, now);
   const auto day = normalised_date(date);
@@ -365,27 +359,22 @@ add_student_under_locks(const std::string &folder, std::string_view caption,
   if (!cohort::file_readable(files::roster_path(folder, caption)))
     result.problems.push_back(std::string(caption) + "の名簿がありません");
   if (!result.problems.empty()) return result;
-  plan changes(folder);
+  plan changes(folder, "転入（" + s.student_id + "）");
   plan_new_students(changes, caption, {s}, "転入 " + *day);
   return changes.apply(locks, now, how);
 }
 
-change_result add_student(const std::string &folder, std::string_view caption,
-                          const student &s, std::string_view date,
-                          lock_taker &locks, const cohort::clock_time &now,
-                          mode how) {
-  return locked_change(folder, locks, how, [&] {
-    return add_student_under_locks(folder, caption, s, date, locks, now, how);
-  });
+change_result add_student(const std::string& folder, std::string_view caption, const student& s, std::string_view date,
+                          lock_taker& locks, const cohort::clock_time& now, mode how) {
+  return locked_change(folder, locks, how,
+                       [&] { return add_student_under_locks(folder, caption, s, date, locks, now, how); });
 }
 
-static change_result
-correct_student_under_locks(const std::string &folder, std::string_view caption,
-                            std::string_view student_id, const correction &fix,
-                            lock_taker &locks, const cohort::clock_time &now,
-                            mode how) {
+static change_result correct_student_under_locks(const std::string& folder, std::string_view caption,
+                                                 std::string_view student_id, const correction& fix, lock_taker& locks,
+                                                 const cohort::clock_time& now, mode how) {
   change_result result;
-  plan changes(folder);
+  plan changes(folder, "名簿の訂正（" + std::string(student_id) + "）");
   auto found = files::find_student(changes, caption, student_id, result.problems);
   if (!found) return result;
   auto& line = found->line;
@@ -408,15 +397,10 @@ correct_student_under_locks(const std::string &folder, std::string_view caption,
   return changes.apply(locks, now, how);
 }
 
-change_result correct_student(const std::string &folder,
-                              std::string_view caption,
-                              std::string_view student_id,
-                              const correction &fix, lock_taker &locks,
-                              const cohort::clock_time &now, mode how) {
-  return locked_change(folder, locks, how, [&] {
-    return correct_student_under_locks(folder, caption, student_id, fix, locks,
-                                       now, how);
-  });
+change_result correct_student(const std::string& folder, std::string_view caption, std::string_view student_id,
+                              const correction& fix, lock_taker& locks, const cohort::clock_time& now, mode how) {
+  return locked_change(folder, locks, how,
+                       [&] { return correct_student_under_locks(folder, caption, student_id, fix, locks, now, how); });
 }
 
 }  // namespace roster

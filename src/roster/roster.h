@@ -64,6 +64,9 @@ struct change_result {
   std::vector<std::string> written;   // paths written or moved, in order
   std::vector<std::string> backups;   // backups taken of replaced files
   std::vector<std::string> preview;   // with mode::check: each move and changed line
+  // Some steps were written and could not be put back: the next opening
+  // of the folder finishes or undoes the change.
+  bool left_half_done = false;
   // Locks were taken after the change had read: it must read and plan again.
   bool read_again = false;
 };

@@ -24,6 +24,7 @@
 #include "shell/school_offer.h"
 #include "shell/screen_actions.h"
 #include "shell/school_start.h"
+#include "cohort/transaction.h"
 #include "students/students_window.h"
 #include "printing/print_window.h"
 #include "statistics/statistics_window.h"
@@ -233,6 +234,12 @@ void TForm1::Button3Click() {
 std::optional<std::string> TForm1::working_folder() {
   std::optional<std::string> folder;
   ui::guarded(this, [&] { folder = cohort::current_folder(); });
+  if (!folder) return folder;
+  // A change left half done is finished or undone before any window reads
+  // the folder; one that cannot be mended keeps every window shut.
+  const auto recovered = cohort::recover_changes(*folder);
+  for (const auto& message : recovered.messages) ui::dialogs().message(this, QString::fromStdString(message));
+  if (recovered.blocked) return std::nullopt;
   return folder;
 }
 
@@ -272,7 +279,7 @@ void TForm1::ButtonStudentsClick() {
     window.exec();
     QDir::setCurrent(back);
   };
-  (new students::students_window(DateTimePicker1->date(), this, print_in))->exec();
+  if (working_folder()) (new students::students_window(DateTimePicker1->date(), this, print_in))->exec();
 }
 
 bool TForm1::school_files_ready() {

@@ -182,11 +182,9 @@ void import_dialog::ButtonWriteClick() {
       text = QStringLiteral("%1の名簿に%2人を書き込みました！").arg(text_of(preview_.caption)).arg(preview_.rows.size());
     else
       text = QStringLiteral("書き込みませんでした。ファイルは元のままです。");
-    for (const std::string& line : lines)
-      text += QStringLiteral("\n") + text_of(line);
+    for (const std::string& line : lines) text += QStringLiteral("\n") + text_of(line);
     ui::dialogs().message(this, text);
-    if (result.done)
-      accept();
+    if (result.done) accept();
   });
 }
 

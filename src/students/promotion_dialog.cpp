@@ -227,11 +227,9 @@ void promotion_dialog::ButtonWriteClick() {
     const roster::change_result result = roster::write_promotion(folder_, preview_, locks, ui::now());
     QString text = result.done ? QStringLiteral("進級させました！") : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
     const QString more = lines_of(result.done ? result.notes : result.problems);
-    if (!more.isEmpty())
-      text += "\n" + more;
+    if (!more.isEmpty()) text += "\n" + more;
     ui::dialogs().message(this, text);
-    if (result.done)
-      accept();
+    if (result.done) accept();
   });
 }
 

@@ -15,8 +15,7 @@ bool offer_to_break(QWidget* parent, cohort_lock& lock, const std::string& data_
   if (!dialogs().offer(parent, QString::fromStdString(message), QString::fromUtf8(cohort::text::break_lock_button)))
     return false;
   const cohort::lock_holder holder = lock.holder().value_or(cohort::lock_holder{});
-  const bool here =
-      cohort::same_host(holder.host, cohort::platform::host_name());
+  const bool here = cohort::same_host(holder.host, cohort::platform::host_name());
   const bool old = !here && std::time(nullptr) - holder.taken > cohort::old_lock_seconds;
   const std::string file_name = cohort::platform::name_of(data_path);
   const std::string question = cohort::text::break_lock_question(

@@ -162,7 +162,7 @@ class entry_screen : public QDialog {
   void show_replaced_line(int line);
   void show_title();
   // After taking the chosen cohort's lock: view-only, or the lock broken.
-  void settle_lock(const std::optional<cohort::lock_refusal> &refusal);
+  void settle_lock(const std::optional<cohort::lock_refusal>& refusal);
   // Holds the cohort's lock before `what` writes; false after telling the
   // user who holds it, and a lock that cannot be made is a file error.
   bool hold_lock(std::string_view what);

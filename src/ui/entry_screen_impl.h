@@ -388,15 +388,13 @@ void entry_screen<Record>::ComboBox1Change() {
 }
 
 template <class Record>
-void entry_screen<Record>::settle_lock(
-    const std::optional<cohort::lock_refusal> &refusal) {
+void entry_screen<Record>::settle_lock(const std::optional<cohort::lock_refusal>& refusal) {
   const std::string path = cohort::data_path<Record>(session_.work_folder(), session_.nendo());
   const std::string file_name = cohort::platform::name_of(path);
   if (const auto& user = lock_.taken_over_from())
     dialogs().message(this, QString::fromStdString(cohort::text::lock_taken_over(file_name, *user)));
   // A lock that cannot be made at all is told when something would be written.
-  if (!refusal || !refusal->held)
-    return;
+  if (!refusal || !refusal->held) return;
   const auto view_only = session_.open_view_only(refusal->holder_name);
   if (offer_to_break(this, lock_, path, view_only.front())) session_.end_view_only();
 }
@@ -541,8 +539,7 @@ void entry_screen<Record>::BitBtn1Click() {
     const answer given = dialogs().confirm(this, QString::fromStdString(session_.new_file_question()));
     if (given == answer::cancel) return close_screen();
     if (given == answer::no) return;
-    if (!hold_lock("新しいファイルを作成"))
-      return;
+    if (!hold_lock("新しいファイルを作成")) return;
     const auto shown = session_.create_data_file(now());
     show_lists();
     show_title();
@@ -569,8 +566,7 @@ template <class Record>
 bool entry_screen<Record>::save(const std::string& caption) {
   bool saved = false;
   guarded(this, [this, &caption, &saved] {
-    if (!hold_lock("保存"))
-      return;
+    if (!hold_lock("保存")) return;
     const auto shown = session_.save_data_file(caption, now());
     saved = shown == cohort::messages{Record::kind.save_done};
     show_title();
@@ -582,18 +578,12 @@ bool entry_screen<Record>::save(const std::string& caption) {
 template <class Record>
 bool entry_screen<Record>::hold_lock(std::string_view what) {
   // Lost when the folder was removed and put back, or never made.
-  if (lock_.still_held())
-    return true;
-  const std::string path =
-      cohort::data_path<Record>(session_.work_folder(), session_.nendo());
+  if (lock_.still_held()) return true;
+  const std::string path = cohort::data_path<Record>(session_.work_folder(), session_.nendo());
   const auto refusal = lock_.take(path);
-  if (!refusal)
-    return true;
-  if (!refusal->held)
-    throw cohort::file_error(path + ".lock", refusal->message,
-                             refusal->message);
-  dialogs().message(
-      this, QString::fromStdString(cohort::refused_by(path, *refusal, what)));
+  if (!refusal) return true;
+  if (!refusal->held) throw cohort::file_error(path + ".lock", refusal->message, refusal->message);
+  dialogs().message(this, QString::fromStdString(cohort::refused_by(path, *refusal, what)));
   return false;
 }
 

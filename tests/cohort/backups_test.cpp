@@ -172,14 +172,13 @@ TEST(BackUp, OldFlatBackupsOfClassListsAndRostersGoWithTheirFile) {
 
 TEST(RestoreGuards, ARosterOrClassListIsGuardedByItsCohortsDataFiles) {
   temp_folder folder;
-  const std::vector<std::pair<const char *, std::vector<std::string>>> cases = {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
       {"class/入学08.CSV", {"身体08.CSV", "歯科08.CSV"}},
-      {"class/2-1.CSV",
-       {"身体08.CSV", "歯科08.CSV"}}, // in its second year in 2027
+      {"class/2-1.CSV", {"身体08.CSV", "歯科08.CSV"}},  // in its second year in 2027
       {"class/4-1.CSV", {"身体06.CSV", "歯科06.CSV"}},
       {"身体08.CSV", {"身体08.CSV"}},
       {"追記08.CSV", {"身体08.CSV", "歯科08.CSV"}},  // both screens write it
-      {"class/2026/1-1.CSV", {}},  // a year's kept list: the folder's lock guards it
+      {"class/2026/1-1.CSV", {}},                    // a year's kept list: the folder's lock guards it
       {"class/A組.CSV", {}},
   };
   for (const auto& [file, guards] : cases) {

@@ -12,6 +12,7 @@
 #include "cohort/locks.h"
 #include "cohort/platform/paths.h"
 #include "cohort/school_details.h"
+#include "cohort/transaction.h"
 #include "cohort/session.h"
 #include "health/statistics.h"
 #include "roster/office_list.h"
@@ -30,6 +31,7 @@ using testing::temp_folder;
 const cohort::clock_time april_2027{2027, 4, 5, 9, 0, 0};
 // Still the school year the folder below is in: 令和08年度 are first-years.
 const cohort::clock_time march_2027{2027, 3, 5, 9, 0, 0};
+const cohort::clock_time october_2026{2026, 10, 20, 9, 0, 0};
 
 // Two students in each cohort, in classes <year>-1 and <year>-2 of 2026.
 struct school {
@@ -72,6 +74,11 @@ struct school {
     }
     // Backups of the making are not the test's.
     std::filesystem::remove_all(folder / "backup");
+  }
+
+  // A copy of another school's folder, quicker than making one anew.
+  explicit school(const school& model) {
+    std::filesystem::copy(model.folder.path(), folder.path(), std::filesystem::copy_options::recursive);
   }
 
   std::vector<std::string> lines(std::string_view relative) const { return cohort::read_lines(folder / relative); }
@@ -428,25 +435,20 @@ TEST(Graduates, AGraduatedCohortIsPutAwayAndStillReadable) {
 // cohort's lock: another program's work between the change's first reading
 // and its writing.
 class interrupted_locks final : public lock_taker {
-public:
-  explicit interrupted_locks(std::function<void()> meanwhile)
-      : meanwhile_(std::move(meanwhile)) {}
-  std::optional<cohort::lock_refusal> take(const std::string &path) override {
-    if (path != cohort::folder_lock_target(cohort::platform::folder_of(path)) &&
-        meanwhile_)
+ public:
+  explicit interrupted_locks(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  std::optional<cohort::lock_refusal> take(const std::string& path) override {
+    if (path != cohort::folder_lock_target(cohort::platform::folder_of(path)) && meanwhile_)
       std::exchange(meanwhile_, nullptr)();
     return real_.take(path);
   }
-  bool holds(const std::string &path) const override {
-    return real_.holds(path);
-  }
-  std::optional<cohort::lock_refusal>
-  take_folder(const std::string &folder) override {
+  bool holds(const std::string& path) const override { return real_.holds(path); }
+  std::optional<cohort::lock_refusal> take_folder(const std::string& folder) override {
     return real_.take_folder(folder);
   }
   bool interrupted() const { return !meanwhile_; }
 
-private:
+ private:
   std::function<void()> meanwhile_;
   cohort::held_locks real_{std::chrono::milliseconds(0)};
 };
@@ -469,15 +471,12 @@ TEST(Locks, AScreensSaveDuringACommandsPlanIsKept) {
     cohort::write_lines(data_file, lines);
   });
   const auto result =
-      correct_student(s.folder.path(), "令和07年度", "07001",
-                      {"山田　一郎", {}, {}, {}}, locks, april_2027);
+      correct_student(s.folder.path(), "令和07年度", "07001", {"山田　一郎", {}, {}, {}}, locks, april_2027);
   ASSERT_TRUE(result.done) << result.problems.at(0);
   ASSERT_TRUE(locks.interrupted());
   auto table = std::make_unique<cohort::t_nendo_tab<cohort::t_sokutei>>();
   table->parse(1, s.line("身体07.CSV", 1));
-  EXPECT_EQ(
-      table->record(1, 2).field[cohort::field_no<cohort::t_sokutei>("height")],
-      "188.8");
+  EXPECT_EQ(table->record(1, 2).field[cohort::field_no<cohort::t_sokutei>("height")], "188.8");
   EXPECT_EQ(table->roster_field(1, cohort::name), cp932("山田　一郎"));
 }
 
@@ -485,39 +484,175 @@ TEST(Locks, AScreensSaveDuringACommandsPlanIsKept) {
 // refused with who is changing, and done again afterwards loses nothing.
 TEST(Locks, TwoChangesSharingAClassListDoNotLoseEitherSide) {
   school s;
-  const student newcomer{
-      "08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0};
-  const cohort::clock_time october_2026{2026, 10, 20, 9, 0, 0};
+  const student newcomer{"08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0};
   change_result first, second;
   {
     interrupted_locks locks([&] {
       cohort::held_locks other(std::chrono::milliseconds(0));
-      second = add_student(s.folder.path(), "令和08年度", newcomer,
-                           "2026/10/20", other, october_2026);
+      second = add_student(s.folder.path(), "令和08年度", newcomer, "2026/10/20", other, october_2026);
     });
-    first = correct_student(s.folder.path(), "令和08年度", "08001",
-                            {"山田　一郎", {}, {}, {}}, locks, october_2026);
-  } // the first change has ended: its locks are gone
+    first = correct_student(s.folder.path(), "令和08年度", "08001", {"山田　一郎", {}, {}, {}}, locks, october_2026);
+  }  // the first change has ended: its locks are gone
   ASSERT_TRUE(first.done) << first.problems.at(0);
   ASSERT_FALSE(second.done);
   ASSERT_EQ(second.problems.size(), 1u);
-  EXPECT_EQ(second.problems[0], "このパソコンの別のノルヴァン "
-                                "で名簿などを変更中のため、名簿を変更できません"
-                                "！終わってからやり直して下さい。");
+  EXPECT_EQ(second.problems[0],
+            "このパソコンの別のノルヴァン "
+            "で名簿などを変更中のため、名簿を変更できません"
+            "！終わってからやり直して下さい。");
   {
     cohort::held_locks again(std::chrono::milliseconds(0));
-    ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer,
-                            "2026/10/20", again, october_2026)
-                    .done);
+    ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, "2026/10/20", again, october_2026).done);
   }
   const auto list = s.lines("class/1-1.CSV");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_TRUE(list[0].starts_with(cp932("08001,山田　一郎,")));
   EXPECT_TRUE(list[1].starts_with("08003,"));
   // No lock is left behind by either.
-  for (const char *lock :
-       {"Class.TXT.lock", "身体08.CSV.lock", "歯科08.CSV.lock"})
-    EXPECT_FALSE(s.folder.exists(lock));
+  for (const char* lock : {"Class.TXT.lock", "身体08.CSV.lock", "歯科08.CSV.lock"}) EXPECT_FALSE(s.folder.exists(lock));
+}
+
+// ---- A change stopped at any step ---------------------------------------------
+
+// What a kill does to a change: it stops where it is, and nothing of its
+// own clean-up runs.
+struct killed {};
+
+// Every kind of change, made in the small school.
+const struct {
+  const char* name;
+  change_result (*run)(const school&, lock_taker&);
+} changes_of_every_kind[] = {
+    {"promote",
+     [](const school& s, lock_taker& l) {
+       return write_promotion(s.folder.path(), promotion_of(s, new_year), l, april_2027);
+     }},
+    {"import",
+     [](const school& s, lock_taker& l) {
+       const auto list =
+           csv({"学籍番号,氏名,ふりがな,性別,生年月日,組,番号", "09001,木村 一,きむら はじめ,男,2012/05/01,1-1,1",
+                "09002,森 二葉,もり ふたば,女,2012/06/02,1-3,1"});
+       return write_import(s.folder.path(), preview_import(s.folder.path(), "令和09年度", list, match_columns(list)), l,
+                           april_2027);
+     }},
+    {"add",
+     [](const school& s, lock_taker& l) {
+       return add_student(s.folder.path(), "令和08年度",
+                          {"08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0}, "2026/10/20", l,
+                          october_2026);
+     }},
+    {"leave",
+     [](const school& s, lock_taker& l) {
+       return leave_student(s.folder.path(), "令和07年度", "07001", leaving::withdrawn, "2026/10/20", l, october_2026);
+     }},
+    {"correct",
+     [](const school& s, lock_taker& l) {
+       return correct_student(s.folder.path(), "令和07年度", "07001", {"山田　一郎", {}, {}, {}}, l, october_2026);
+     }},
+    {"repeat",
+     [](const school& s, lock_taker& l) {
+       return repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", l, april_2027);
+     }},
+    {"archive",
+     [](const school& s, lock_taker& l) { return archive_cohort(s.folder.path(), "令和05年度", l, april_2027); }},
+};
+
+// The files in which two snapshots differ, by name.
+std::string differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  std::string names;
+  for (const auto& [name, bytes] : a)
+    if (!b.contains(name) || b.at(name) != bytes) names += " " + name;
+  for (const auto& [name, bytes] : b)
+    if (!a.contains(name)) names += " +" + name;
+  return names;
+}
+
+struct step_hook {
+  explicit step_hook(std::function<void(const std::string&)> hook) { cohort::set_step_hook(std::move(hook)); }
+  ~step_hook() { cohort::set_step_hook(nullptr); }
+};
+
+// A change killed after any of its steps is, once the next command has
+// opened the folder, either not made at all or made whole: never a mix,
+// and no journal or temporary file is left.
+class KilledChange : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(KilledChange, IsWholeOrNotMadeAfterTheNextOpening) {
+  const school model;
+  {
+    const auto& kind = changes_of_every_kind[GetParam()];
+    std::vector<std::string> steps;
+    std::map<std::string, std::string> after;
+    school whole(model);
+    {
+      const step_hook record([&](const std::string& step) { steps.push_back(step); });
+      cohort::held_locks locks(std::chrono::milliseconds(0));
+      ASSERT_TRUE(kind.run(whole, locks).done);
+    }
+    after = snapshot(whole.folder);
+    ASSERT_GT(steps.size(), 2u);
+    for (const auto& stop : steps) {
+      SCOPED_TRACE("killed after " + stop);
+      school s(model);
+      const auto before = snapshot(s.folder);
+      {
+        const step_hook kill([&](const std::string& step) {
+          if (step == stop) throw killed{};
+        });
+        cohort::held_locks locks(std::chrono::milliseconds(0));
+        EXPECT_THROW(kind.run(s, locks), killed);
+      }
+      const auto recovered = cohort::recover_changes(s.folder.path());
+      EXPECT_FALSE(recovered.blocked);
+      const auto now = snapshot(s.folder);
+      EXPECT_TRUE(now == before || now == after) << "a mixed folder:" << differing(after, now);
+      // Once its journal was written, the change is finished, and says so.
+      const bool journalled =
+          std::find(steps.begin(), steps.end(), "journal") <= std::find(steps.begin(), steps.end(), stop);
+      if (journalled && stop != "done") {
+        EXPECT_TRUE(now == after) << differing(after, now);
+        ASSERT_EQ(recovered.messages.size(), 1u);
+        EXPECT_TRUE(recovered.messages[0].ends_with("は途中で止まっていたため、最後まで書き込みました。"))
+            << recovered.messages[0];
+      } else {
+        EXPECT_TRUE(recovered.messages.empty());
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KilledChange, ::testing::Range<std::size_t>(0, std::size(changes_of_every_kind)),
+                         [](const auto& info) { return std::string(changes_of_every_kind[info.param].name); });
+
+// A journal whose temporary files were lost is undone from the backups it
+// names; a folder that cannot be written keeps the journal and says so.
+TEST(Journal, WithoutItsTemporariesAChangeIsUndoneAndAReadOnlyFolderIsNotRead) {
+  school s;
+  const auto before = snapshot(s.folder);
+  {
+    const step_hook kill([](const std::string& step) {
+      if (step == "install 2") throw killed{};
+    });
+    cohort::held_locks locks(std::chrono::milliseconds(0));
+    EXPECT_THROW(write_promotion(s.folder.path(), promotion_of(s, new_year), locks, april_2027), killed);
+  }
+  for (const auto& name : s.folder.entries("class"))
+    if (name.starts_with(".norvane-")) std::filesystem::remove(s.folder / ("class/" + name));
+#ifndef _WIN32  // Windows has no read-only folders.
+  cohort::testing::set_read_only(s.folder.path(), true);
+  const auto refused = cohort::recover_changes(s.folder.path());
+  cohort::testing::set_read_only(s.folder.path(), false);
+  EXPECT_TRUE(refused.blocked);
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_TRUE(refused.messages[0].starts_with("前回の「新しい年度への進級（2027年度）」が途中で止まっています"))
+      << refused.messages[0];
+#endif
+  const auto recovered = cohort::recover_changes(s.folder.path());
+  EXPECT_FALSE(recovered.blocked);
+  ASSERT_EQ(recovered.messages.size(), 1u);
+  EXPECT_EQ(recovered.messages[0],
+            "前回の「新しい年度への進級（2027年度）」は途中で止まっていたため、書き込む前の状態に戻しました。");
+  EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
 }
 
 // A full-time high school keeps three school years: its third-years leave in

@@ -257,17 +257,15 @@ TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
 // A lock that cannot be used as one stops the change: a folder with
 // something in it where a cohort's lock or the folder's lock goes.
 TEST(RosterCommand, ALockThatIsNoLockRefusesTheChange) {
-  for (const char *lock : {"身体09.CSV.lock", "Class.TXT.lock"}) {
+  for (const char* lock : {"身体09.CSV.lock", "Class.TXT.lock"}) {
     SCOPED_TRACE(lock);
     temp_folder folder;
     folder.write("list.csv", good_list);
     folder.write(std::string(lock) + "/kept.txt", "mine");
     const auto before = snapshot(folder);
-    const auto refused =
-        run(folder, "roster import list.csv --cohort 令和09年度");
+    const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.err.find("ロック「" + std::string(lock) +
-                               "」を使えないため、書き込みません。"),
+    EXPECT_NE(refused.err.find("ロック「" + std::string(lock) + "」を使えないため、書き込みません。"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(snapshot(folder), before);

@@ -49,10 +49,10 @@ inline std::string cp932_file(const std::vector<std::string>& utf8_lines) {
 // A lock held by another computer.
 class held_elsewhere final : public lock_taker {
  public:
-   std::optional<cohort::lock_refusal> take(const std::string &) override {
-     return cohort::lock_refusal{true, "HOKENSHITSU-PC", std::nullopt, {}};
-   }
-   bool holds(const std::string &) const override { return false; }
+  std::optional<cohort::lock_refusal> take(const std::string&) override {
+    return cohort::lock_refusal{true, "HOKENSHITSU-PC", std::nullopt, {}};
+  }
+  bool holds(const std::string&) const override { return false; }
 };
 
 }  // namespace roster::testing

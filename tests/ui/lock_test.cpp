@@ -89,8 +89,7 @@ TEST(Lock, ADeadProgramOfAnotherUserIsTakenOverWithAWord) {
   if (geteuid() != 0) GTEST_SKIP() << "making another user's file needs an administrator";
   scratch_folder folder;
   make_school(folder);
-  folder.write(lock_name,
-               "4194304\nnorvane\n" + cohort::platform::host_name() + "\n");
+  folder.write(lock_name, "4194304\nnorvane\n" + cohort::platform::host_name() + "\n");
   ASSERT_EQ(chown(folder.path(lock_name).toLocal8Bit().constData(), 65534, 65534), 0);
   recorded_dialogs boxes;
   choose_cohort([&](auto& session, TForm2&) {
@@ -107,10 +106,8 @@ TEST(Lock, AnotherProgramOfThisComputerIsCalledSo) {
   scratch_folder folder;
   make_school(folder);
   // A live program of this computer: this test, under its own name.
-  folder.write(lock_name,
-               this_pid() + "\n" +
-                   QCoreApplication::applicationName().toStdString() + "\n" +
-                   cohort::platform::host_name() + "\n");
+  folder.write(lock_name, this_pid() + "\n" + QCoreApplication::applicationName().toStdString() + "\n" +
+                              cohort::platform::host_name() + "\n");
   recorded_dialogs boxes;
   choose_cohort([&](auto& session, TForm2&) {
     ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"offer"});
@@ -134,10 +131,9 @@ TEST(Lock, AnotherComputersLockIsBrokenOnlyWhenTheUserConfirmsWhoseItIs) {
       ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"offer", "confirm"}));
       EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("身体22.CSV は hoken-pc2 で開かれています。")));
       const QString question = boxes.shown[1].text;
-      EXPECT_TRUE(question.contains(
-          QStringLiteral("hoken-pc2 の ") +
-          QString::fromStdString(cohort::platform::user_name()) +
-          QStringLiteral(" さんで、") + taken + QStringLiteral(" からです")))
+      EXPECT_TRUE(question.contains(QStringLiteral("hoken-pc2 の ") +
+                                    QString::fromStdString(cohort::platform::user_name()) +
+                                    QStringLiteral(" さんで、") + taken + QStringLiteral(" からです")))
           << question.toStdString();
       EXPECT_EQ(session.view_only(), confirmed == ui::answer::no);
       EXPECT_EQ(first_line(folder), confirmed == ui::answer::yes ? this_pid() : "4242");

@@ -42,7 +42,7 @@ int open_for_writing(const std::string& path);
 int create_temporary(const std::string& prefix, std::string& name);
 // A file that must not exist yet, made and opened for writing; -1 with
 // EEXIST when something has the name.
-int create_new(const std::string &path);
+int create_new(const std::string& path);
 long read_some(int fd, char* buffer, std::size_t size);
 long write_some(int fd, const char* bytes, std::size_t size);
 bool close_file(int fd);

@@ -77,9 +77,7 @@ int create_temporary(const std::string& prefix, std::string& name) {
   return mkstemp(name.data());
 }
 
-int create_new(const std::string &path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-}
+int create_new(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); }
 
 long read_some(int fd, char* buffer, std::size_t size) {
   for (;;) {

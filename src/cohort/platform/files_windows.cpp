@@ -138,10 +138,8 @@ int create_temporary(const std::string& prefix, std::string& name) {
   return -1;
 }
 
-int create_new(const std::string &path) {
-  return _wopen(wide(path).c_str(),
-                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
+int create_new(const std::string& path) {
+  return _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 long read_some(int fd, char* buffer, std::size_t size) { return _read(fd, buffer, chunk(size)); }

@@ -16,4 +16,4 @@ std::string host_name();
 // The user running this program.
 std::string user_name();
 
-} // namespace cohort::platform
+}  // namespace cohort::platform

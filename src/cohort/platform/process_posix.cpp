@@ -12,16 +12,14 @@ namespace cohort::platform {
 std::int64_t process_id() { return getpid(); }
 
 bool process_running(std::int64_t pid) {
-  if (pid <= 0 || pid > INT_MAX)
-    return false;
+  if (pid <= 0 || pid > INT_MAX) return false;
   // Another user's live process answers EPERM: it runs.
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 std::string host_name() {
   char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0)
-    return "localhost";
+  if (gethostname(name, sizeof name - 1) != 0) return "localhost";
   return name;
 }
 
@@ -30,4 +28,4 @@ std::string user_name() {
   return entry ? entry->pw_name : std::to_string(geteuid());
 }
 
-} // namespace cohort::platform
+}  // namespace cohort::platform
