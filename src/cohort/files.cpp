@@ -61,7 +61,14 @@ std::string current_folder() {
   // The folder last seen, to name it once it has gone.
   static std::string last_seen;
   std::error_code error;
-  const auto folder = std::filesystem::current_path(error);
+  auto folder = std::filesystem::current_path(error);
+  // A folder removed and put back at the same path is a new folder: the
+  // process moves into it, as it would at its start.
+  if (error && !last_seen.empty()) {
+    std::error_code moved;
+    std::filesystem::current_path(platform::fs_path(last_seen), moved);
+    if (!moved) folder = std::filesystem::current_path(error);
+  }
   if (error) {
     const char* shell_folder = std::getenv("PWD");
     const std::string shown = !last_seen.empty() ? last_seen : shell_folder ? shell_folder : ".";

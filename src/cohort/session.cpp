@@ -223,7 +223,10 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
   const std::string path = data_path<Record>(work_folder_, nendo_);
   // A file gone or turned into a folder holds nobody's work; the write
   // below says what became of it.
-  if (const auto on_disk = current_stamp(path); on_disk && *on_disk != loaded_->file)
+  // By its bytes: a folder put back from a copy holds the same file with
+  // another time.
+  if (const auto on_disk = current_stamp(path);
+      on_disk && (on_disk->size != loaded_->file.size || on_disk->hash != loaded_->file.hash))
     return {text::changed_on_disk(base_name(path))};
   replace_keeping_backup(work_folder_, path, written_size(data_lines_), now,
                          [&] { loaded_->file = write_lines(path, data_lines_); });

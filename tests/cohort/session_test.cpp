@@ -200,6 +200,27 @@ TYPED_TEST(Screen, AFailedCohortSelectionLeavesNothingLoaded) {
   }
 }
 
+// The working folder removed and put back at its path while a cohort is
+// in hand: the next save writes into the folder that is there now.
+TYPED_TEST(Screen, AFolderPutBackAtItsPathTakesTheNextSave) {
+#ifdef _WIN32
+  GTEST_SKIP() << "removes the program's current folder, which Windows refuses";
+#else
+  this->make_cohort_21();
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  const std::string path = this->folder.path();
+  const std::string away = path + "-away";
+  std::filesystem::copy(path, away, std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(path);
+  EXPECT_THROW(current_folder(), file_error);
+  std::filesystem::copy(away, path, std::filesystem::copy_options::recursive);
+  EXPECT_EQ(current_folder(), path);
+  EXPECT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->session.data_lines()));
+  std::filesystem::remove_all(away);
+#endif
+}
+
 TYPED_TEST(Screen, SaveWritesOnlyTheCohortWhoseLinesAreLoaded) {
   const auto roster_lines = this->make_cohort_21();
   EXPECT_EQ(this->session.save_refusal(this->caption("21")), std::optional<std::string>(text::reload_cohort));

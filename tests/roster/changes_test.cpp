@@ -716,5 +716,42 @@ TEST(Enrolment, TheRosterCountsBeforeTheDataFilesExist) {
         << file;
 }
 
+// A change that fails half way and cannot put back what it wrote says so,
+// and never that nothing was written; the next opening undoes it.
+TEST(Journal, AFailureThatCannotBeUndoneIsToldAndMendedNextTime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes a folder read-only, which Windows does not have";
+#else
+  school s;
+  const auto before = snapshot(s.folder);
+  change_result result;
+  {
+    const step_hook fail([&](const std::string& step) {
+      if (step != "install 1") return;
+      // The later steps' temporaries go, and the first step's folder
+      // cannot be written back into.
+      for (const std::string folder : {".", "class"})
+        for (const auto& name : s.folder.entries(folder))
+          if (name.starts_with(".norvane-") && !name.starts_with(".norvane-journal"))
+            std::filesystem::remove(s.folder / (folder + "/" + name));
+      cohort::testing::set_read_only(s.folder / "class", true);
+    });
+    cohort::held_locks locks(std::chrono::milliseconds(0));
+    result = correct_student(s.folder.path(), "令和07年度", "07001", {"山田　一郎", {}, {}, {}}, locks, october_2026);
+  }
+  cohort::testing::set_read_only(s.folder / "class", false);
+  EXPECT_FALSE(result.done);
+  EXPECT_TRUE(result.left_half_done);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_NE(result.problems[0].find("途中まで書き込まれ、元に戻せませんでした"), std::string::npos)
+      << result.problems[0];
+  const auto recovered = cohort::recover_changes(s.folder.path());
+  ASSERT_EQ(recovered.messages.size(), 1u);
+  EXPECT_EQ(recovered.messages[0],
+            "前回の「名簿の訂正（07001）」は途中で止まっていたため、書き込む前の状態に戻しました。");
+  EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
+#endif
+}
+
 }  // namespace
 }  // namespace roster
