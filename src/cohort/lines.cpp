@@ -33,6 +33,8 @@ class_list_entry cut_class_list_line(std::string_view line) {
                              &entry.class_y4, &entry.class_y3, &entry.class_y2})
     *field = cutter.cut();
   entry.class_y1 = std::string(cutter.rest().substr(0, 3));
+  // The spaces are the line's padding, not a class: an empty column stays empty.
+  entry.class_y1.erase(entry.class_y1.find_last_not_of(' ') + 1);
   return entry;
 }
 

@@ -1,6 +1,7 @@
 #include "health/measure_checks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <vector>
 
@@ -52,6 +53,18 @@ std::optional<int> age_at_check(const t_sokutei& record, std::string_view birth_
 }
 
 }  // namespace
+
+std::optional<std::string> obesity_hint(const t_sokutei& record, std::string_view birth_date, std::string_view sex_cp932) {
+  const auto age = age_at_check(record, birth_date);
+  const auto height = parse_measure(record.field[cohort::field_no<t_sokutei>("height")]);
+  const auto weight = parse_measure(record.field[cohort::field_no<t_sokutei>("weight")]);
+  if (!age || !height || !weight) return std::nullopt;
+  const auto degree = obesity_degree(sex_of(sex_cp932), *age, *height, *weight);
+  if (!degree || (*degree < 20 && *degree > -20)) return std::nullopt;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%+.1f", *degree);
+  return std::string("肥満度 ") + shown + "%（" + obesity_category_label(obesity_category_of(*degree)) + "）";
+}
 
 measure_ranges plausible_ranges(std::optional<int> age) {
   if (!age) {

@@ -29,4 +29,10 @@ measure_ranges plausible_ranges(std::optional<int> age);
 std::optional<cohort::recording_question> question_before_recording(const cohort::t_sokutei& record,
                                                           std::string_view birth_date);
 
+// A hint beside 栄養状態 when the 肥満度 of the record's height and weight
+// lies beyond ±20 % ("肥満度 +44.9%（軽度肥満）", UTF-8); nothing within, or
+// when it cannot be worked out. It never changes 栄養状態.
+std::optional<std::string> obesity_hint(const cohort::t_sokutei& record, std::string_view birth_date,
+                                        std::string_view sex_cp932);
+
 }  // namespace health

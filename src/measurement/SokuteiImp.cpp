@@ -7,6 +7,7 @@
 
 #include "cohort/bmi.h"
 #include "cohort/messages.h"
+#include "cohort/typed_values.h"
 #include "health/measure_checks.h"
 #include "ui/dialogs.h"
 
@@ -154,6 +155,8 @@ QWidget* TForm2::make_measurement_panel() {
   connect(record, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
   connect(Edit10, &QLineEdit::textChanged, this, [this] { Edit10Change(); });
   connect(Edit11, &QLineEdit::textChanged, this, [this] { Edit11Change(); });
+  connect(Edit10, &QLineEdit::textEdited, this, [this] { show_obesity_hint(); });
+  connect(Edit11, &QLineEdit::textEdited, this, [this] { show_obesity_hint(); });
   return panel;
 }
 
@@ -205,7 +208,16 @@ QWidget* TForm2::make_findings_panel() {
   grid->addLayout(beside_past_year, 7, 3, 1, 3);
   connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });
   connect(card, &QPushButton::clicked, this, [this] { BitBtnCardClick(); });
-  grid->addWidget(make_key_legend(panel, {}), 6, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
+  // Under the findings' first column, below 栄養状態: the 肥満度 hint, then the keys.
+  LabelObesity = new QLabel(panel);
+  LabelObesity->setObjectName("LabelObesity");
+  LabelObesity->setStyleSheet(QStringLiteral("color: #b03000;"));
+  LabelObesity->setToolTip(QStringLiteral("身長・体重から求めた肥満度です。栄養状態は変わりません。"));
+  auto* under_findings = new QVBoxLayout;
+  under_findings->setSpacing(2);
+  under_findings->addWidget(LabelObesity);
+  under_findings->addWidget(make_key_legend(panel, {}));
+  grid->addLayout(under_findings, 6, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
   grid->addWidget(make_advance_box(panel), 6, 3, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
 
   auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
@@ -237,6 +249,15 @@ void TForm2::BitBtn2Click() {
 }
 
 bool TForm2::skipped_by_enter(int field) const { return field == placed::bmi; }
+
+void TForm2::show_obesity_hint() {
+  t_sokutei shown{t_sokutei::defaults()};
+  for (const int field : {cohort::field_no<t_sokutei>("check_date"), placed::height, cohort::field_no<t_sokutei>("weight")})
+    shown.field[field] = cohort::stored_for_typed_cp932(t_sokutei::fields()[field],
+                                                        ui::bytes_of(record_control(field)).value_or(std::string()));
+  const auto hint = health::obesity_hint(shown, personal_text(cohort::personal::birth_date), personal_text(cohort::personal::sex));
+  LabelObesity->setText(hint ? QString::fromStdString(*hint) : QString());
+}
 
 void TForm2::normalize_height_weight() {
   show_one_decimal_form(Edit10);

@@ -29,6 +29,9 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   // The BMI is worked out when recording: Enter passes over it.
   bool skipped_by_enter(int field) const override;
   void normalize_height_weight();
+  // 肥満度 beyond ±20 % of the height and weight shown, beside 栄養状態.
+  void show_obesity_hint();
+  void record_shown() override { show_obesity_hint(); }
   void compute_bmi();
   std::optional<cohort::recording_question> question_before_recording(const cohort::t_sokutei& typed,
                                                                       const std::string& birth_date) override;
@@ -37,6 +40,7 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   QLineEdit* Edit11 = nullptr;  // weight
   QLineEdit* Edit13 = nullptr;  // BMI
   QComboBox* ComboBox31 = nullptr;
+  QLabel* LabelObesity = nullptr;
 };
 
 // The screen opened last.

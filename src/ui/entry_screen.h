@@ -142,6 +142,8 @@ class entry_screen : public QDialog {
   std::optional<typename cohort::cohort_session<Record>::shown_row> shown_student_or_say();
   // The reading of the shown student as the screen shows it (CP932).
   std::string shown_kana() const;
+  // A personal control's text as shown (CP932; empty when it has no CP932 form).
+  std::string personal_text(cohort::personal field) const;
   // After a record was shown or the greyed items changed; the screen
   // refreshes what depends on them.
   virtual void record_shown() {}

@@ -337,7 +337,6 @@ void entry_screen<Record>::ListSearchChoose(int row) {
     student_picker_->setCurrentIndex(item);
   show_bytes(student_picker_, student.line);
   ComboBox3Change();
-  focus_field(1);
 }
 
 template <class Record>
@@ -384,6 +383,7 @@ void entry_screen<Record>::ComboBox1Change() {
   show_messages(shown);
   if (holder.valid()) settle_lock(holder.get());
   show_title();
+  // View only greys the record before anything is typed.
   show_plan();
 }
 
@@ -419,6 +419,8 @@ void entry_screen<Record>::ComboBox3Change() {
     if (view.found) {
       show_bytes(personal_[cohort::personal::status].control, view.status);
       show_record(view.record);
+      // Typing goes on in the record: its first field that takes input.
+      focus_next_field(cohort::field_no<Record>("check_date"), 1);
     }
     show_messages(view.shown);
   });
@@ -447,7 +449,7 @@ template <class Record>
 void entry_screen<Record>::show_plan() {
   const auto unexamined = unexamined_fields();
   for (int f = 0; f < Record::field_count; ++f)
-    if (QWidget* control = record_control(f)) control->setEnabled(!unexamined[f]);
+    if (QWidget* control = record_control(f)) control->setEnabled(!unexamined[f] && !session_.view_only());
   record_shown();
 }
 
@@ -478,7 +480,6 @@ void entry_screen<Record>::advance_to_next_student() {
   if (item >= student_picker_->count()) return;
   student_picker_->setCurrentIndex(item);
   ComboBox3Change();
-  focus_field(1);
 }
 
 template <class Record>
@@ -612,7 +613,12 @@ void entry_screen<Record>::run_student_action(const student_action<Record>& acti
 
 template <class Record>
 std::string entry_screen<Record>::shown_kana() const {
-  return bytes_of(personal_[cohort::personal::kana].control).value_or(std::string());
+  return personal_text(cohort::personal::kana);
+}
+
+template <class Record>
+std::string entry_screen<Record>::personal_text(cohort::personal field) const {
+  return bytes_of(personal_[field].control).value_or(std::string());
 }
 
 template <class Record>

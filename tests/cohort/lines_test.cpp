@@ -67,21 +67,22 @@ TEST(ClassListLine, CutIntoNineFieldsWithAThreeByteFirstYearClass) {
   const std::string n63(63, 'N'), n78(78, 'N');
   const class_list_case cases[] = {
       {"nine fields", front + "1-1", {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1-1"}},
-      {"short class padded", front + "1A", {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1A "}},
+      {"short class without padding", front + "1A", {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1A"}},
       {"long class cut", front + "1-10", {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1-1"}},
-      {"two-byte class gets one space", front + cp932("１"),
-       {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", cp932("１") + " "}},
+      {"two-byte class without the padding space", front + cp932("１"),
+       {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", cp932("１")}},
+      {"a space of the class itself inside it is kept", front + "1 A", {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1 A"}},
       {"anything after the class is ignored", front + "1-1,extra",
        {"1001", name, kana, male, "H9.4.2", "4-2", "3-1", "2-3", "1-1"}},
-      {"empty class fields", "7,,,,,,,,", {"7", "", "", "", "", "", "", "", "   "}},
-      {"empty line", "", {"", "", "", "", "", "", "", "", "   "}},
+      {"empty class fields", "7,,,,,,,,", {"7", "", "", "", "", "", "", "", ""}},
+      {"empty line", "", {"", "", "", "", "", "", "", "", ""}},
       // 81 bytes: the 81st byte (the 1 of 1-1) is lost with the padding.
       {"cut at 80 bytes", "1," + n63 + ",k,s,b,4,3,2,1-1", {"1", n63, "k", "s", "b", "4", "3", "2", "1-"}},
       // The second comma lies beyond byte 80: the name and everything after it
       // are empty and the first-year class comes from the uncut rest.
       {"comma beyond the cut", "1," + n78 + "XY,k,s,b,4,3,2,1-1", {"1", "", "", "", "", "", "", "", "NNN"}},
       {"missing commas", "1001,Name", {"1001", "", "", "", "", "", "", "", "Nam"}},
-      {"no comma at all", "1A", {"", "", "", "", "", "", "", "", "1A "}},
+      {"no comma at all", "1A", {"", "", "", "", "", "", "", "", "1A"}},
   };
   for (const auto& c : cases) expect_entry(cut_class_list_line(c.line), c.expected, c.why);
 }

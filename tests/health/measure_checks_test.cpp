@@ -60,6 +60,38 @@ TEST(MeasureChecks, AsksAboutWhatIsNoNumberOrBeyondTheAge) {
 
 // The age is the one on April 1 of the academic year of the checkup: a
 // checkup in March belongs to the year before.
+// The hint beside 栄養状態: only beyond ±20 %, and only when the 肥満度 can
+// be worked out (age, sex, height and weight all read).
+TEST(MeasureChecks, ObesityHintOnlyBeyondTwentyPercent) {
+  struct hint_case {
+    const char* sex;
+    const char* height;
+    const char* weight;
+    const char* hint_begins;  // nullptr: no hint
+  };
+  const hint_case cases[] = {
+      {"男", "165.0", "90.0", "肥満度 +"}, {"男", "165.0", "38.0", "肥満度 -"}, {"男", "165.0", "56.0", nullptr},
+      {"女", "１６５．０", "90.0", nullptr},  // a height that does not read
+      {"?", "165.0", "90.0", nullptr},       {"男", "", "90.0", nullptr},
+  };
+  for (const hint_case& c : cases) {
+    t_sokutei record{t_sokutei::defaults()};
+    record.field[field_no<t_sokutei>("check_date")] = "2026/04/10";
+    record.field[field_no<t_sokutei>("height")] = cohort::cp932(c.height);
+    record.field[field_no<t_sokutei>("weight")] = c.weight;
+    const auto hint = obesity_hint(record, "2010/05/01", cohort::cp932(c.sex));
+    SCOPED_TRACE(std::string(c.sex) + " " + c.height + " " + c.weight);
+    ASSERT_EQ(hint.has_value(), c.hint_begins != nullptr);
+    if (hint) EXPECT_TRUE(hint->starts_with(c.hint_begins)) << *hint;
+  }
+  t_sokutei heavy{t_sokutei::defaults()};
+  heavy.field[field_no<t_sokutei>("check_date")] = "2026/04/10";
+  heavy.field[field_no<t_sokutei>("height")] = "165.0";
+  heavy.field[field_no<t_sokutei>("weight")] = "90.0";
+  EXPECT_FALSE(obesity_hint(heavy, "", cohort::cp932("男")));  // no age
+  EXPECT_TRUE(obesity_hint(heavy, "2010/05/01", cohort::cp932("男"))->ends_with("（高度肥満）"));
+}
+
 TEST(MeasureChecks, AgeComesFromTheCheckupsAcademicYear) {
   t_sokutei record{t_sokutei::defaults()};
   record.field[field_no<t_sokutei>("height")] = "131";

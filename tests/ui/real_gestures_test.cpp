@@ -54,8 +54,9 @@ class box_clicker {
   QTimer timer_;
 };
 
-// Opens the picker's list and clicks the item, as a user does.
-void choose_from_list(QComboBox* picker, const QString& text) {
+// Opens the picker's list and clicks the item, as a user does; the focus
+// ends in `focused` (the picker itself unless given).
+void choose_from_list(QComboBox* picker, const QString& text, QWidget* focused = nullptr) {
   const int item = picker->findText(text);
   ASSERT_GE(item, 0) << text.toStdString();
   QTest::mouseClick(picker->lineEdit(), Qt::LeftButton);
@@ -72,7 +73,9 @@ void choose_from_list(QComboBox* picker, const QString& text) {
   // its focus, when the list closes; the offscreen platform does not.
   picker->window()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
-  EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << picker->objectName().toStdString();
+  if (!focused) focused = picker;
+  EXPECT_TRUE(focused == QApplication::focusWidget() || focused->isAncestorOf(QApplication::focusWidget()))
+      << picker->objectName().toStdString();
 }
 
 void click(QWidget* window, const char* name) {
@@ -99,8 +102,9 @@ void show_student(QPointer<TForm2>& screen, measurement_session& session) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
   choose_from_list(screen->findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
   choose_from_list(screen->class_picker(), QStringLiteral("1-1"));
+  // Choosing a student puts the cursor into 身長.
   choose_from_list(screen->findChild<QComboBox*>("ComboBox3"),
-                   QStringLiteral("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1"));
+                   QStringLiteral("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1"), screen->findChild<QLineEdit*>("Edit10"));
 }
 
 // A cohort change given up at the unsaved-work question (by Escape or by
