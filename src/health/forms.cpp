@@ -464,13 +464,16 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
         students[at->second].dental = &row->year(school_year), students[at->second].dental_beside = &row->beside_of(school_year);
     }
 
+    listing_map listings = read_listings(folder, selected_rows(measurement, filter));
+    listings.merge(read_listings(folder, selected_rows(dental, filter)));
     std::vector<notice> year_notices;
     const auto add = [&](const student& s, const checkup_year& year, std::vector<referral> referrals) {
+      const int number = listing_of(listings, *s.roster).numbers[school_year - 1];
       for (auto& r : referrals)
         if (departments.contains(r.to))
           year_notices.push_back({academic_year, school_year, from_cp932_lossy(cohort::class_of(*s.roster, school_year)),
                                   from_cp932_lossy((*s.roster)[cohort::student_id]),
-                                  from_cp932_lossy((*s.roster)[cohort::name]), year.check_date, std::move(r)});
+                                  from_cp932_lossy((*s.roster)[cohort::name]), year.check_date, std::move(r), number});
     };
     for (const student& s : students) {
       if (s.measured) {
@@ -508,6 +511,21 @@ std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, 
     lines.insert(lines.begin(), "次のお知らせは検査日から" + std::to_string(notice_days) +
                                     "日を過ぎています（結果は" + std::to_string(notice_days) +
                                     "日以内に知らせることになっています）：");
+  return lines;
+}
+
+std::vector<std::string> early_notice_refusal(const std::vector<notice>& pages, int year, int month, int day) {
+  std::vector<std::string> lines;
+  const int issued = year * 10000 + month * 100 + day;
+  for (const notice& n : pages) {
+    const auto checked = parse_date(n.check_date);  // ASCII, the same in UTF-8
+    if (checked && checked->year * 10000 + checked->month * 100 + checked->day > issued)
+      lines.push_back(n.class_name + "　" + n.name + "（" + department_name(n.about.to) + "）：検査日 " + n.check_date);
+  }
+  if (!lines.empty())
+    lines.insert(lines.begin(), "お知らせの日付 " + std::to_string(year) + "/" + (month < 10 ? "0" : "") +
+                                    std::to_string(month) + "/" + (day < 10 ? "0" : "") + std::to_string(day) +
+                                    " が次の検査日より前なので、印刷しません。日付を直してください：");
   return lines;
 }
 

@@ -126,6 +126,7 @@ struct notice {
   std::string class_name, student_id, name;
   std::string check_date;  // of the record the findings come from
   referral about;
+  int number = 0;  // 出席番号 in the class list; 0 when not listed
 };
 struct notices {
   std::vector<notice> pages;
@@ -145,6 +146,10 @@ inline constexpr int notice_days = 21;
 // One line (UTF-8) for each notice issued on the date y/m/d more than
 // `notice_days` after its checkup, with a heading line first; empty when none.
 std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, int year, int month, int day);
+
+// A notice cannot report a checkup after its own date: one line for each
+// such notice, with a heading line first; empty when none.
+std::vector<std::string> early_notice_refusal(const std::vector<notice>& pages, int year, int month, int day);
 
 // A date as notices write it: "令和8年6月1日", "平成31年4月30日", "令和元年5月1日".
 std::string era_date(int year, int month, int day);

@@ -60,6 +60,11 @@ int urine_level(int field, const std::string& value) {
   return 0;  // typed outside the picker: not read as a reaction
 }
 
+// A score of 2 in the dentists' words, in dental_year::score_fields' order:
+// 歯列・咬合 and 顎関節 ask for a consultation, 歯垢 2 is 相当の付着.
+constexpr const char* score_two_words[dental_score_count] = {
+    "歯科医師への相談が必要", "歯科医師への相談が必要", "相当の付着あり", "歯科医師による診断が必要"};
+
 // "右上6", "左下E": the tooth as the chart names it.
 std::string tooth_name(int field) { return printed_label<t_sika>(field); }
 
@@ -90,11 +95,18 @@ std::vector<referral> general_referrals(const general_year& year, const referral
     if (!f.is_finding) continue;
     for (const finding_rule& rule : finding_rules)
       if (rule.field == f.field && (!rule.only || f.value == rule.only)) add(rule.to, words(f.label(), f.value));
+    // Once the second test is recorded, it decides instead of the first.
     for (const int field : urine_fields)
-      if (field == f.field && urine_level(field, f.value) >= rules.urine_from)
+      if (field == f.field && !year.urine_retested && urine_level(field, f.value) >= rules.urine_from)
         add(rules.sends_to(department::urine_retest) ? department::urine_retest : department::internal,
             words(f.label(), f.value));
   }
+  static constexpr const char* retest_labels[] = {"尿蛋白（再検査）", "尿糖（再検査）", "尿潜血（再検査）"};
+  for (int i = 0; i < 3; ++i)
+    if (year.urine_retest[i] && *year.urine_retest[i] >= rules.urine_from)
+      add(department::internal, words(retest_labels[i], t_sokutei::fields()[urine_fields[i]].items[*year.urine_retest[i]]));
+  if (!by_department[static_cast<int>(department::eye)].empty() && year.eyewear != eyewear::none)
+    add(department::eye, year.eyewear == eyewear::glasses ? "眼鏡を使用" : "コンタクトレンズを使用");
 
   for (const department d : all_departments) {
     auto& findings = by_department[static_cast<int>(d)];
@@ -115,10 +127,18 @@ std::vector<referral> dental_referrals(const dental_year& year, const referral_r
   for (const auto& [count, label] : {std::pair{year.counts.perm_untreated, "永久歯の未処置歯"},
                                      std::pair{year.counts.deci_untreated, "乳歯の未処置歯"}})
     if (count > 0) findings.push_back(std::string(label) + "：" + std::to_string(count) + "本");
+  bool to_treat = !findings.empty();
   for (int i = 0; i < dental_score_count; ++i)
-    if (year.scores[i] == 2)
-      findings.push_back(std::string(printed_label<t_sika>(dental_year::score_fields[i])) + "：2（専門医による診断が必要）");
-  if (!findings.empty()) referrals.push_back({department::dental, std::move(findings)});
+    if (year.scores[i] == 2) {
+      findings.push_back(std::string(printed_label<t_sika>(dental_year::score_fields[i])) + "：2（" + score_two_words[i] + "）");
+      to_treat = to_treat || dental_year::score_fields[i] == field_no<t_sika>("gingiva");
+    }
+  if (year.g && year.scores[3] != 2) {
+    findings.push_back("歯肉：G（歯科医師による診断が必要）");
+    to_treat = true;
+  }
+  if (year.co_consult) findings.push_back("CO（要観察歯）：歯科医師への相談が必要");
+  if (!findings.empty()) referrals.push_back({department::dental, std::move(findings), !to_treat});
   return referrals;
 }
 

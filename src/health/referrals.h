@@ -12,6 +12,9 @@ namespace health {
 struct referral {
   department to;
   std::vector<std::string> findings;  // in words, UTF-8, in record order
+  // Only findings the dentists' guidance would have a dentist consulted
+  // about (歯列・咬合, 顎関節, 歯垢, CO要相談), none to be treated.
+  bool consultation = false;
   bool operator==(const referral&) const = default;
 };
 

@@ -54,6 +54,9 @@ prepared_document prepare_document(const std::string& folder, const print_reques
       doc.notice_date = health::era_date(request.notice_year, request.notice_month, request.notice_day);
       result.late =
           health::late_notice_warnings(doc.notices, request.notice_year, request.notice_month, request.notice_day);
+      result.refused =
+          health::early_notice_refusal(doc.notices, request.notice_year, request.notice_month, request.notice_day);
+      if (!result.refused.empty()) doc.notices.clear();
       result.messages = std::move(notices.messages);
       break;
     }

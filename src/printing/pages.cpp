@@ -578,6 +578,11 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
 
 // The top of every notice: date, addressee, school, title, the student,
 // the body, the findings under `findings_label`, and who sends it.
+// "2-2　12番", the class alone where the number is not known.
+std::string class_and_number(const health::notice& n) {
+  return n.number ? n.class_name + "　" + std::to_string(n.number) + "番" : n.class_name;
+}
+
 void notice_top(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date,
                 const QString& title, const QString& body, const QString& to_label, const QString& to) {
   const bool dental = n.about.to == health::department::dental;
@@ -594,7 +599,7 @@ void notice_top(canvas& c, const health::notice& n, const cohort::school_details
 
   const double row_y = 54, row_h = 10;
   label_cell(c, x, row_y, 18, row_h, QStringLiteral("学　級"), 9.5);
-  value_cell(c, x + 18, row_y, 34, row_h, q(n.class_name), 11.5);
+  value_cell(c, x + 18, row_y, 34, row_h, q(class_and_number(n)), 11.5);
   label_cell(c, x + 52, row_y, 18, row_h, QStringLiteral("氏　名"), 9.5);
   c.frame(x + 70, row_y, w - 70, row_h, thin);
   c.text(x + 70, row_y, w - 86, row_h, q(n.name), font(face::mincho, 14), Qt::AlignLeft | Qt::AlignVCenter);
@@ -642,11 +647,13 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   if (n.about.to == health::department::urine_retest) return draw_urine_retest_notice(c, n, school, date);
   const QString department = QString::fromUtf8(health::department_name(n.about.to));
   const double x = margin_x + 6, w = content_width - 12;
+  // The dentists' guidance asks for a consultation where nothing is to be treated.
+  const QString ask = n.about.consultation ? QStringLiteral("かかりつけの%1でご相談ください。").arg(department)
+                                           : QStringLiteral("お早めに%1を受診してください。").arg(department);
   notice_top(c, n, school, date, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"),
-             QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。"
-                            "お早めに%1を受診してください。受診の際はこのお知らせをお持ちになり、"
-                            "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。")
-                 .arg(department),
+             QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。") + ask +
+                 QStringLiteral("受診の際はこのお知らせをお持ちになり、"
+                                "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。"),
              QStringLiteral("受診する科"), department);
 
   // The cut line, and below it the slip the family brings back.
@@ -662,10 +669,13 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
 
   double y = 205;
   const double lw = 28;
-  label_cell(c, x, y, lw, 9, QStringLiteral("学　級"), 9.5);
-  value_cell(c, x + lw, y, 34, 9, q(n.class_name), 11);
-  label_cell(c, x + lw + 34, y, 18, 9, QStringLiteral("氏　名"), 9.5);
-  value_cell(c, x + lw + 52, y, w - lw - 52, 9, q(n.name), 12, Qt::AlignLeft | Qt::AlignVCenter);
+  // 組・番・氏名, as the homeroom teacher sorts the slips.
+  label_cell(c, x, y, lw, 9, QStringLiteral("組"), 9.5);
+  value_cell(c, x + lw, y, 22, 9, q(n.class_name), 11);
+  label_cell(c, x + lw + 22, y, 10, 9, QStringLiteral("番"), 9.5);
+  value_cell(c, x + lw + 32, y, 12, 9, n.number ? QString::number(n.number) : QString(), 11);
+  label_cell(c, x + lw + 44, y, 18, 9, QStringLiteral("氏　名"), 9.5);
+  value_cell(c, x + lw + 62, y, w - lw - 62, 9, q(n.name), 12, Qt::AlignLeft | Qt::AlignVCenter);
   y += 9;
   label_cell(c, x, y, lw, 9, QStringLiteral("受診日"), 9.5);
   value_cell(c, x + lw, y, w - lw, 9, QStringLiteral("　　　　年　　　　月　　　　日"), 10.5,
@@ -674,9 +684,18 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   label_cell(c, x, y, lw, 9, QStringLiteral("医療機関名"), 9.5);
   value_cell(c, x + lw, y, w - lw, 9, {}, 10);
   y += 9;
-  label_cell(c, x, y, lw, 20, QStringLiteral("診断名"), 9.5);
-  value_cell(c, x + lw, y, w - lw, 20, {}, 10);
-  y += 20;
+  const bool eye = n.about.to == health::department::eye;
+  const double diagnosis_h = eye ? 14 : 20;
+  label_cell(c, x, y, lw, diagnosis_h, QStringLiteral("診断名"), 9.5);
+  value_cell(c, x + lw, y, w - lw, diagnosis_h, {}, 10);
+  y += diagnosis_h;
+  if (eye) {
+    label_cell(c, x, y, lw, 12, QStringLiteral("眼鏡・\nコンタクト"), 9.5);
+    value_cell(c, x + lw, y, w - lw, 12,
+               QStringLiteral("処方：　新規　・　変更　・　現状のまま\n使用：　常用　・　授業中のみ　　（○で囲んでください）"), 10,
+               Qt::AlignLeft | Qt::AlignVCenter);
+    y += 12;
+  }
   label_cell(c, x, y, lw, 11, QStringLiteral("結　果"), 9.5);
   value_cell(c, x + lw, y, w - lw, 11,
              QStringLiteral("１　治療済　　　２　経過観察　　　３　治療中　　（番号を○で囲んでください）"), 10.5);

@@ -199,6 +199,10 @@ std::optional<document> print_window::prepare() {
     prepared_document prepared = prepare_document(cohort::current_folder(), request());
     for (const auto& message : prepared.messages) ui::dialogs().message(this, q(message));
     PageCount->setText(QStringLiteral("%1ページ").arg(prepared.doc.page_count()));
+    if (!prepared.refused.empty()) {
+      ui::dialogs().message(this, late_warning(prepared.refused));
+      return;
+    }
     if (prepared.doc.page_count() == 0) {
       ui::dialogs().message(this, QStringLiteral("印刷するページがありません！"));
       return;

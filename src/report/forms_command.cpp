@@ -48,6 +48,8 @@ int write(const std::string& folder, const printing::print_request& request, con
     const auto prepared = printing::prepare_document(folder, request);
     for (const auto& message : prepared.messages) say(message);
     for (const auto& line : prepared.late) say(line);
+    for (const auto& line : prepared.refused) say(line);
+    if (!prepared.refused.empty()) return exit_failed;
     if (prepared.doc.page_count() == 0) {
       say("印刷するページがありません。");
       return exit_failed;

@@ -122,6 +122,26 @@ TEST_F(Forms, GeneralCardFollowsTheCheckupPlan) {
   EXPECT_THROW(row_of(planned, "", "寄生虫卵"), std::runtime_error);
 }
 
+// A notice may be dated on its checkup's day, never before: the refusal
+// names each student and department whose checkup is later.
+TEST_F(Forms, ANoticeDatedBeforeItsCheckupIsRefusedNamingTheStudents) {
+  const std::set<department> all(std::begin(all_departments), std::end(all_departments));
+  const auto pages = read_notices(folder.path(), 2026, all, {"", "8001"}).pages;  // eye 2026/04/21, dental 2026/05/12
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].number, 1);  // the first line of class 1-1
+  const std::string dental = "1-1　高橋　健（歯科）：検査日 2026/05/12";
+  const struct {
+    int month, day;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {4, 20, {"お知らせの日付 2026/04/20 が次の検査日より前なので、印刷しません。日付を直してください：",
+               "1-1　高橋　健（眼科）：検査日 2026/04/21", dental}},
+      {4, 21, {"お知らせの日付 2026/04/21 が次の検査日より前なので、印刷しません。日付を直してください：", dental}},
+      {5, 12, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(early_notice_refusal(pages, 2026, c.month, c.day), c.lines) << c.month << "/" << c.day;
+}
+
 // A sitting height in the file was measured: it is printed, even in a year
 // the plan leaves it out, and the row comes back for it.
 TEST_F(Forms, AStoredSittingHeightIsPrinted) {
@@ -305,7 +325,7 @@ TEST_F(Forms, NoticesOfAnAcademicYearOnePerStudentAndDepartment) {
 
   const auto dental_only = read_notices(folder.path(), 2026, {d::dental});
   ASSERT_EQ(dental_only.pages.size(), 2u);
-  EXPECT_EQ(dental_only.pages[1].about.findings, (std::vector<std::string>{"歯垢の状態：2（専門医による診断が必要）"}));
+  EXPECT_EQ(dental_only.pages[1].about.findings, (std::vector<std::string>{"歯垢の状態：2（相当の付着あり）"}));
   EXPECT_EQ(read_notices(folder.path(), 2026, all, {"2-2", ""}).pages.size(), 3u);
   EXPECT_EQ(read_notices(folder.path(), 2026, all, {"", "8001"}).pages.size(), 2u);
   EXPECT_TRUE(read_notices(folder.path(), 2026, {}).pages.empty());

@@ -16,6 +16,8 @@ using cohort::t_sika;
 using cohort::t_sokutei;
 
 // A record examined this year with its defaults, then the given fields set (UTF-8).
+using values = std::vector<std::pair<const char*, const char*>>;  // field name, UTF-8
+
 template <class Record>
 Record examined(const std::vector<std::pair<const char*, const char*>>& values) {
   Record record{Record::defaults()};
@@ -134,8 +136,8 @@ TEST(Referrals, RulesAsTheSchoolSetsThem) {
 }
 
 TEST(Referrals, DentalTriggersAndNonTriggers) {
-  const auto to_dentist = [](std::vector<std::string> findings) {
-    return std::vector<referral>{{department::dental, std::move(findings)}};
+  const auto to_dentist = [](std::vector<std::string> findings, bool consultation = false) {
+    return std::vector<referral>{{department::dental, std::move(findings), consultation}};
   };
   const std::vector<referral_case> cases = {
       {"defaults of an examined record", {}, {}},
@@ -151,10 +153,66 @@ TEST(Referrals, DentalTriggersAndNonTriggers) {
        {}},
       {"scores 2 everywhere",
        {{"dentition_occlusion", "2"}, {"jaw_joint", "2"}, {"plaque", "2"}, {"gingiva", "2"}},
-       to_dentist({"歯列・咬合：2（専門医による診断が必要）", "顎関節：2（専門医による診断が必要）",
-                   "歯垢の状態：2（専門医による診断が必要）", "歯肉の状態：2（専門医による診断が必要）"})},
+       to_dentist({"歯列・咬合：2（歯科医師への相談が必要）", "顎関節：2（歯科医師への相談が必要）",
+                   "歯垢の状態：2（相当の付着あり）", "歯肉の状態：2（歯科医師による診断が必要）"})},
+      // Nothing to treat: the dentists ask for a consultation.
+      {"歯列・咬合 2 and 歯垢 2 alone", {{"dentition_occlusion", "2"}, {"plaque", "2"}},
+       to_dentist({"歯列・咬合：2（歯科医師への相談が必要）", "歯垢の状態：2（相当の付着あり）"}, true)},
+      {"顎関節 2 beside a caries mark", {{"jaw_joint", "2"}, {"perm_ur_6", "Ｃ"}},
+       to_dentist({"むし歯（Ｃ）：右上6", "顎関節：2（歯科医師への相談が必要）"})},
   };
   for (const auto& c : cases) EXPECT_EQ(dental(examined<t_sika>(c.values)), c.expected) << c.what;
+}
+
+template <class Beside>
+Beside beside_of(std::initializer_list<std::pair<const char*, const char*>> values) {
+  Beside beside;
+  for (const auto& [name, value] : values) beside.field[cohort::beside_index<Beside>(name)] = cohort::cp932(value);
+  return beside;
+}
+
+// The dentist's marks of the record beside: CO要相談 asks for a
+// consultation, G for a diagnosis unless 歯肉 2 says it already.
+TEST(Referrals, TheDentistsMarks) {
+  const auto marked = [](std::initializer_list<std::pair<const char*, const char*>> marks, const values& set = {}) {
+    return dental_referrals(read_dental_year(student("在学"), examined<t_sika>(set), beside_of<cohort::dental_beside>(marks), 1,
+                                             2026, high_school),
+                            {});
+  };
+  EXPECT_EQ(marked({{"co_consult", "CO要相談"}}),
+            (std::vector<referral>{{department::dental, {"CO（要観察歯）：歯科医師への相談が必要"}, true}}));
+  EXPECT_EQ(marked({{"g", "G"}}), (std::vector<referral>{{department::dental, {"歯肉：G（歯科医師による診断が必要）"}, false}}));
+  EXPECT_EQ(marked({{"g", "G"}}, {{"gingiva", "2"}}),
+            (std::vector<referral>{{department::dental, {"歯肉の状態：2（歯科医師による診断が必要）"}, false}}));
+  EXPECT_TRUE(marked({{"go", "GO"}, {"orthodontic", "矯正治療中"}}).empty());
+}
+
+// With the urine's second test recorded, the second decides: positive goes
+// to 内科, negative nowhere, and the first no longer asks for a second.
+TEST(Referrals, TheSecondUrineTestDecides) {
+  const auto urine = [](std::initializer_list<std::pair<const char*, const char*>> retest) {
+    return general_referrals(read_general_year(student("在学"), examined<t_sokutei>({{"urine_protein", "＋"}}),
+                                               beside_of<cohort::general_beside>(retest), 1, 2026, high_school),
+                             {});
+  };
+  EXPECT_EQ(urine({}), (std::vector<referral>{{department::urine_retest, {"尿蛋白：＋"}}}));
+  EXPECT_EQ(urine({{"urine_retest_date", "2026/05/30"}, {"urine_retest_protein", "＋"}, {"urine_retest_sugar", "－"}}),
+            (std::vector<referral>{{department::internal, {"尿蛋白（再検査）：＋"}}}));
+  EXPECT_EQ(urine({{"urine_retest_protein", "－"}, {"urine_retest_occult_blood", "＋＋"}}),
+            (std::vector<referral>{{department::internal, {"尿潜血（再検査）：＋＋"}}}));
+  EXPECT_TRUE(urine({{"urine_retest_date", "2026/05/30"}, {"urine_retest_protein", "±"}}).empty());
+}
+
+// Eyewear worn is told on the eye notice, which alone has a use for it.
+TEST(Referrals, EyewearOnTheEyeNotice) {
+  const auto eye = [](const values& set) {
+    return general_referrals(read_general_year(student("在学"), examined<t_sokutei>(set),
+                                               beside_of<cohort::general_beside>({{"eyewear", "眼鏡"}}), 1, 2026, high_school),
+                             {});
+  };
+  EXPECT_EQ(eye({{"vision_right", "A"}, {"corrected_vision_right", "C"}}),
+            (std::vector<referral>{{department::eye, {"視力（右）：裸眼 A、矯正 C", "眼鏡を使用"}}}));
+  EXPECT_TRUE(eye({{"vision_right", "A"}, {"corrected_vision_right", "A"}}).empty());
 }
 
 // Not examined that year, an item the plan leaves out that year, or a

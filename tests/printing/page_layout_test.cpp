@@ -396,7 +396,7 @@ TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
   doc.notices = health::read_notices(folder.path(), 2026, all, {"", "5101"}).pages;
   // 眼科 for naked D, the second urine test for ＋, 歯科 for a tooth with Ｃ.
   ASSERT_EQ(doc.notices.size(), 3u);
-  const std::set<QString> labels = {"学　級", "氏　名", "受診する科", "再検査", "健康診断の\n結果"};
+  const std::set<QString> labels = {"学　級", "組", "番", "氏　名", "受診する科", "再検査", "健康診断の\n結果", "眼鏡・\nコンタクト"};
   for (int i = 0; i < static_cast<int>(doc.notices.size()); ++i) {
     const auto& n = doc.notices[i];
     const layout page = page_layout(doc, i);
@@ -405,7 +405,8 @@ TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
       return found.size() > nth ? cell_texts(page, cell_right_of(page, *found[nth], labels)) : "no " + std::string(label);
     };
     const std::string department = health::department_name(n.about.to);
-    EXPECT_EQ(cell_text("学　級"), n.class_name) << department;
+    EXPECT_EQ(n.number, 1);
+    EXPECT_EQ(cell_text("学　級"), n.class_name + "　1番") << department;
     EXPECT_EQ(cell_text("氏　名"), n.name + " | さん") << department;
     std::string findings;
     for (const auto& f : n.about.findings) findings += (findings.empty() ? "・" : "\n・") + f;
@@ -415,9 +416,16 @@ TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
       EXPECT_TRUE(all_of(page, QStringLiteral("受診する科")).empty());
     } else {
       EXPECT_EQ(cell_text("受診する科"), department);
-      // The slip the family brings back names the student again.
-      EXPECT_EQ(cell_text("学　級", 1), n.class_name) << department;
+      // The slip the family brings back names the student again: 組・番・氏名.
+      EXPECT_EQ(cell_text("組"), n.class_name) << department;
+      EXPECT_EQ(cell_text("番"), "1") << department;
       EXPECT_EQ(cell_text("氏　名", 1), n.name) << department;
+      // The eye slip alone asks about glasses.
+      const bool eye = n.about.to == health::department::eye;
+      EXPECT_EQ(cell_text("眼鏡・\nコンタクト"),
+                eye ? "処方：　新規　・　変更　・　現状のまま\n使用：　常用　・　授業中のみ　　（○で囲んでください）"
+                    : "no 眼鏡・\nコンタクト")
+          << department;
     }
   }
 }

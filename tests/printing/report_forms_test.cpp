@@ -115,6 +115,7 @@ TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
       {"notices --year 2026 --date 2026/13/01 --pdf x.pdf", 2, "--date"},
       {"cards --cohort 令和06年度 --kind general --pdf x.pdf", 1, "身体06.CSV"},
       {"notices --year 2030 --pdf x.pdf", 1, "印刷するページがありません"},
+      {"notices --year 2026 --date 2026/01/05 --pdf x.pdf", 1, "検査日より前なので、印刷しません"},
       {"cards --cohort 令和07年度 --kind general --pdf none/x.pdf", 1, "x.pdf"},
   };
   for (const auto& c : cases) {
