@@ -1,9 +1,6 @@
 // The core on a full cohort of 550 students: reading, formatting, creating,
 // saving and recording, each beside the least work the same result needs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +10,8 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/platform/files.h"
+#include "cohort/platform/paths.h"
 #include "cohort/session.h"
 #include "report.h"
 #include "school.h"
@@ -36,9 +35,9 @@ std::string data_file(const bench::school& made) {
   return std::is_same_v<Record, t_sokutei> ? made.measurement_file : made.dental_file;
 }
 
-void enter(const bench::school& made) {
-  if (chdir(made.folder.c_str()) != 0) throw std::runtime_error("chdir failed");
-}
+namespace platform = cohort::platform;
+
+void enter(const bench::school& made) { std::filesystem::current_path(platform::fs_path(made.folder)); }
 
 // A screen's session with the cohort chosen in the school's folder.
 template <class Record>
@@ -56,17 +55,17 @@ template <class Record>
 void read_floor(benchmark::State& state) {
   const std::string path = data_file<Record>(*reading_school);
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    fstat(fd, &info);
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    const int fd = platform::open_for_reading(path);
+    platform::file_status info;
+    platform::status_of(fd, info);
+    std::string bytes(static_cast<std::size_t>(info.size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      const long n = platform::read_some(fd, bytes.data() + got, bytes.size() - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
-    close(fd);
+    platform::close_file(fd);
     benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), ','));
   }
 }
@@ -148,21 +147,26 @@ void format_all_rows(benchmark::State& state) {
   }
 }
 
-// Floor for writing: the file's bytes written and flushed to disk.
+// Floor for writing: the file's bytes written to a new file beside the data
+// files and flushed to disk.
 void write_floor(benchmark::State& state, const std::string& bytes) {
-  enter(*writing_school);
+  const std::string prefix = writing_school->folder + "/floor-";
   for (auto _ : state) {
-    const int fd = open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string name;
+    const int fd = platform::create_temporary(prefix, name);
+    if (fd < 0) throw std::runtime_error("cannot make " + prefix);
     std::size_t put = 0;
     while (put < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
+      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
       if (n <= 0) break;
       put += static_cast<std::size_t>(n);
     }
-    fsync(fd);
-    close(fd);
+    platform::flush_to_disk(fd);
+    platform::close_file(fd);
+    state.PauseTiming();
+    platform::remove_file(name);
+    state.ResumeTiming();
   }
-  std::filesystem::remove("floor.bin");
 }
 
 template <class Record>

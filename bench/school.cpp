@@ -1,7 +1,6 @@
 #include "school.h"
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/platform/paths.h"
 
 namespace bench {
 
@@ -45,12 +45,19 @@ std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A new empty folder under the system's temporary folder; its UTF-8 path.
+std::string make_scratch_folder() {
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("norvane-bench-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(folder)) return cohort::platform::utf8_of(folder);
+  }
+  throw std::runtime_error("cannot make a scratch folder");
+}
+
 school make_school() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvane-bench-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   school made;
-  made.folder = pattern;
+  made.folder = make_scratch_folder();
 
   std::mt19937 random(21);
   auto pick = [&](const auto& items) { return items[random() % items.size()]; };
@@ -133,6 +140,10 @@ school make_school() {
   return made;
 }
 
-void remove_school(const school& made) { std::filesystem::remove_all(made.folder); }
+void remove_school(const school& made) {
+  // Windows removes no folder that is a process's current one.
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove_all(cohort::platform::fs_path(made.folder));
+}
 
 }  // namespace bench
