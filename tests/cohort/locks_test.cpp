@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cohort/platform/paths.h"
 #include "cohort/platform/process.h"
 #include "temp_folder.h"
 
@@ -85,7 +86,7 @@ TEST(FileLock, ALostLockIsKnownAndAnotherProgramsIsNotRemoved) {
   file_lock lock;
   ASSERT_FALSE(lock.take(folder / "身体07.CSV"));
   EXPECT_TRUE(lock.still_held());
-  std::filesystem::remove(folder / "身体07.CSV.lock");
+  std::filesystem::remove(platform::fs_path(folder / "身体07.CSV.lock"));
   EXPECT_FALSE(lock.still_held());
   folder.write("身体07.CSV.lock", "4242\nnorvane\nhoken-pc2\n");
   lock.release();
