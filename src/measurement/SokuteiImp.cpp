@@ -62,6 +62,17 @@ int picker_width(const QFont& font, int first, int last) {
   return widest + frame_and_arrow;
 }
 
+// The keys of the fixed lists, from their table: "視力 a～d　聴力 1 異常なし …".
+QString typed_keys_legend() {
+  QString text = QStringLiteral("視力 a～d（1文字で次へ）　聴力");
+  for (const auto& key : cohort::field_tables::hearing_keys)
+    text += QStringLiteral(" %1 %2").arg(QString::fromUtf8(key.key), QString::fromUtf8(key.item));
+  text += QStringLiteral("　尿");
+  for (const auto& key : cohort::field_tables::urine_keys)
+    text += QStringLiteral(" %1 %2").arg(QString::fromUtf8(key.key), QString::fromUtf8(key.item));
+  return text;
+}
+
 // "計算" on a typed height or weight; a text with no CP932 form stays as typed.
 void show_one_decimal_form(QLineEdit* edit) {
   if (const auto typed = ui::bytes_of(edit)) ui::show_bytes(edit, cohort::one_decimal_form(*typed));
@@ -203,9 +214,16 @@ QWidget* TForm2::make_findings_panel() {
   beside_past_year->setSpacing(8);
   beside_past_year->addWidget(growth);
   beside_past_year->addWidget(card);
-  beside_past_year->addWidget(make_clear_button(panel));
+
   beside_past_year->addStretch();
   grid->addLayout(beside_past_year, 7, 3, 1, 3);
+  auto* below_past_year = new QHBoxLayout;
+  below_past_year->setSpacing(8);
+  below_past_year->addWidget(make_advance_box(panel));
+  below_past_year->addSpacing(16);
+  below_past_year->addWidget(make_clear_button(panel));
+  below_past_year->addStretch();
+  grid->addLayout(below_past_year, 8, 0, 1, 6);
   connect(growth, &QPushButton::clicked, this, [this] { BitBtnGrowthClick(); });
   connect(card, &QPushButton::clicked, this, [this] { BitBtnCardClick(); });
   // Under the findings' first column, below 栄養状態: the 肥満度 hint, then the keys.
@@ -216,9 +234,8 @@ QWidget* TForm2::make_findings_panel() {
   auto* under_findings = new QVBoxLayout;
   under_findings->setSpacing(2);
   under_findings->addWidget(LabelObesity);
-  under_findings->addWidget(make_key_legend(panel, {}));
-  grid->addLayout(under_findings, 6, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
-  grid->addWidget(make_advance_box(panel), 6, 3, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
+  under_findings->addWidget(make_key_legend(panel, typed_keys_legend()));
+  grid->addLayout(under_findings, 6, 0, 1, 6, Qt::AlignLeft | Qt::AlignBottom);
 
   auto* record = ui::button(panel, "BitBtn6", QStringLiteral("記 入"),
                             QStringLiteral("内科検診など入力後は「なし」を選択して下さい！内科検診等を記録します！"));
