@@ -1,6 +1,6 @@
 // The personal fields both screens show above a record, described once:
-// where each comes from (roster column, class-list field), how the screens
-// show it (label, control, hint, width) and how messages name it.
+// where each comes from (roster column, class-list field), the screens'
+// label and how messages name it. Their controls: ui/controls.h.
 #pragma once
 
 #include <string>
@@ -18,22 +18,19 @@ struct personal_description {
   const char* label;                      // the screen's label, UTF-8
   int roster_column;                      // a roster_column, or -1: not in the roster
   std::string class_list_entry::*listed;  // nullptr: not in the class list
-  const char* control;                    // objectName; nullptr: the status picker each screen names
-  const char* hint;                       // nullptr: none
-  int width;                              // of the control, in pixels
 };
 
 inline constexpr personal_description personal_fields[personal_count] = {
-    {personal::id, "ID番号", "ID番号", student_id, &class_list_entry::student_id, "Edit1", nullptr, 90},
-    {personal::name, "氏名", "　氏　名　", name, &class_list_entry::name, "Edit6", nullptr, 150},
-    {personal::kana, "ふりがな", " ふりがな ", -1, &class_list_entry::kana, "Edit8", nullptr, 150},
-    {personal::sex, "性別", "　性 別　", sex, &class_list_entry::sex, "Edit7", nullptr, 50},
-    {personal::birth_date, "生年月日", " 生年月日 ", birth_date, &class_list_entry::birth_date, "Edit9", nullptr, 110},
-    {personal::class_y4, "４年クラス", "４年クラス", class_y4, &class_list_entry::class_y4, "Edit2", nullptr, 60},
-    {personal::class_y3, "３年クラス", "３年クラス", class_y3, &class_list_entry::class_y3, "Edit3", nullptr, 60},
-    {personal::class_y2, "２年クラス", "２年クラス", class_y2, &class_list_entry::class_y2, "Edit4", nullptr, 60},
-    {personal::class_y1, "１年クラス", "１年クラス", class_y1, &class_list_entry::class_y1, "Edit5", nullptr, 60},
-    {personal::status, "在学", " 在　学 ", status, nullptr, nullptr, "転退学を設定します！", 80},
+    {personal::id, "ID番号", "ID番号", student_id, &class_list_entry::student_id},
+    {personal::name, "氏名", "　氏　名　", name, &class_list_entry::name},
+    {personal::kana, "ふりがな", " ふりがな ", -1, &class_list_entry::kana},
+    {personal::sex, "性別", "　性 別　", sex, &class_list_entry::sex},
+    {personal::birth_date, "生年月日", " 生年月日 ", birth_date, &class_list_entry::birth_date},
+    {personal::class_y4, "４年クラス", "４年クラス", class_y4, &class_list_entry::class_y4},
+    {personal::class_y3, "３年クラス", "３年クラス", class_y3, &class_list_entry::class_y3},
+    {personal::class_y2, "２年クラス", "２年クラス", class_y2, &class_list_entry::class_y2},
+    {personal::class_y1, "１年クラス", "１年クラス", class_y1, &class_list_entry::class_y1},
+    {personal::status, "在学", " 在　学 ", status, nullptr},
 };
 
 constexpr const personal_description& personal_of(personal field) { return personal_fields[static_cast<int>(field)]; }

@@ -1,5 +1,5 @@
 // The two yearly records, each described once by a field table: name, screen
-// label, default, the control that shows it and the items its picker offers.
+// label, default, the items its picker offers and what outputs print.
 // Every algorithm over records reads these tables; nothing is written twice.
 #pragma once
 

@@ -20,6 +20,7 @@ using cohort::field_no;
 // Fields of t_sokutei the window places; runs of fields follow the table.
 namespace placed {
 constexpr int height = field_no<t_sokutei>("height");
+constexpr int weight = field_no<t_sokutei>("weight");
 constexpr int sitting_height = field_no<t_sokutei>("sitting_height");
 constexpr int bmi = field_no<t_sokutei>("bmi");
 constexpr int first_vision = field_no<t_sokutei>("vision_right");
@@ -126,8 +127,8 @@ QWidget* TForm2::make_measurement_panel() {
     measures->addWidget(control, field - placed::height, 1);
     measures->addWidget(new QLabel(QString::fromUtf8(units[field - placed::height]), panel), field - placed::height, 2);
   }
-  Edit10 = panel->findChild<QLineEdit*>("Edit10");
-  Edit11 = panel->findChild<QLineEdit*>("Edit11");
+  Edit10 = static_cast<QLineEdit*>(record_control(placed::height));
+  Edit11 = static_cast<QLineEdit*>(record_control(placed::weight));
   Edit13 = static_cast<QLineEdit*>(make_record_control(panel, placed::bmi, 70));
   Edit13->setInputMethodHints(Qt::ImhPreferLatin);
   auto* calculate = ui::button(panel, "BitBtn2", QStringLiteral("計算"), QStringLiteral("BMI指数を計算します！"));

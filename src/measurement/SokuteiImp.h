@@ -36,9 +36,10 @@ class TForm2 : public ui::entry_screen<cohort::t_sokutei> {
   std::optional<cohort::recording_question> question_before_recording(const cohort::t_sokutei& typed,
                                                                       const std::string& birth_date) override;
 
-  QLineEdit* Edit10 = nullptr;  // height
-  QLineEdit* Edit11 = nullptr;  // weight
-  QLineEdit* Edit13 = nullptr;  // BMI
+  // Height, weight and BMI, which 計算 works on (ui/controls.h names them).
+  QLineEdit* Edit10 = nullptr;
+  QLineEdit* Edit11 = nullptr;
+  QLineEdit* Edit13 = nullptr;
   QComboBox* ComboBox31 = nullptr;
   QLabel* LabelObesity = nullptr;
 };

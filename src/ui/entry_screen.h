@@ -24,6 +24,7 @@
 #include "cohort/session.h"
 #include "ui/clock.h"
 #include "ui/cohort_lock.h"
+#include "ui/controls.h"
 #include "cohort/student_search.h"
 #include "cohort/typed_values.h"
 #include "health/school_settings.h"

@@ -28,7 +28,7 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
 
   constexpr int check_date = cohort::field_no<Record>("check_date");
   auto* date_label = sunken_label(top_bar, QString::fromUtf8(Record::fields()[check_date].label));
-  date_edit_ = edit(top_bar, QString::fromUtf8(Record::fields()[check_date].control), 110);
+  date_edit_ = edit(top_bar, QString::fromUtf8(control_of<Record>(check_date)), 110);
   record_controls_[check_date] = date_edit_;
   measure_date_label_ = new QLabel(top_bar);
   measure_date_label_->setObjectName("LabelMeasureDate");
@@ -109,10 +109,11 @@ void entry_screen<Record>::set_measure_date(const QDate& date) {
 template <class Record>
 personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) {
   for (const cohort::personal_description& description : cohort::personal_fields) {
+    const personal_control& shown = personal_control_of(description.field);
     // The one field without a control name of its own is the status picker.
-    QWidget* control = description.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(description.control), description.width))
-                                    : picker(parent, texts_.status_picker, cohort::status_items(), description.width);
-    if (description.hint) control->setToolTip(QString::fromUtf8(description.hint));
+    QWidget* control = shown.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(shown.control), shown.width))
+                                     : picker(parent, texts_.status_picker, cohort::status_items(), shown.width);
+    if (shown.hint) control->setToolTip(QString::fromUtf8(shown.hint));
     personal_.fields[static_cast<int>(description.field)] = {sunken_label(parent, QString::fromUtf8(description.label)), control};
   }
   return personal_;
@@ -129,9 +130,9 @@ QWidget* entry_screen<Record>::make_record_control(QWidget* parent, int field, i
   const cohort::field_description& description = Record::fields()[field];
   QWidget* control;
   if (description.items.empty()) {
-    control = edit(parent, QString::fromUtf8(description.control), width);
+    control = edit(parent, QString::fromUtf8(control_of<Record>(field)), width);
   } else {
-    auto* choice = picker(parent, QString::fromUtf8(description.control), description.items, width);
+    auto* choice = picker(parent, QString::fromUtf8(control_of<Record>(field)), description.items, width);
     choice->setEditText(QString::fromUtf8(description.default_value));
     if (cohort::fixed_list_of(description))
       connect(choice->lineEdit(), &QLineEdit::textEdited, this, [this, field, choice] { show_typed_item(field, choice); });

@@ -102,12 +102,12 @@ TEST(DentalWindow, EveryControlFitsWithoutClippingOrOverlap) {
 TEST_F(MeasurementWindow, LongestFindingShowsWhole) {
   for (int field = 5; field < cohort::t_sokutei::field_count; ++field) {
     const cohort::field_description& description = cohort::t_sokutei::fields()[field];
-    auto* picker = find<QComboBox>(description.control);
+    auto* picker = find<QComboBox>(ui::control_of<cohort::t_sokutei>(field));
     if (!picker) continue;
     const QFontMetrics metrics(picker->font());
     for (int i = 0; i < picker->count(); ++i) {
       EXPECT_GE(picker->lineEdit()->width(), metrics.horizontalAdvance(picker->itemText(i)))
-          << description.control << " " << picker->itemText(i).toStdString();
+          << ui::control_of<cohort::t_sokutei>(field) << " " << picker->itemText(i).toStdString();
     }
   }
 }

@@ -110,11 +110,11 @@ TEST_F(ShownRecord, EveryPickerPointsAtItsShownItem) {
   int pickers = 0;
   for (int field = 0; field < t_sokutei::field_count; ++field) {
     if (t_sokutei::fields()[field].items.empty()) continue;
-    auto* picker = screen->findChild<QComboBox*>(t_sokutei::fields()[field].control);
-    ASSERT_NE(picker, nullptr) << t_sokutei::fields()[field].control;
+    auto* picker = screen->findChild<QComboBox*>(ui::control_of<t_sokutei>(field));
+    ASSERT_NE(picker, nullptr) << ui::control_of<t_sokutei>(field);
     ++pickers;
     EXPECT_EQ(picker->currentText().toStdString(), t_sokutei::fields()[field].default_value);
-    EXPECT_EQ(picker->currentIndex(), picker->findText(picker->currentText())) << t_sokutei::fields()[field].control;
+    EXPECT_EQ(picker->currentIndex(), picker->findText(picker->currentText())) << ui::control_of<t_sokutei>(field);
   }
   EXPECT_GT(pickers, 20);
 }

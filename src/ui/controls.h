@@ -1,0 +1,182 @@
+// The entry screens' controls by the old names that tests and scenarios
+// find them by: which control shows which field of the yearly record
+// (Edit10 shows t_sokutei's height, 身長), and the personal controls with
+// their widths and hints. The field tables (cohort/field_tables.h) and
+// cohort/personal.h say what a field is; this says where a screen shows it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "cohort/personal.h"
+#include "cohort/records.h"
+
+namespace ui {
+
+struct field_control {
+  const char* field;    // the field's name in its record's table
+  const char* control;  // objectName of the control that shows it
+};
+
+// In field order, one for every field.
+inline constexpr field_control sokutei_controls[] = {
+    {"check_date", "Edit14"},
+    {"height", "Edit10"},
+    {"weight", "Edit11"},
+    {"sitting_height", "Edit12"},
+    {"bmi", "Edit13"},
+    {"vision_right", "ComboBox4"},
+    {"vision_left", "ComboBox5"},
+    {"corrected_vision_right", "ComboBox6"},
+    {"corrected_vision_left", "ComboBox7"},
+    {"hearing_right", "ComboBox8"},
+    {"hearing_left", "ComboBox9"},
+    {"nutrition", "ComboBox10"},
+    {"spine_chest", "ComboBox11"},
+    {"eye_disease", "ComboBox12"},
+    {"ear_disease", "ComboBox13"},
+    {"mouth_throat_disease", "ComboBox14"},
+    {"nose_sinus_disease", "ComboBox15"},
+    {"atopic_dermatitis", "ComboBox16"},
+    {"other_skin_disease", "ComboBox17"},
+    {"tuberculosis", "ComboBox18"},
+    {"heart_disease", "ComboBox19"},
+    {"ecg", "ComboBox20"},
+    {"anemia_test", "ComboBox21"},
+    {"urine_protein", "ComboBox22"},
+    {"urine_sugar", "ComboBox23"},
+    {"urine_occult_blood", "ComboBox24"},
+    {"parasite_test", "ComboBox25"},
+    {"asthma", "ComboBox26"},
+    {"kidney_disease", "ComboBox27"},
+    {"speech_disorder", "ComboBox28"},
+    {"other_disease", "ComboBox29"},
+};
+
+inline constexpr field_control sika_controls[] = {
+    {"check_date", "Edit11"},
+    {"dentition_occlusion", "ComboBox4"},
+    {"jaw_joint", "ComboBox5"},
+    {"plaque", "ComboBox6"},
+    {"gingiva", "ComboBox7"},
+    {"perm_ur_8", "ComboBox8"},
+    {"perm_ur_7", "ComboBox9"},
+    {"perm_ur_6", "ComboBox10"},
+    {"perm_ur_5", "ComboBox11"},
+    {"perm_ur_4", "ComboBox12"},
+    {"perm_ur_3", "ComboBox13"},
+    {"perm_ur_2", "ComboBox14"},
+    {"perm_ur_1", "ComboBox15"},
+    {"perm_ul_1", "ComboBox16"},
+    {"perm_ul_2", "ComboBox17"},
+    {"perm_ul_3", "ComboBox18"},
+    {"perm_ul_4", "ComboBox19"},
+    {"perm_ul_5", "ComboBox20"},
+    {"perm_ul_6", "ComboBox21"},
+    {"perm_ul_7", "ComboBox22"},
+    {"perm_ul_8", "ComboBox23"},
+    {"deci_ur_e", "ComboBox24"},
+    {"deci_ur_d", "ComboBox25"},
+    {"deci_ur_c", "ComboBox26"},
+    {"deci_ur_b", "ComboBox27"},
+    {"deci_ur_a", "ComboBox28"},
+    {"deci_ul_a", "ComboBox29"},
+    {"deci_ul_b", "ComboBox30"},
+    {"deci_ul_c", "ComboBox31"},
+    {"deci_ul_d", "ComboBox32"},
+    {"deci_ul_e", "ComboBox33"},
+    {"deci_lr_e", "ComboBox34"},
+    {"deci_lr_d", "ComboBox35"},
+    {"deci_lr_c", "ComboBox36"},
+    {"deci_lr_b", "ComboBox37"},
+    {"deci_lr_a", "ComboBox38"},
+    {"deci_ll_a", "ComboBox39"},
+    {"deci_ll_b", "ComboBox40"},
+    {"deci_ll_c", "ComboBox41"},
+    {"deci_ll_d", "ComboBox42"},
+    {"deci_ll_e", "ComboBox43"},
+    {"perm_lr_8", "ComboBox44"},
+    {"perm_lr_7", "ComboBox45"},
+    {"perm_lr_6", "ComboBox46"},
+    {"perm_lr_5", "ComboBox47"},
+    {"perm_lr_4", "ComboBox48"},
+    {"perm_lr_3", "ComboBox49"},
+    {"perm_lr_2", "ComboBox50"},
+    {"perm_lr_1", "ComboBox51"},
+    {"perm_ll_1", "ComboBox52"},
+    {"perm_ll_2", "ComboBox53"},
+    {"perm_ll_3", "ComboBox54"},
+    {"perm_ll_4", "ComboBox55"},
+    {"perm_ll_5", "ComboBox56"},
+    {"perm_ll_6", "ComboBox57"},
+    {"perm_ll_7", "ComboBox58"},
+    {"perm_ll_8", "ComboBox59"},
+    {"deci_present", "ComboBox60"},
+    {"deci_untreated", "ComboBox61"},
+    {"deci_treated", "ComboBox62"},
+    {"perm_present", "ComboBox63"},
+    {"perm_untreated", "ComboBox64"},
+    {"perm_treated", "ComboBox65"},
+    {"perm_lost", "ComboBox66"},
+    {"other_findings", "Edit10"},
+};
+
+template <class Record>
+constexpr std::span<const field_control> field_controls();
+template <>
+constexpr std::span<const field_control> field_controls<cohort::t_sokutei>() {
+  return sokutei_controls;
+}
+template <>
+constexpr std::span<const field_control> field_controls<cohort::t_sika>() {
+  return sika_controls;
+}
+
+// objectName of the control that shows `field` of Record.
+template <class Record>
+constexpr const char* control_of(int field) {
+  return field_controls<Record>()[field].control;
+}
+
+template <class Record>
+constexpr bool in_field_order() {
+  const auto controls = field_controls<Record>();
+  if (controls.size() != static_cast<std::size_t>(Record::field_count)) return false;
+  for (int f = 0; f < Record::field_count; ++f)
+    if (std::string_view(controls[f].field) != Record::fields()[f].name) return false;
+  return true;
+}
+static_assert(in_field_order<cohort::t_sokutei>() && in_field_order<cohort::t_sika>(),
+              "every record field has its control, in field order");
+
+struct personal_control {
+  cohort::personal field;
+  const char* control;  // objectName; nullptr: the status picker each screen names
+  const char* hint;     // nullptr: none
+  int width;            // in pixels
+};
+
+inline constexpr personal_control personal_controls_shown[cohort::personal_count] = {
+    {cohort::personal::id, "Edit1", nullptr, 90},
+    {cohort::personal::name, "Edit6", nullptr, 150},
+    {cohort::personal::kana, "Edit8", nullptr, 150},
+    {cohort::personal::sex, "Edit7", nullptr, 50},
+    {cohort::personal::birth_date, "Edit9", nullptr, 110},
+    {cohort::personal::class_y4, "Edit2", nullptr, 60},
+    {cohort::personal::class_y3, "Edit3", nullptr, 60},
+    {cohort::personal::class_y2, "Edit4", nullptr, 60},
+    {cohort::personal::class_y1, "Edit5", nullptr, 60},
+    {cohort::personal::status, nullptr, "転退学を設定します！", 80},
+};
+
+constexpr const personal_control& personal_control_of(cohort::personal field) {
+  return personal_controls_shown[static_cast<int>(field)];
+}
+
+static_assert([] {
+  for (int i = 0; i < cohort::personal_count; ++i)
+    if (static_cast<int>(personal_controls_shown[i].field) != i) return false;
+  return true;
+}(), "the personal controls are in the personal fields' order");
+
+}  // namespace ui
