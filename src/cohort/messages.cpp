@@ -2,6 +2,11 @@
 
 namespace cohort::text {
 
+std::string class_past_school_years(int school_years, int school_year) {
+  return "この学校は" + std::to_string(school_years) + "学年のため、" + std::to_string(school_year) +
+         "年のクラスは選べません！";
+}
+
 std::string roster_too_long(int roster_lines) {
   return "入学ファイルの生徒が" + std::to_string(roster_lines) + "人います。記録できるのは550人までのため、551人目以降の" +
          std::to_string(roster_lines - 550) + "人は記録できません！";

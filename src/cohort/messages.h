@@ -33,6 +33,8 @@ inline constexpr const char* unsaved_question = "保存されていない記入�
 inline constexpr const char* view_only = "閲覧のみで開いているため、記録・保存はできません！";
 
 std::string roster_too_long(int roster_lines);
+// A class of a school year the school does not keep: "この学校は3学年のため、4年のクラスは選べません！"
+std::string class_past_school_years(int school_years, int school_year);
 std::string data_file_too_short(std::string_view file_name, int data_lines, int roster_lines);
 std::string field_not_recordable(std::string_view label);
 // Before recording values that look wrong: each problem (a sentence ending

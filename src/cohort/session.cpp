@@ -9,6 +9,7 @@
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
+#include "cohort/school_years.h"
 #include "cohort/text.h"
 
 namespace cohort {
@@ -156,12 +157,15 @@ messages cohort_session<Record>::select_cohort(std::string_view cohort_caption, 
 template <class Record>
 class_selection cohort_session<Record>::select_class(std::string_view class_text) {
   work_folder_ = current_folder();
-  if (class_text.size() < 2 || class_text[0] < '1' || class_text[0] > '4')
-    return {{text::class_without_school_year}, std::nullopt};
+  const int school_year = school_year_of(class_text);
+  if (school_year == 0) return {{text::class_without_school_year}, std::nullopt};
   const auto part = name_part(class_text);
   if (!part) return {{text::class_outside_folder}, std::nullopt};
+  // The files' block of a school year the school does not keep is never written.
+  if (const int school_years = read_school_years(work_folder_); school_year > school_years)
+    return {{text::class_past_school_years(school_years, school_year)}, std::nullopt};
   class_name_ = std::string(class_text);
-  class_grade_ = edit_grade_ = class_text[0] - '0';
+  class_grade_ = edit_grade_ = school_year;
   return {{}, read_lines(class_list_path(work_folder_, class_text))};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cohort/codec.h"
+#include "cohort/school_details.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "record_layout.h"
@@ -518,6 +519,20 @@ TYPED_TEST(Screen, AClassWithoutASchoolYearOrOutsideTheClassFolderIsRefused) {
     EXPECT_EQ(this->session.class_grade(), 4) << name;
     EXPECT_EQ(this->session.edit_grade(), 3) << name;
   }
+}
+
+// A three-year school's screens never reach the files' fourth block.
+TYPED_TEST(Screen, AClassOfASchoolYearTheSchoolDoesNotKeepIsRefused) {
+  this->folder.write("class/4-1.CSV", "a\r\n");
+  this->folder.write("class/3-2.CSV", "c\r\n");
+  school_details details;
+  details.settings = {{"school_kind", "高等学校（全日制）"}};
+  write_school_details(this->folder.path(), details);
+  ASSERT_TRUE(this->session.select_class("3-2").students);
+  const auto chosen = this->session.select_class("4-1");
+  EXPECT_EQ(chosen.shown, std::vector<std::string>{"この学校は3学年のため、4年のクラスは選べません！"});
+  EXPECT_FALSE(chosen.students);
+  EXPECT_EQ(this->session.class_grade(), 3);
 }
 
 TYPED_TEST(Screen, TextThatCannotBeStoredIsRefusedNamingTheField) {
