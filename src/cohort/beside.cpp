@@ -4,6 +4,8 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/locks.h"
+#include "cohort/transaction.h"
 #include "cohort/cohort_table.h"
 #include "cohort/session.h"
 
@@ -165,10 +167,17 @@ void write_beside(const std::string& folder, std::string_view nendo,
     if (const auto refusal = beside_refusal(std::get<2>(change))) throw std::invalid_argument(*refusal);
   const std::string path = beside_path(folder, nendo);
   if (path.empty()) throw std::invalid_argument("no cohort");
+  // Both screens write the file: its own lock, taken before it is read,
+  // keeps one screen's rows from being lost to the other's write.
+  held_locks locks;
+  if (const auto refusal = locks.take(path))
+    throw file_error(path, refusal->message, refused_by(path, *refusal, "記録の追記を保存"));
   beside_file file = beside_file::read(path);
   for (const auto& [id, school_year, beside] : changes) file.set(id, school_year, beside);
-  const std::vector<std::string> lines = file.lines();
-  replace_keeping_backup(folder, path, written_size(lines), now, [&] { write_lines(path, lines); });
+  transaction change(folder, "記録の追記（" + from_cp932_lossy(std::string(nendo)) + "）");
+  change.held_lock(path);
+  change.replace(path, crlf_text(file.lines()));
+  change.commit(now);
 }
 
 template std::optional<std::string> beside_refusal(const general_beside&);

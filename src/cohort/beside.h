@@ -151,11 +151,12 @@ class beside_file {
 };
 
 // Writes the rows `changes` ((ID, school year, row), CP932) into the
-// cohort's file of the working folder: the file on disk is read again, only
-// those rows are replaced, and it is written atomically, the file it
-// replaces kept as a backup. The rows of the other kind, written by the
-// other screen, stay as they are on disk. Every write of the file goes
-// through here. A row refused by beside_refusal throws std::invalid_argument.
+// cohort's file of the working folder: under the file's own lock, the file
+// on disk is read again, only those rows are replaced, and it is written as
+// one transaction, the file it replaces kept as a backup. The rows of the
+// other kind, written by the other screen, stay as they are on disk. Every
+// write of the file goes through here. A row refused by beside_refusal
+// throws std::invalid_argument; a lock held elsewhere, file_error.
 template <class Beside>
 void write_beside(const std::string& folder, std::string_view nendo,
                   const std::vector<std::tuple<std::string, int, Beside>>& changes, const clock_time& now = local_now());

@@ -146,6 +146,23 @@ TEST(Beside, ATextTheFileCannotHoldIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(list_backups(folder.path(), "追記07.CSV").empty());
 }
 
+// Another program writing the file holds its lock: nothing is written and
+// the message names the other computer.
+TEST(Beside, AWriteWaitsForNoOneAndLosesNothingWhileTheFileIsLocked) {
+  temp_folder folder;
+  write_cohort(folder);
+  folder.write("追記07.CSV", crlf({cp932("一般,1001,1,所見")}));
+  folder.write("追記07.CSV.lock", "4242\nnorvane\nhoken-pc2\n");
+  try {
+    write_beside<general_beside>(folder.path(), "07", {{"1002", 1, beside_of<general_beside>({{"remarks", "x"}})}}, at(0));
+    ADD_FAILURE() << "written under another program's lock";
+  } catch (const file_error& error) {
+    EXPECT_NE(std::string(error.what()).find("hoken-pc2"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(folder.read("追記07.CSV"), crlf({cp932("一般,1001,1,所見")}));
+  EXPECT_EQ(folder.read("追記07.CSV.lock"), "4242\nnorvane\nhoken-pc2\n");
+}
+
 TEST(Beside, ARestoreBringsBackTheFileAsItWas) {
   temp_folder folder;
   write_cohort(folder);
