@@ -240,8 +240,9 @@ static change_result write_promotion_under_locks(const std::string& folder, cons
       if (joined) class_list_lines[row.student_id] = files::class_list_line(*joined);
       continue;
     }
-    std::vector<std::string> unused;
-    auto student = files::find_student(changes, row.caption, row.student_id, unused);
+    // A roster changed since the check (outside any lock) is a problem, not a row.
+    auto student = files::find_student(changes, row.caption, row.student_id, result.problems);
+    if (!student) continue;
     const int year = cohort::school_year_of(row.class_name);
     student->line.classes[year - 1] = cohort::cp932(row.class_name);
     student->columns = {cohort::class_column(year)};

@@ -10,8 +10,11 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/locks.h"
+#include "cohort/transaction.h"
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
+#include "roster/roster.h"
 #include "shell/NorvaneMain.h"
 #include "ui_support.h"
 
@@ -261,6 +264,39 @@ TEST(Menu, PreparingTheScreensLeavesNoWindowAndKeepsTheLoadedCohorts) {
   EXPECT_TRUE(menu.measurement().is_loaded() && menu.dental().is_loaded());
   EXPECT_EQ(menu.measurement().data_lines().size(), 1u);
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A change killed after its journal is finished by the next window that
+// opens, which says so before it shows anything of the folder.
+TEST(Menu, AChangeLeftHalfDoneIsFinishedBeforeAWindowOpens) {
+  scratch_folder folder;
+  folder.write(QStringLiteral("Class.TXT"), "1-1\r\n");
+  folder.write(QStringLiteral("class/入学08.CSV"),
+               cohort::cp932("08001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2010/05/01\r\n"));
+  folder.write(QStringLiteral("class/1-1.CSV"),
+               cohort::cp932("08001,山田　太郎,やまだ　たろう,男,2010/05/01,,,,1-1\r\n"));
+  struct killed {};
+  cohort::set_step_hook([](const std::string& step) {
+    if (step == "install 1") throw killed{};
+  });
+  {
+    cohort::held_locks locks(std::chrono::milliseconds(0));
+    EXPECT_THROW(
+        roster::correct_student(cohort::current_folder(), "令和08年度", "08001", {"山田　一郎", {}, {}, {}}, locks),
+        killed);
+  }
+  cohort::set_step_hook(nullptr);
+  ASSERT_NE(folder.read(QStringLiteral("class/1-1.CSV")).find(cohort::cp932("山田　太郎")), std::string::npos);
+
+  recorded_dialogs boxes;
+  TForm1 menu;
+  while_open([&] { menu.findChild<QPushButton*>("Button1")->click(); },
+             [&](QWidget* screen) { EXPECT_NE(screen, nullptr); });
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown[0].text,
+            QStringLiteral("前回の「名簿の訂正（08001）」は途中で止まっていたため、最後まで書き込みました。"));
+  EXPECT_NE(folder.read(QStringLiteral("class/1-1.CSV")).find(cohort::cp932("山田　一郎")), std::string::npos);
+  EXPECT_NE(folder.read(QStringLiteral("class/入学08.CSV")).find(cohort::cp932("山田　一郎")), std::string::npos);
 }
 
 }  // namespace
