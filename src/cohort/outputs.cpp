@@ -47,6 +47,11 @@ std::optional<std::string_view> school_file_kind(const fs::path& path) {
   if (name.ends_with(".lock")) return "ロックファイル";
   if (name.ends_with(".csv") && is_data_stem(name.substr(0, name.find('.')))) return "データファイル";
   if (folder == "class" && name.ends_with(".csv")) return "クラスの名簿";
+  // A year's kept class lists (class/2026/1-1.CSV) are never changed after.
+  const std::string above = ascii_lowered(platform::utf8_of(path.parent_path().parent_path().filename()));
+  if (above == "class" && folder.size() == 4 &&
+      std::all_of(folder.begin(), folder.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return "前の年度のクラスの名簿";
   for (fs::path above = path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
     if (ascii_lowered(platform::utf8_of(above.filename())) == backup_folder_name && is_working_folder(above.parent_path()))
       return "バックアップ";

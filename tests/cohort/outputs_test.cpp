@@ -21,9 +21,10 @@ using testing::temp_folder;
 // A working folder with every kind of the school's files, and things that
 // are not files at all.
 void make_school(const temp_folder& folder) {
-  for (const char* name : {"身体07.CSV", "歯科07.CSV", "Class.TXT", "class/入学07.CSV", "class/1-1.CSV",
-                           "norvane-school.ini", "身体07.CSV.lock", "backup/身体07.20261201-080000.1.CSV",
-                           "notes.txt", "old.pdf", "OLD.XLSX", "real.json", "elsewhere/backup/report.pdf"})
+  for (const char* name :
+       {"身体07.CSV", "歯科07.CSV", "Class.TXT", "class/入学07.CSV", "class/1-1.CSV", "class/2026/1-1.CSV",
+        "norvane-school.ini", "身体07.CSV.lock", "backup/身体07.20261201-080000.1.CSV", "notes.txt", "old.pdf",
+        "OLD.XLSX", "real.json", "elsewhere/backup/report.pdf"})
     folder.write(name, std::string("school's ") + name);
   std::filesystem::create_directory(folder / "folder.pdf");
   mkfifo((folder / "fifo.json").c_str(), 0644);
@@ -40,14 +41,36 @@ TEST(OutputRefusal, NeverTheSchoolsFilesNorAnythingButAPlainFileOfItsOwnKinds) {
 #else
   temp_folder folder;
   make_school(folder);
-  const char* refused[] = {
-      "身体07.CSV", "歯科07.csv", "身体07.csv", "class/入学07.CSV", "CLASS/入学07.csv", "class/1-1.CSV",
-      "class/new.csv",  // a class list yet to be made
-      "Class.TXT", "class.txt", "CLASS.TXT", "norvane-school.ini", "NORVANE-SCHOOL.INI", "身体07.CSV.lock",
-      "歯科07.CSV.LOCK", "backup/身体07.20261201-080000.1.CSV", "backup/new.pdf", "BACKUP/x.json",
-      "身体09.20300101-000000.1.CSV",  // a backup's name anywhere
-      "link.pdf", "alias/Class.TXT", "alias/身体07.CSV", "elsewhere/../身体07.CSV", "folder.pdf", "fifo.json",
-      "dangling.json", "notes.txt", ""};
+  const char* refused[] = {"身体07.CSV",
+                           "歯科07.csv",
+                           "身体07.csv",
+                           "class/入学07.CSV",
+                           "CLASS/入学07.csv",
+                           "class/1-1.CSV",
+                           "class/new.csv",  // a class list yet to be made
+                           "class/2026/1-1.CSV",
+                           "class/2026/1-9.csv",
+                           "CLASS/2026/x.json",  // a year's kept lists and their folder
+                           "Class.TXT",
+                           "class.txt",
+                           "CLASS.TXT",
+                           "norvane-school.ini",
+                           "NORVANE-SCHOOL.INI",
+                           "身体07.CSV.lock",
+                           "歯科07.CSV.LOCK",
+                           "backup/身体07.20261201-080000.1.CSV",
+                           "backup/new.pdf",
+                           "BACKUP/x.json",
+                           "身体09.20300101-000000.1.CSV",  // a backup's name anywhere
+                           "link.pdf",
+                           "alias/Class.TXT",
+                           "alias/身体07.CSV",
+                           "elsewhere/../身体07.CSV",
+                           "folder.pdf",
+                           "fifo.json",
+                           "dangling.json",
+                           "notes.txt",
+                           ""};
   for (const char* name : refused) {
     SCOPED_TRACE(name);
     const std::string path = *name ? folder / name : "";
