@@ -52,7 +52,10 @@ listing_map read_listings(const std::string& folder, const std::vector<const coh
   return listings;
 }
 
-card_header header_of(const cohort::roster_row& roster, const class_listing& listing) {
+
+}  // namespace
+
+card_header card_header_of(const cohort::roster_row& roster, const class_listing& listing) {
   card_header header;
   header.numbers = listing.numbers;
   header.student_id = from_cp932_lossy(roster[cohort::student_id]);
@@ -64,8 +67,6 @@ card_header header_of(const cohort::roster_row& roster, const class_listing& lis
     header.classes[year - 1] = from_cp932_lossy(cohort::class_of(roster, year));
   return header;
 }
-
-}  // namespace
 
 std::string card_header::class_text(int school_year) const {
   const std::string& name = classes[school_year - 1];
@@ -322,7 +323,7 @@ bool printed(const card_line& line, const std::vector<general_year>& years,
 general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, const class_listing& listing,
                              const checkup_plan& plan, int school_years, card_layout layout) {
   general_card card;
-  card.header = header_of(row.roster, listing);
+  card.header = card_header_of(row.roster, listing);
   card.school_years = school_years;
   std::vector<general_year> years;
   for (int year = 1; year <= school_years; ++year)
@@ -358,7 +359,7 @@ std::string dentist_findings_text(const dental_year& year) {
 dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, const class_listing& listing,
                            const checkup_plan& plan, int school_years) {
   dental_card card;
-  card.header = header_of(row.roster, listing);
+  card.header = card_header_of(row.roster, listing);
   card.school_years = school_years;
   for (int school_year = 1; school_year <= school_years; ++school_year) {
     const t_sika& record = row.year(school_year);

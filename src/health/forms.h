@@ -45,6 +45,8 @@ struct class_listing {
   std::array<int, cohort::school_years> numbers{};
 };
 
+card_header card_header_of(const cohort::roster_row& roster, const class_listing& listing = {});
+
 // The 一般 card's rows: today's, with the survey's split rows, BMI and
 // 肥満度, or the model form's rows only (「様式どおり」).
 enum class card_layout { detailed, by_form };

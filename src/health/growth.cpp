@@ -140,6 +140,25 @@ age_span chart_ages(const student_growth& growth) {
   return span;
 }
 
+value_span chart_values(growth_measure measure, const student_growth& growth, const age_span& ages) {
+  const bool height = measure == growth_measure::height;
+  value_span span{height ? 100.0 : 20.0, height ? 180.0 : 80.0};
+  bool any = false;
+  const auto take = [&](double value) {
+    span.low = any ? std::min(span.low, value) : value;
+    span.high = any ? std::max(span.high, value) : value;
+    any = true;
+  };
+  for (const double z : {percentile_lines.front().z, percentile_lines.back().z})
+    for (const auto& point : percentile_curve(measure, growth.sex_kind, z, ages.from, ages.to, 0.5)) take(point.value);
+  for (const auto& year : growth.years)
+    if (const auto& value = height ? year.height : year.weight; year.measured && value) take(*value);
+  const double room = (span.high - span.low) * 0.8;
+  if (height) span.low = std::max(0.0, span.low - room);
+  else span.high += room;
+  return span;
+}
+
 std::vector<std::string> growth_table_headers() {
   return {"学年",    "年度",   "計測日",  "年齢",     "計測時年齢", "身長 (cm)", "身長SD",    "身長%",
           "体重 (kg)", "体重SD", "体重%", "座高 (cm)", "BMI",        "肥満度 (%)", "判定"};
@@ -201,6 +220,11 @@ std::vector<growth_flag> growth_flags(const student_growth& growth, int last_sch
   }
   std::sort(flags.begin(), flags.end(), [](const auto& a, const auto& b) { return a.rule < b.rule; });
   return flags;
+}
+
+std::string flag_line(const growth_flag& flag) {
+  return std::string(flag.important ? "【重要】" : "") + std::to_string(flag.rule) + "（" +
+         std::to_string(flag.school_year) + "年）" + flag_text(flag);
 }
 
 std::string flag_text(const growth_flag& flag) {

@@ -14,6 +14,7 @@
 #include "cohort/reader.h"
 #include "cohort/records.h"
 #include "health/body.h"
+#include "health/growth_standard.h"
 #include "health/school_settings.h"
 
 namespace health {
@@ -53,6 +54,14 @@ struct age_span {
   double from, to;
 };
 age_span chart_ages(const student_growth& growth);
+
+// The span of a chart's axis for `measure`: the 3rd to 97th percentile lines
+// over `ages` and the student's values, with as much again below for height
+// (drawn in the chart's upper part) or above for weight (its lower part).
+struct value_span {
+  double low, high;
+};
+value_span chart_values(growth_measure measure, const student_growth& growth, const age_span& ages);
 
 // The 肥満度 lines of the charts: the bounds of 痩身傾向 and of the three
 // degrees of 肥満 (percent), with their names (UTF-8).
@@ -99,5 +108,8 @@ std::vector<growth_flag> growth_flags(const student_growth& growth, int last_sch
 
 // The flag in words: 「身長のSDスコアが前回より1以上下がった（−0.4 → −1.5）」 (UTF-8).
 std::string flag_text(const growth_flag& flag);
+// The flag as a list shows it: 「【重要】4（3年）身長のSDスコアが…」.
+std::string flag_line(const growth_flag& flag);
+inline constexpr const char* no_flags_text = "成長曲線の確認項目に当てはまるものはありません。";
 
 }  // namespace health

@@ -37,6 +37,7 @@ void add_cohort(growth_screening& screening, const std::string& folder, const st
     student.last_school_year = last_school_year;
     student.school_year = listed_school_year(row, last_school_year);
     student.class_name = cohort::from_cp932_lossy(cohort::class_of(row.roster, student.school_year));
+    student.header = card_header_of(row.roster);
     student.growth = growth_of(row, *admission, settings.plan, settings.school_years());
     student.flags = growth_flags(student.growth, last_school_year);
     for (const auto& year : student.growth.years)
@@ -64,9 +65,11 @@ growth_screening screen_cohort(const std::string& folder, std::string_view capti
 growth_screening screen_academic_year(const std::string& folder, int academic_year, const form_filter& filter) {
   growth_screening screening;
   const school_settings settings = read_school_settings(folder);
+  const int only_year = cohort::school_year_of(filter.class_name);
   for (int school_year = 1; school_year <= settings.school_years(); ++school_year)
-    if (const auto caption = cohort::cohort_in_school_year(academic_year, school_year))
-      add_cohort(screening, folder, *caption, school_year, settings, filter);
+    if (filter.class_name.empty() || school_year == only_year)
+      if (const auto caption = cohort::cohort_in_school_year(academic_year, school_year))
+        add_cohort(screening, folder, *caption, school_year, settings, filter);
   return screening;
 }
 
@@ -89,8 +92,7 @@ table doctor_list_table(const growth_screening& screening) {
   for (const auto* student : doctor_list(screening)) {
     std::string words;
     for (const auto& flag : student->flags)
-      words += (words.empty() ? "" : "\n") + std::to_string(flag.rule) + "（" + std::to_string(flag.school_year) +
-               "年）" + flag_text(flag);
+      words += (words.empty() ? "" : "\n") + flag_line(flag);
     const auto& g = student->growth;
     list.rows.push_back({cell::of_text(student->class_name), cell::of_text(g.student_id), cell::of_text(g.name),
                          cell::of_text(g.sex), cell::of_text(student->has_important_flag() ? "◎" : ""),

@@ -18,6 +18,7 @@ struct screened_student {
   int school_year = 0;     // listed in: the latest measured up to last_school_year, or else with a class
   std::string class_name;  // of that school year (UTF-8)
   int last_school_year = 0;  // the years judged are 1..this
+  card_header header;  // who, for the pages (without the class lists' readings)
   student_growth growth;
   std::vector<growth_flag> flags;  // in rule order
   bool has_important_flag() const;

@@ -16,6 +16,11 @@ auto cards_of(Read read, std::vector<std::string>& messages) {
 
 QString general_title() { return QStringLiteral("健康診断票（一般）"); }
 QString dental_title() { return QStringLiteral("健康診断票（歯・口腔）"); }
+QString growth_title() { return QStringLiteral("成長曲線"); }
+
+growth_page page_of(const health::screened_student& student) {
+  return {student.header, student.growth, student.flags};
+}
 
 // A document of one card, titled with the student's name.
 template <class Card>
@@ -60,8 +65,36 @@ prepared_document prepare_document(const std::string& folder, const print_reques
       result.messages = std::move(notices.messages);
       break;
     }
+    case form_kind::growth_pages: {
+      const auto screening = health::screen_cohort(folder, request.cohort, request.filter);
+      doc.title = growth_title() + cohort;
+      for (const auto& student : screening.students) doc.growth_pages.push_back(page_of(student));
+      result.messages.insert(result.messages.end(), screening.messages.begin(), screening.messages.end());
+      break;
+    }
   }
   return result;
+}
+
+document growth_document(const std::string& folder, const health::growth_screening& screening) {
+  document doc;
+  doc.school = cohort::read_school_details(folder);
+  doc.title = growth_title();
+  for (const auto& student : screening.students) doc.growth_pages.push_back(page_of(student));
+  return doc;
+}
+
+document growth_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
+                         int admission_year) {
+  const health::school_settings settings = health::read_school_settings(folder);
+  document doc;
+  doc.school = cohort::read_school_details(folder);
+  growth_page page{health::card_header_of(row.roster), health::growth_of(row, admission_year, settings.plan,
+                                                                       settings.school_years()), {}};
+  page.flags = health::growth_flags(page.growth);
+  doc.title = growth_title() + QString::fromStdString(page.header.name);
+  doc.growth_pages.push_back(std::move(page));
+  return doc;
 }
 
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,

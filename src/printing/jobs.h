@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "health/forms.h"
+#include "health/growth_screening.h"
 #include "printing/pages.h"
 
 namespace printing {
 
-enum class form_kind { general_cards, dental_cards, notices };
+enum class form_kind { general_cards, dental_cards, notices, growth_pages };
 
 struct print_request {
   form_kind kind = form_kind::general_cards;
-  std::string cohort;      // cards: the cohort caption, "令和07年度" (UTF-8)
+  std::string cohort;      // cards and growth pages: the cohort caption, "令和07年度" (UTF-8)
   int academic_year = 0;   // notices
   health::form_filter filter;
   health::card_layout layout = health::card_layout::detailed;  // 一般 cards
@@ -39,6 +40,12 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 // The card of the student an entry screen shows, from the row in hand, so
 // recordings not saved yet are printed as shown; `kana_cp932` is the reading.
+// The 成長曲線 pages of a screening's students, in its order.
+document growth_document(const std::string& folder, const health::growth_screening& screening);
+// The 成長曲線 page of the student an entry screen shows, from the row in hand.
+document growth_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
+                         int admission_year);
+
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932);
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,

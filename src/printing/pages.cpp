@@ -191,6 +191,24 @@ class canvas {
     stroke_of(QPen(Qt::black, mm(pen), style, Qt::FlatCap)).lines.push_back({mm(x1), mm(y1), mm(x2), mm(y2)});
   }
 
+  // A line through points given in millimetres.
+  void polyline(const std::vector<QPointF>& points, double pen, const QColor& ink, Qt::PenStyle style = Qt::SolidLine) {
+    if (points.size() < 2) return;
+    QPolygonF scaled;
+    scaled.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& point : points) scaled << point * unit_;
+    p_.setPen(QPen(ink, mm(pen), style, Qt::RoundCap, Qt::RoundJoin));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawPolyline(scaled);
+  }
+
+  void dot(double x, double y, double radius, const QColor& ink) {
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(ink);
+    p_.drawEllipse(QPointF(mm(x), mm(y)), mm(radius), mm(radius));
+    p_.setBrush(Qt::NoBrush);
+  }
+
   // The text inside the box less a small padding. A text too large for its
   // box is drawn smaller, and below a floor also narrower, so that nothing
   // is ever cut off.
@@ -708,13 +726,176 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
          Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+// --- 成長曲線 -----------------------------------------------------------------
+
+// A chart's plot area in millimetres and its scales.
+struct plot_area {
+  double left, top, width, height;
+  health::age_span ages;
+  double x(double age) const { return left + (age - ages.from) / (ages.to - ages.from) * width; }
+  double y(double value, double low, double high) const { return top + height - (value - low) / (high - low) * height; }
+};
+
+// Whole tens that hold the span.
+health::value_span in_tens(health::value_span span) {
+  return {std::floor(span.low / 10) * 10, std::ceil(span.high / 10) * 10};
+}
+
+const QColor page_height_ink(0, 110, 80), page_weight_ink(190, 100, 0), page_obesity_ink(120, 0, 150);
+const QColor grid_ink(205, 205, 205);
+
+// The age grid, its labels under the plot, and the frame.
+void age_grid(canvas& c, const plot_area& a) {
+  for (int age = static_cast<int>(a.ages.from); age <= static_cast<int>(a.ages.to); ++age) {
+    c.polyline({{a.x(age), a.top}, {a.x(age), a.top + a.height}}, thin, grid_ink);
+    c.text(a.x(age) - 4, a.top + a.height + 0.5, 8, 4, QString::number(age), font(face::gothic, 7));
+  }
+  c.text(a.left + a.width / 2 - 15, a.top + a.height + 4, 30, 4, QStringLiteral("年齢（歳）"), font(face::gothic, 7));
+  c.frame(a.left, a.top, a.width, a.height, thin * 2);
+}
+
+// Values every `step` on the left or right, with rules across the plot
+// where `ruled`.
+void value_grid(canvas& c, const plot_area& a, health::value_span span, double step, bool right, bool ruled) {
+  for (double value = span.low; value <= span.high + 1e-9; value += step) {
+    const double y = a.y(value, span.low, span.high);
+    if (ruled) c.polyline({{a.left, y}, {a.left + a.width, y}}, thin, grid_ink);
+    c.text(right ? a.left + a.width + 0.5 : a.left - 10.5, y - 2, 10, 4, QString::number(value, 'f', 0),
+           font(face::gothic, 6.5), (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  }
+}
+
+// The percentile lines of a measure; past the standard's last age dashed.
+void percentile_lines(canvas& c, const plot_area& a, health::growth_measure measure, const health::student_growth& g,
+                      health::value_span span, const QColor& ink) {
+  if (g.sex_kind == health::sex::other) return;
+  for (const auto& line : health::percentile_lines) {
+    std::vector<QPointF> within, beyond;
+    for (const auto& point : health::percentile_curve(measure, g.sex_kind, line.z, a.ages.from, a.ages.to, 0.25)) {
+      const QPointF at(a.x(point.age), a.y(point.value, span.low, span.high));
+      if (!point.beyond_table) within.push_back(at);
+      else {
+        if (beyond.empty() && !within.empty()) beyond.push_back(within.back());
+        beyond.push_back(at);
+      }
+    }
+    const double pen = line.percentile == 50 ? 0.35 : 0.15;
+    c.polyline(within, pen, ink);
+    c.polyline(beyond, pen, ink, Qt::DashLine);
+    const QPointF end = beyond.empty() ? (within.empty() ? QPointF() : within.back()) : beyond.back();
+    if (!within.empty())
+      c.text(end.x() - 5.5, end.y() - 1.5, 5, 3, QString::number(line.percentile), font(face::gothic, 5),
+             Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+// The student's values at the exact ages of the checks, joined.
+void student_line(canvas& c, const plot_area& a, const health::student_growth& g,
+                  std::optional<double> health::growth_year::*figure, health::value_span span, const QColor& ink) {
+  std::vector<QPointF> points;
+  for (const auto& year : g.years)
+    if (year.measured && year.exact_age && year.*figure)
+      points.push_back({a.x(*year.exact_age), a.y(*(year.*figure), span.low, span.high)});
+  c.polyline(points, 0.4, ink);
+  for (const QPointF& point : points) c.dot(point.x(), point.y(), 0.9, ink);
+}
+
+void growth_chart(canvas& c, double x, double y, double w, double h, const health::student_growth& g,
+                  const health::age_span& ages) {
+  c.text(x, y, w, 5, QStringLiteral("身長 (cm)・体重 (kg)（3・10・25・50・75・90・97パーセンタイル）"),
+         font(face::gothic, 9, true), Qt::AlignLeft | Qt::AlignVCenter);
+  const plot_area a{x + 11, y + 6, w - 22, h - 15, ages};
+  const auto height = in_tens(health::chart_values(health::growth_measure::height, g, ages));
+  const auto weight = in_tens(health::chart_values(health::growth_measure::weight, g, ages));
+  value_grid(c, a, height, 10, false, true);
+  value_grid(c, a, weight, 10, true, false);
+  c.text(a.left + a.width, y, 11, 5, QStringLiteral("体重(kg)"), font(face::gothic, 6.5));
+  age_grid(c, a);
+  percentile_lines(c, a, health::growth_measure::height, g, height, page_height_ink);
+  percentile_lines(c, a, health::growth_measure::weight, g, weight, page_weight_ink);
+  student_line(c, a, g, &health::growth_year::height, height, page_height_ink);
+  student_line(c, a, g, &health::growth_year::weight, weight, page_weight_ink);
+}
+
+void obesity_chart(canvas& c, double x, double y, double w, double h, const health::student_growth& g,
+                   const health::age_span& ages) {
+  c.text(x, y, w, 5, QStringLiteral("肥満度"), font(face::gothic, 9, true), Qt::AlignLeft | Qt::AlignVCenter);
+  health::value_span span{-40, 60};
+  for (const auto& year : g.years)
+    if (year.measured && year.obesity_degree) {
+      span.low = std::min(span.low, std::floor(*year.obesity_degree / 10) * 10);
+      span.high = std::max(span.high, std::ceil(*year.obesity_degree / 10) * 10);
+    }
+  const plot_area a{x + 11, y + 6, w - 33, h - 15, ages};
+  value_grid(c, a, span, 20, false, true);
+  c.text(a.left - 11, y, 11, 5, QStringLiteral("(%)"), font(face::gothic, 6.5));
+  age_grid(c, a);
+  for (const auto& bound : health::obesity_lines) {
+    const double at = a.y(bound.degree, span.low, span.high);
+    c.line(a.left, at, a.left + a.width, at, 0.3, Qt::DashLine);
+    c.text(a.left + a.width + 0.5, at - 2, 22, 4, q(bound.name), font(face::gothic, 6.5), Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  student_line(c, a, g, &health::growth_year::obesity_degree, span, page_obesity_ink);
+}
+
+void draw_growth_page(canvas& c, const growth_page& page, const cohort::school_details& school) {
+  double y = card_header(c, QStringLiteral("成長曲線"), page.header, page.growth.school_years, school) + 3;
+  const health::age_span ages = health::chart_ages(page.growth);
+  growth_chart(c, margin_x, y, content_width, 112, page.growth, ages);
+  y += 114;
+  obesity_chart(c, margin_x, y, content_width, 48, page.growth, ages);
+  y += 50;
+
+  // The yearly values, the window's table.
+  const auto headers = health::growth_table_headers();
+  const double widths[] = {8, 16, 17, 9, 12, 12, 12, 11, 12, 12, 11, 12, 10, 13, 19};
+  static_assert(std::size(widths) == 15);
+  const double row = 5.2;
+  double x = margin_x;
+  for (std::size_t column = 0; column < headers.size(); ++column) {
+    label_cell(c, x, y, widths[column], row, q(headers[column]), 6.5);
+    x += widths[column];
+  }
+  for (int year = 0; year < page.growth.school_years; ++year) {
+    const auto cells = health::growth_table_cells(page.growth.years[year]);
+    x = margin_x;
+    const double top = y + row * (year + 1);
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      value_cell(c, x, top, widths[column], row, q(cells[column]), 7.5);
+      x += widths[column];
+    }
+  }
+  y += row * (page.growth.school_years + 1);
+  c.frame(margin_x, y - row * (page.growth.school_years + 1), content_width, row * (page.growth.school_years + 1), thick);
+  if (std::any_of(page.growth.years.begin(), page.growth.years.end(), [](const auto& v) { return v.beyond_standard; }))
+    c.text(margin_x, y, content_width, 4, q(health::beyond_standard_note), font(face::gothic, 6.5),
+           Qt::AlignLeft | Qt::AlignVCenter);
+  y += 5;
+
+  // The flags in words.
+  label_cell(c, margin_x, y, 22, 20, QStringLiteral("確認すること"), 8);
+  QStringList lines;
+  for (const auto& flag : page.flags) lines << q(health::flag_line(flag));
+  if (lines.isEmpty()) lines << q(health::no_flags_text);
+  value_cell(c, margin_x + 22, y, content_width - 22, 20, lines.join(QLatin1Char('\n')), 8,
+             Qt::AlignLeft | Qt::AlignTop, wrapping::when_long);
+  y += 22;
+
+  // The school's sign-off.
+  c.text(margin_x, y, content_width, 5,
+         QStringLiteral("%1　　学校医 %2　　　　　　年　　月　　日").arg(q(school.school_name), q(school.school_doctor)),
+         font(face::mincho, 9), Qt::AlignRight | Qt::AlignVCenter);
+}
+
 void draw_page(canvas& c, const document& doc, int index) {
   std::size_t i = static_cast<std::size_t>(index);
   if (i < doc.general_cards.size()) return draw_general_card(c, doc.general_cards[i], doc.school);
   i -= doc.general_cards.size();
   if (i < doc.dental_cards.size()) return draw_dental_card(c, doc.dental_cards[i], doc.school);
   i -= doc.dental_cards.size();
-  if (i < doc.notices.size()) draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
+  if (i < doc.notices.size()) return draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
+  i -= doc.notices.size();
+  if (i < doc.growth_pages.size()) draw_growth_page(c, doc.growth_pages[i], doc.school);
 }
 
 void set_a4(QPagedPaintDevice& device) {

@@ -10,13 +10,23 @@
 
 #include "cohort/school_details.h"
 #include "health/forms.h"
+#include "health/growth.h"
 
 class QPagedPaintDevice;
 class QPainter;
 
 namespace printing {
 
-// The pages of one print run, in order: cards of either kind, then notices.
+// One student's 成長曲線 page: the charts on the growth standard, the yearly
+// values, the screening flags in words and the school's sign-off.
+struct growth_page {
+  health::card_header header;
+  health::student_growth growth;
+  std::vector<health::growth_flag> flags;
+};
+
+// The pages of one print run, in order: cards of either kind, notices, then
+// growth pages.
 struct document {
   QString title;
   cohort::school_details school;
@@ -24,9 +34,10 @@ struct document {
   std::vector<health::general_card> general_cards;
   std::vector<health::dental_card> dental_cards;
   std::vector<health::notice> notices;
+  std::vector<growth_page> growth_pages;
 
   int page_count() const {
-    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size());
+    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size() + growth_pages.size());
   }
 };
 

@@ -49,12 +49,14 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   KindDental->setObjectName("KindDental");
   KindNotices = new QRadioButton(QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"), this);
   KindNotices->setObjectName("KindNotices");
+  KindGrowth = new QRadioButton(QStringLiteral("成長曲線（身長・体重・肥満度）"), this);
+  KindGrowth->setObjectName("KindGrowth");
   KindGeneral->setChecked(true);
   auto* kinds = new QButtonGroup(this);
-  for (auto* kind : {KindGeneral, KindDental, KindNotices}) kinds->addButton(kind);
+  for (auto* kind : {KindGeneral, KindDental, KindNotices, KindGrowth}) kinds->addButton(kind);
   auto* what = new QGroupBox(QStringLiteral("印刷するもの"), this);
   auto* what_layout = new QVBoxLayout(what);
-  for (auto* kind : {KindGeneral, KindDental, KindNotices}) what_layout->addWidget(kind);
+  for (auto* kind : {KindGeneral, KindDental, KindNotices, KindGrowth}) what_layout->addWidget(kind);
   ByForm = new QCheckBox(QStringLiteral("様式どおり（統計の細目・BMI・肥満度の行を除く）"), what);
   ByForm->setObjectName("ByForm");
   what_layout->insertWidget(1, ByForm);
@@ -162,8 +164,9 @@ void print_window::update_controls() {
 
 print_request print_window::request() const {
   print_request r;
-  r.kind = KindNotices->isChecked() ? form_kind::notices
+  r.kind = KindNotices->isChecked()  ? form_kind::notices
            : KindDental->isChecked() ? form_kind::dental_cards
+           : KindGrowth->isChecked() ? form_kind::growth_pages
                                      : form_kind::general_cards;
   r.cohort = CohortPicker->currentText().toStdString();
   r.layout = ByForm->isChecked() ? health::card_layout::by_form : health::card_layout::detailed;

@@ -50,6 +50,7 @@ class print_window : public QDialog {
   QRadioButton* KindGeneral;
   QRadioButton* KindDental;
   QRadioButton* KindNotices;
+  QRadioButton* KindGrowth;
   QComboBox* CohortPicker;
   QSpinBox* YearPicker;
   QComboBox* ClassPicker;

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace health {
+struct growth_screening;
+}
+
 
 namespace report {
 
@@ -33,7 +37,7 @@ inline constexpr const char* roster_usage =
 int growth_command(const arguments& args);
 inline constexpr const char* growth_usage =
     "norvane-report growth --cohort 令和07年度|--year 2026 [--class 2-1] [--json ファイル|-] [--xlsx ファイル] "
-    "[--csv ファイル|-] [--folder フォルダー]";
+    "[--csv ファイル|-] [--pdf ファイル] [--folder フォルダー]";
 #ifdef NORVANE_REPORT_FORMS
 int cards_command(const arguments& args);
 inline constexpr const char* cards_usage =
@@ -42,6 +46,8 @@ int notices_command(const arguments& args);
 inline constexpr const char* notices_usage =
     "norvane-report notices --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "
     "[--date yyyy/mm/dd] [--folder フォルダー]";
+// The 成長曲線 pages of the screening's students as a PDF; the exit code.
+int write_growth_pages(const std::string& folder, const health::growth_screening& screening, const std::string& pdf);
 #endif
 
 inline constexpr int exit_done = 0;

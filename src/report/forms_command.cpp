@@ -37,6 +37,17 @@ std::unique_ptr<QGuiApplication> gui_application() {
   return application;
 }
 
+// Writes the document's pages; false, said, when there is none.
+bool write_pages(const printing::document& doc, const std::string& pdf) {
+  if (doc.page_count() == 0) {
+    say("印刷するページがありません。");
+    return false;
+  }
+  printing::write_pdf(doc, pdf);
+  say(pdf + " に" + std::to_string(doc.page_count()) + "ページを書き出しました。");
+  return true;
+}
+
 int write(const std::string& folder, const printing::print_request& request, const std::string& pdf) {
   std::error_code error;
   if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error)) {
@@ -50,12 +61,7 @@ int write(const std::string& folder, const printing::print_request& request, con
     for (const auto& line : prepared.late) say(line);
     for (const auto& line : prepared.refused) say(line);
     if (!prepared.refused.empty()) return exit_failed;
-    if (prepared.doc.page_count() == 0) {
-      say("印刷するページがありません。");
-      return exit_failed;
-    }
-    printing::write_pdf(prepared.doc, pdf);
-    say(pdf + " に" + std::to_string(prepared.doc.page_count()) + "ページを書き出しました。");
+    if (!write_pages(prepared.doc, pdf)) return exit_failed;
   } catch (const cohort::file_error& failure) {
     say(failure.what());
     return exit_failed;
@@ -64,6 +70,11 @@ int write(const std::string& folder, const printing::print_request& request, con
 }
 
 }  // namespace
+
+int write_growth_pages(const std::string& folder, const health::growth_screening& screening, const std::string& pdf) {
+  const auto application = gui_application();
+  return write_pages(printing::growth_document(folder, screening), pdf) ? exit_done : exit_failed;
+}
 
 int cards_command(const arguments& args) {
   int code = exit_usage;

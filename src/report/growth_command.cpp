@@ -1,5 +1,6 @@
 // norvane-report growth: each student's growth against the standard with the
-// screening flags, as JSON; the school doctor's list as a workbook or CSV.
+// screening flags, as JSON; the school doctor's list as a workbook or CSV;
+// with the windows built, the 成長曲線 pages as PDF.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +38,7 @@ void write_to(const std::string& path, const std::string& bytes) {
 int growth_command(const arguments& args) {
   int code = exit_usage;
   const auto options = options_of(
-      args, {"--cohort", "--year", "--class", "--folder", "--json", "--xlsx", "--csv"}, growth_usage, code);
+      args, {"--cohort", "--year", "--class", "--folder", "--json", "--xlsx", "--csv", "--pdf"}, growth_usage, code);
   if (!options) return code;
   if (options->contains("--cohort") == options->contains("--year"))
     return wrong_usage("--cohort（例: 令和07年度）か --year（例: 2026）のどちらか一つを指定してください。", growth_usage);
@@ -47,9 +48,13 @@ int growth_command(const arguments& args) {
   if (options->contains("--cohort") && !cohort::admission_year(options->at("--cohort")))
     return wrong_usage("「" + options->at("--cohort") + "」は年度ではありません（例: 令和07年度、平成21年度）。",
                        growth_usage);
-  const bool any_output = options->contains("--json") || options->contains("--xlsx") || options->contains("--csv");
+  const bool any_output = options->contains("--json") || options->contains("--xlsx") || options->contains("--csv") ||
+                          options->contains("--pdf");
   const std::string json = options->contains("--json") ? options->at("--json") : any_output ? "" : "-";
 
+#ifndef NORVANE_REPORT_FORMS
+  if (options->contains("--pdf")) return wrong_usage("この norvane-report は PDF を書き出せません。", growth_usage);
+#endif
   const std::string folder = folder_of(*options);
   std::error_code error;
   if (!std::filesystem::is_directory(cohort::platform::fs_path(folder), error)) {
@@ -68,6 +73,9 @@ int growth_command(const arguments& args) {
       if (options->contains("--xlsx")) health::write_workbook(tables, options->at("--xlsx"));
       if (options->contains("--csv")) write_to(options->at("--csv"), health::tables_csv(tables));
     }
+#ifdef NORVANE_REPORT_FORMS
+    if (options->contains("--pdf")) return write_growth_pages(folder, screening, options->at("--pdf"));
+#endif
   } catch (const cohort::file_error& failure) {
     say(failure.what());
     return exit_failed;

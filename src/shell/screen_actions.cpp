@@ -18,6 +18,9 @@ void preview_card(QWidget* screen, const ui::shown_student<Record>& student) {
 void show_growth(QWidget* screen, const ui::shown_student<cohort::t_sokutei>& student) {
   const health::school_settings settings = health::read_school_settings(student.folder);
   statistics::GrowthWindow window(student.row, student.admission_year, settings.plan, settings.school_years(), screen);
+  window.set_print([&](QWidget* parent) {
+    printing::preview_document(printing::growth_document(student.folder, student.row, student.admission_year), parent);
+  });
   window.exec();
 }
 

@@ -15,6 +15,7 @@
 #include "health/growth.h"
 #include "health/growth_standard.h"
 #include "statistics/charts.h"
+#include "ui/dialogs.h"
 #include "ui/widgets.h"
 
 namespace statistics {
@@ -53,11 +54,10 @@ void unlisted(QChart* chart, QAbstractSeries* series) {
 
 // The percentile lines of one measure, each in two parts: up to the
 // standard's last age solid, past it dashed (its last row, held).
-QList<double> add_percentile_lines(QChart* chart, health::growth_measure measure, health::sex sex,
+void add_percentile_lines(QChart* chart, health::growth_measure measure, health::sex sex,
                                    const health::age_span& ages, const QColor& colour, const QString& prefix,
                                    QAbstractAxis* x, QAbstractAxis* y) {
-  QList<double> values;
-  if (sex == health::sex::other) return values;
+  if (sex == health::sex::other) return;
   for (const auto& line : health::percentile_lines) {
     QLineSeries* parts[2] = {new QLineSeries, new QLineSeries};
     for (const auto& point : health::percentile_curve(measure, sex, line.z, ages.from, ages.to)) {
@@ -65,7 +65,6 @@ QList<double> add_percentile_lines(QChart* chart, health::growth_measure measure
       // The dashed part starts where the solid one ends.
       if (point.beyond_table && part->count() == 0 && parts[0]->count() > 0) part->append(parts[0]->points().back());
       part->append(point.age, point.value);
-      values.append(point.value);
     }
     for (int beyond = 0; beyond < 2; ++beyond) {
       QLineSeries* part = parts[beyond];
@@ -82,7 +81,6 @@ QList<double> add_percentile_lines(QChart* chart, health::growth_measure measure
       unlisted(chart, part);
     }
   }
-  return values;
 }
 
 // The student's values at the exact ages of their checks.
@@ -119,18 +117,10 @@ QChartView* height_weight_chart(QWidget* parent, const health::student_growth& g
     QXYSeries* points = student_points(m.name, m.colour, growth, m.figure, values);
     auto* y = new QValueAxis;
     chart->addAxis(y, m.side);
-    values += add_percentile_lines(chart, m.measure, growth.sex_kind, ages, m.colour, m.prefix, x, y);
-    // Height in the upper part of the chart, weight in the lower, as growth
-    // charts draw them: each axis spans twice its lines' range.
-    double low = m.side == Qt::AlignLeft ? 100 : 20, high = m.side == Qt::AlignLeft ? 180 : 80;
-    if (!values.isEmpty()) {
-      low = *std::min_element(values.begin(), values.end());
-      high = *std::max_element(values.begin(), values.end());
-    }
-    const double span = (high - low) * 0.8;
-    if (m.side == Qt::AlignLeft) low -= span;
-    else high += span;
-    y->setRange(std::max(0.0, low), high);
+    add_percentile_lines(chart, m.measure, growth.sex_kind, ages, m.colour, m.prefix, x, y);
+    // Height in the upper part of the chart, weight in the lower, as growth charts draw them.
+    const health::value_span span = health::chart_values(m.measure, growth, ages);
+    y->setRange(span.low, span.high);
     y->applyNiceNumbers();
     y->setTitleText(m.name);
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -217,15 +207,10 @@ QListWidget* flag_list(QWidget* parent, const health::student_growth& growth) {
   list->setFocusPolicy(Qt::NoFocus);
   const auto flags = health::growth_flags(growth);
   for (const auto& flag : flags) {
-    auto* item = new QListWidgetItem(QStringLiteral("%1%2（%3年）%4")
-                                         .arg(flag.important ? QStringLiteral("【重要】") : QString())
-                                         .arg(flag.rule)
-                                         .arg(flag.school_year)
-                                         .arg(from_utf8(health::flag_text(flag))),
-                                     list);
+    auto* item = new QListWidgetItem(from_utf8(health::flag_line(flag)), list);
     if (flag.important) item->setForeground(QColor(190, 0, 0));
   }
-  if (flags.empty()) new QListWidgetItem(QStringLiteral("成長曲線の確認項目に当てはまるものはありません。"), list);
+  if (flags.empty()) new QListWidgetItem(QString::fromUtf8(health::no_flags_text), list);
   for (const auto& year : growth.years)
     for (const auto& problem : year.problems)
       new QListWidgetItem(QStringLiteral("データの問題（%1年）: %2").arg(year.school_year).arg(from_utf8(problem)), list);
@@ -257,6 +242,8 @@ GrowthWindow::GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int
   charts->addLayout(flags, 2);
   auto* close_button = ui::button(this, "CloseButton", QStringLiteral("閉じる"));
   connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
+  print_button_ = ui::button(this, "PrintButton", QStringLiteral("成長曲線を印刷…"));
+  print_button_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(student);
@@ -266,8 +253,18 @@ GrowthWindow::GrowthWindow(const cohort::cohort_row<cohort::t_sokutei>& row, int
   note->setObjectName("BeyondStandardNote");
   note->setVisible(std::any_of(growth.years.begin(), growth.years.end(), [](const auto& y) { return y.beyond_standard; }));
   layout->addWidget(note);
-  layout->addWidget(close_button, 0, Qt::AlignRight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(print_button_);
+  buttons->addWidget(close_button);
+  layout->addLayout(buttons);
   resize(1400, 800);
+}
+
+void GrowthWindow::set_print(std::function<void(QWidget* parent)> print) {
+  print_button_->disconnect();
+  connect(print_button_, &QPushButton::clicked, this, [this, print] { ui::guarded(this, [&] { print(this); }); });
+  print_button_->show();
 }
 
 }  // namespace statistics

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "chart_support.h"
@@ -127,6 +128,20 @@ TEST(GrowthWindow, StudentWithoutMeasurements) {
     EXPECT_EQ(cell(table, row_index, "年齢"), "");
   }
   EXPECT_TRUE(ui_testing::points_of(window.findChild<QChartView*>("ChartHeightWeight"), "身長 (cm)").empty());
+}
+
+// The page is offered only when the shell hands its printing in.
+TEST(GrowthWindow, PrintButtonRunsTheActionHandedIn) {
+  statistics::GrowthWindow window(fixture_student(), 2026, health::default_plan(health::school_kind::high_part_time));
+  window.show();
+  auto* print = window.findChild<QPushButton*>("PrintButton");
+  ASSERT_NE(print, nullptr);
+  EXPECT_FALSE(print->isVisible());
+  QWidget* parent_seen = nullptr;
+  window.set_print([&](QWidget* parent) { parent_seen = parent; });
+  EXPECT_TRUE(print->isVisible());
+  print->click();
+  EXPECT_EQ(parent_seen, &window);
 }
 
 }  // namespace
