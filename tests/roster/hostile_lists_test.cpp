@@ -49,6 +49,9 @@ TEST(HostileLists, EachIsRefusedNamingTheFileTheCellAndTheLimit) {
 #ifndef _WIN32
 // Run alone by ctest, the test's peak is the readers' own.
 TEST(HostileLists, TheLargestStayWellUnderAQuarterGigabyte) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine would count in the peak";
+#endif
   temp_folder folder;
   for (const auto& list : testing::hostile_lists()) {
     folder.write(list.name, list.bytes);
