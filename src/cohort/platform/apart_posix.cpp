@@ -1,5 +1,6 @@
 #include "cohort/platform/apart.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +27,9 @@ bool write_all(int fd, const std::string& bytes) {
 
 [[noreturn]] void child(int fd, const std::function<std::string()>& work) {
   ::alarm(seconds_allowed);
+  // What a failing library prints is the child's end, not a message for
+  // the user: the parent tells what happened.
+  if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, STDERR_FILENO);
   int status = 1;
   try {
     status = write_all(fd, work()) ? 0 : 1;
