@@ -216,7 +216,14 @@ int entry_screen<Record>::field_of(const QObject* object) const {
 
 template <class Record>
 void entry_screen<Record>::focus_field(int field) {
-  if (QWidget* control = record_control(field)) control->setFocus(Qt::TabFocusReason);
+  QWidget* control = record_control(field);
+  if (!control) return;
+  control->setFocus(Qt::TabFocusReason);
+  // Also when the cursor was there already (back from a question): what is
+  // typed next replaces the text instead of joining it.
+  auto* edit = qobject_cast<QLineEdit*>(control);
+  if (auto* choice = qobject_cast<QComboBox*>(control)) edit = choice->lineEdit();
+  if (edit) edit->selectAll();
 }
 
 template <class Record>
