@@ -47,6 +47,14 @@ int make_lock(const std::string &lock_path) {
   return error;
 }
 
+bool made_just_now(const std::string &path) {
+  platform::file_status info;
+  if (!platform::status_of(path, info) || info.kind != platform::file_kind::regular) return false;
+  const auto now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return now - info.modified_ns < 1'000'000'000;
+}
+
 }  // namespace
 
 std::string folder_lock_target(const std::string &work_folder) { return class_txt_path(work_folder); }
@@ -60,7 +68,7 @@ std::optional<lock_refusal> file_lock::take(const std::string &guarded_path) {
   platform::file_status folder;
   if (platform::status_of(platform::folder_of(lock_path), folder) && folder.read_only)
     return unusable(lock_path, reason_text(EACCES));
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     const int error = make_lock(lock_path);
     if (!error) {
       lock_path_ = lock_path;
@@ -68,6 +76,12 @@ std::optional<lock_refusal> file_lock::take(const std::string &guarded_path) {
     }
     if (error != EEXIST) return unusable(lock_path, reason_text(error));
     const auto found = examine_lock(lock_path, platform::host_name(), platform::process_running);
+    // A lock that says nothing yet may be one another program has just
+    // made and is still writing: it is stale only once it stays so.
+    if (found.stale && !found.holder && made_just_now(lock_path)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
     if (!found.stale) {
       holder_ = found.holder;
       taken_over_from_.reset();

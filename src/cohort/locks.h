@@ -80,6 +80,11 @@ class lock_taker {
 class held_locks : public lock_taker {
  public:
   explicit held_locks(std::chrono::milliseconds patience = std::chrono::seconds(10)) : patience_(patience) {}
+  // The folder's lock, taken first, goes last: a change waiting for it must
+  // find the cohorts' locks free once it has it.
+  ~held_locks() override {
+    while (!held_.empty()) held_.pop_back();
+  }
   std::optional<lock_refusal> take(const std::string &guarded_path) override;
   bool holds(const std::string &guarded_path) const override { return paths_.contains(guarded_path); }
   std::optional<lock_refusal> take_folder(const std::string &work_folder) override;
