@@ -94,7 +94,8 @@ school make_school() {
     sokutei->set_roster(row, columns);
     sika->set_roster(row, columns);
     for (int year = 1; year <= 4; ++year) {
-      const std::string date = "20" + std::to_string(21 + year) + "/04/1" + std::to_string(between(0, 9));
+      // In April of the academic year the cohort is in that school year.
+      const std::string date = std::to_string(cohort_admission_year + year - 1) + "/04/1" + std::to_string(between(0, 9));
       auto measurement = sokutei->record(row, year);
       auto& measured = measurement.field;
       const int height = between(1450, 1850), weight = between(380, 850);
