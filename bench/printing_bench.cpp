@@ -48,6 +48,15 @@ void notices(benchmark::State& state) {
   state.counters["pages"] = print(state, request, "notices_kb_a_page");
 }
 
+// The 成長曲線 pages of the whole cohort.
+void growth_pages(benchmark::State& state) {
+  printing::print_request request;
+  request.kind = printing::form_kind::growth_pages;
+  request.cohort = bench::cohort_caption_utf8;
+  if (print(state, request, "growth_pages_kb_a_page") != 550)
+    throw std::runtime_error("the bench school is not what the printing bench expects");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,10 +71,13 @@ int main(int argc, char** argv) {
     cards(state, printing::form_kind::dental_cards, "dental_cards_kb_a_page");
   }))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("notices_of_a_year", notices))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("growth_pages_550", growth_pages))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"general_cards_550", "", 0, 1000},
                                                {"dental_cards_550", "", 0, 1000},
                                                {"notices_of_a_year", "", 0, 1000},
+                                               {"growth_pages_550", "", 0, 3000},
+                                               {"growth_pages_kb_a_page", "", 0, 30, "KB"},
                                                {"notices_kb_a_page", "", 0, 10, "KB"},
                                                {"general_cards_kb_a_page", "", 0, 10, "KB"},
                                                {"dental_cards_kb_a_page", "", 0, 10, "KB"}});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "health/export.h"
+#include "health/growth_screening.h"
 #include "health/statistics.h"
 #include "health/tables.h"
 #include "report.h"
@@ -82,6 +83,21 @@ void xlsx_export(benchmark::State& state) {
   for (auto _ : state) health::write_workbook(health::statistics_tables(figures), path);
 }
 
+// The growth of a whole school's students (550, four school years each
+// measured) against the standard with the screening flags, from the file as
+// the doctor's list reads it.
+void growth_flags(benchmark::State& state) {
+  std::size_t flagged = 0;
+  for (auto _ : state) {
+    const auto screening = health::screen_cohort(made->folder, bench::cohort_caption_utf8);
+    if (screening.students.size() != 550)
+      throw std::runtime_error("the bench school is not what the growth bench expects");
+    flagged = health::doctor_list(screening).size();
+    benchmark::DoNotOptimize(flagged);
+  }
+  state.counters["flagged"] = static_cast<double>(flagged);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,10 +110,12 @@ int main(int argc, char** argv) {
   bench::timed(benchmark::RegisterBenchmark("statistics_of_year_by_age", statistics<health::split::age>))
       ->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("xlsx_export", xlsx_export))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("growth_flags_550", growth_flags))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"statistics_of_year", "floor:read_year_files", 5, 0},
                                                {"statistics_of_year_by_age", "floor:read_year_files", 5, 0},
-                                               {"xlsx_export", "", 0, 200}});
+                                               {"xlsx_export", "", 0, 200},
+                                               {"growth_flags_550", "", 0, 50}});
   bench::remove_school(school);
   return status;
 }
