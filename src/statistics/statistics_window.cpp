@@ -16,6 +16,7 @@
 
 #include "cohort/calendar.h"
 #include "health/export.h"
+#include "health/growth_screening.h"
 #include "health/tables.h"
 #include "statistics/charts.h"
 #include "ui/dialogs.h"
@@ -225,6 +226,7 @@ void StatisticsWindow::show_pages() {
   sample_start_ = sample_interval_ = sample_count_ = nullptr;  // their page is built again
   sample_holder_ = nullptr;
   show_tables();
+  show_doctor_list();
   show_charts();
   tabs_->setCurrentIndex(shown_tab);
   build_page(shown_tab);
@@ -346,14 +348,27 @@ void StatisticsWindow::ButtonSampleClick() {
   });
 }
 
+// The students the school doctor should see, read when the tab is first shown.
+void StatisticsWindow::show_doctor_list() {
+  add_page(QString::fromUtf8(health::doctor_list_title), [this]() -> QWidget* {
+    QTableWidget* view = nullptr;
+    ui::guarded(this, [&] { view = table_view(tabs_, health::doctor_list_table(statistics_.year, folders_), -1); });
+    if (!view) view = table_view(tabs_, {health::doctor_list_title, {}, {}}, -1);
+    view->setObjectName("DoctorListTable");
+    view->resizeRowsToContents();  // a student's flags, one a line
+    return view;
+  });
+}
+
 void StatisticsWindow::show_charts() {
-  static constexpr const char* pages[][2] = {{"ChartHeight", "身長の分布"},
-                                             {"ChartWeight", "体重の分布"},
-                                             {"ChartObesity", "肥満度の図"},
-                                             {"ChartVision", "視力の図"},
-                                             {"ChartCaries", "う歯の図"}};
-  for (const auto& [name, title] : pages) {
-    add_page(QString::fromUtf8(title), [this, name = name, title = title] {
+  // Tab labels short, so that every tab stays in sight; the chart says the whole.
+  static constexpr const char* pages[][3] = {{"ChartHeight", "身長", "身長の分布"},
+                                             {"ChartWeight", "体重", "体重の分布"},
+                                             {"ChartObesity", "肥満度", "肥満度の図"},
+                                             {"ChartVision", "視力", "視力の図"},
+                                             {"ChartCaries", "う歯", "う歯の図"}};
+  for (const auto& [name, label, title] : pages) {
+    add_page(QString::fromUtf8(label), [this, name = name, title = title] {
       QChartView* view = chart_view(tabs_, name, QString::fromUtf8(title));
       fill_chart(view);
       return view;

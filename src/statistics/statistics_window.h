@@ -55,6 +55,7 @@ class StatisticsWindow : public QDialog {
   void show_pages();
   void fill_chart_picker();
   void show_tables();
+  void show_doctor_list();
   void show_charts();
   void show_survey_page(int first);
   QWidget* sample_page();

@@ -46,7 +46,8 @@ inline std::vector<std::string> clipped_cells(const QTableWidget* table) {
       clipped.push_back("header " + std::to_string(column) + ": " + header->text().toStdString());
     for (int row = 0; row < table->rowCount(); ++row) {
       const QString text = cell(table, row, column);
-      if (cells.horizontalAdvance(text) > room)
+      const QSize needed = cells.boundingRect(QRect(), 0, text).size();  // a cell may hold several lines
+      if (needed.width() > room || needed.height() > table->rowHeight(row))
         clipped.push_back(std::to_string(row) + "," + std::to_string(column) + ": " + text.toStdString());
     }
   }

@@ -18,6 +18,7 @@
 #include "../health/school_fixture.h"
 #include "chart_support.h"
 #include "health/export.h"
+#include "health/growth_screening.h"
 #include "statistics/charts.h"
 #include "statistics/statistics_window.h"
 #include "ui_support.h"
@@ -58,6 +59,13 @@ QList<qreal> bar_values(QChartView* view, const QString& set_name, QColor* colou
   return {};
 }
 
+std::vector<std::string> cells_of(const health::table& table) {
+  std::vector<std::string> cells;
+  for (const auto& row : table.rows)
+    for (const auto& c : row) cells.push_back(c.shown());
+  return cells;
+}
+
 class StatisticsWindowTest : public testing::Test {
  protected:
   StatisticsWindowTest() {
@@ -88,7 +96,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   // there, the growth survey's sample after them.
   const auto survey_count = std::count_if(expected.begin(), expected.end(), health::is_survey_table);
   ASSERT_EQ(survey_count, 3);
-  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 5);
+  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 1 + 5);  // 調査, the doctor's list, charts
   auto* survey_tabs = find<QTabWidget>("SurveyTabs");
   ASSERT_EQ(survey_tabs->count(), survey_count + 1);
   EXPECT_EQ(survey_tabs->tabText(survey_count), "発育状態調査票");
@@ -125,7 +133,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   EXPECT_EQ(cell(body, 0, "身長 平均"), "135.0");
   EXPECT_EQ(cell(body, 0, "体重 人数"), "1");
   // The unreadable weight is a data problem; the missing files are messages.
-  const int last_table_tab = tabs()->count() - 5 - 1;  // before the five charts
+  const int last_table_tab = tabs()->count() - 5 - 2;  // before the doctor's list and the five charts
   EXPECT_TRUE(tabs()->tabText(last_table_tab - 1).startsWith("データの問題 ("));
   const QString messages_tab = tabs()->tabText(last_table_tab);
   EXPECT_TRUE(messages_tab.contains("(") && !messages_tab.contains("(0)")) << messages_tab.toStdString();
@@ -245,6 +253,34 @@ TEST_F(StatisticsWindowTest, SampleTabDrawsByStartAndIntervalAndIsExported) {
   EXPECT_TRUE(boxes_.kinds() == std::vector<std::string>{"message"});
 }
 
+// The students the school doctor should see, as the growth screening lists
+// them: the three measured are all tall for age 7.
+TEST_F(StatisticsWindowTest, DoctorListTabShowsTheFlaggedStudents) {
+  int list_tab = -1;
+  for (int t = 0; t < tabs()->count(); ++t)
+    if (tabs()->tabText(t) == QString::fromUtf8(health::doctor_list_title)) list_tab = t;
+  ASSERT_GE(list_tab, 0);
+  tabs()->setCurrentIndex(list_tab);
+  auto* list = find<QTableWidget>("DoctorListTable");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  ASSERT_EQ(list->rowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(cell(list, row, "学籍番号"), QString::number(row + 1));  // the file's order, none important
+    EXPECT_EQ(cell(list, row, "性別"), row == 2 ? "女" : "男");
+    EXPECT_EQ(cell(list, row, "重要"), "");
+    EXPECT_EQ(cell(list, row, "項目"), "1");
+    EXPECT_TRUE(cell(list, row, "内容").startsWith("1（1年）身長が97パーセンタイル以上")) << cell(list, row, "内容").toStdString();
+  }
+  EXPECT_EQ(cell(list, 2, "内容"), "1（1年）身長が97パーセンタイル以上（100.0パーセンタイル）");
+  std::vector<std::string> shown;
+  for (int row = 0; row < list->rowCount(); ++row)
+    for (int column = 0; column < list->columnCount(); ++column) shown.push_back(cell(list, row, column).toStdString());
+  EXPECT_EQ(shown, cells_of(health::doctor_list_table(2026, {folder_.path()})));
+  EXPECT_EQ(ui_testing::clipped_cells(list), std::vector<std::string>{});
+}
+
 TEST_F(StatisticsWindowTest, TopRowShowsWhole) {
   for (const char* name : {"ButtonXlsx", "ButtonCsv", "CloseButton"}) {
     auto* button = find<QPushButton>(name);
@@ -280,13 +316,6 @@ class first_paint final : public QObject {
   QTableWidget* table_;
 };
 
-std::vector<std::string> cells_of(const health::table& table) {
-  std::vector<std::string> cells;
-  for (const auto& row : table.rows)
-    for (const auto& c : row) cells.push_back(c.shown());
-  return cells;
-}
-
 // The first table is filled when it first paints; the other figures follow
 // in the event loop with no gesture, and a tab or an export asked for before
 // them gets every file's figures all the same.
@@ -308,7 +337,7 @@ TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown
   ASSERT_TRUE(watch.painted);
   EXPECT_EQ(watch.cells, cells_of(expected.front()));
   QCoreApplication::processEvents();
-  const int problems_tab = tabs_of(window.get())->count() - 5 - 2;  // before messages and the five charts
+  const int problems_tab = tabs_of(window.get())->count() - 5 - 3;  // before messages, the doctor's list and the five charts
   EXPECT_EQ(tabs_of(window.get())->tabText(problems_tab),
             QStringLiteral("データの問題 (%1)").arg(full.problems.size()));
   EXPECT_GT(full.problems.size(), 1u);  // the dental file's among them
@@ -333,6 +362,7 @@ TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown
     }
     auto* table = page->findChild<QTableWidget*>();
     ASSERT_NE(table, nullptr);
+    if (table->objectName() == "DoctorListTable") continue;  // not a statistics table: its own test reads it
     const int index = table->objectName().mid(5).toInt() - 1;  // "Table3": the third of the tables
     ASSERT_TRUE(index >= 0 && index < static_cast<int>(expected.size())) << table->objectName().toStdString();
     const auto* shown = &expected[index];
