@@ -117,7 +117,7 @@ school_dialog::school_dialog(const cohort::school_details& details, QWidget* par
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("保存"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { QDialog::reject(); });
   auto* left = new QVBoxLayout;
   left->addLayout(form);
   left->addWidget(rules);
@@ -173,6 +173,15 @@ void school_dialog::accept() {
     if (!go_on) return;
   }
   QDialog::accept();
+}
+
+void school_dialog::reject() {
+  if (details() == shown_) return QDialog::reject();
+  switch (ui::dialogs().confirm_keeping(this, QStringLiteral("学校の設定の変更を保存しますか"))) {
+    case ui::answer::yes: return accept();
+    case ui::answer::no: return QDialog::reject();
+    case ui::answer::cancel: return;  // back to the typed fields
+  }
 }
 
 void school_dialog::show_plan(const health::checkup_plan& plan) {

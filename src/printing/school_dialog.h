@@ -42,6 +42,9 @@ class school_dialog : public QDialog {
   // Saves only when the school keeps every school year the folder has
   // records of, or the user agrees to hide the others.
   void accept() override;
+  // Escape and the close box ask first when something was changed; the
+  // キャンセル button gives the changes up.
+  void reject() override;
 
  private:
   void SchoolKindActivated();

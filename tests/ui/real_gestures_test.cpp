@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "cohort/codec.h"
+#include "cohort/school_details.h"
 #include "measurement/SokuteiImp.h"
+#include "printing/school_dialog.h"
 #include "ui_support.h"
 
 namespace {
@@ -201,5 +203,46 @@ TEST(RealGestures, EnterSavesAndEscapeKeepsTheScreenAtEveryQuestionThatCouldLose
 }
 
 INSTANTIATE_TEST_SUITE_P(RealGestures, CancelledCohortChange, testing::Values("Esc", "キャンセル"));
+
+// Escape in 学校の設定 closes it at once when nothing was typed; after typing
+// it asks, Enter saving and Escape going back to the typed fields (typed in
+// letters: the test keyboard has no kana).
+TEST(RealGestures, EscapeInTheSchoolSettingsAsksBeforeDroppingTypedFields) {
+  const QString question = QStringLiteral("学校の設定の変更を保存しますか");
+  struct gesture_case {
+    const char* typed;
+    std::deque<QString> answers;
+    bool asked, still_open;
+    std::string saved_name;
+  } cases[] = {
+      {"", {}, false, false, ""},
+      {"Minami", {QStringLiteral("Enter")}, true, false, "Minami"},
+      {"Minami", {QStringLiteral("Esc")}, true, true, ""},
+      {"Minami", {QStringLiteral("いいえ(&N)")}, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " answers " + std::to_string(c.answers.size()));
+    scratch_folder folder;
+    box_clicker boxes;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<printing::school_dialog*>(QApplication::activeModalWidget());
+      ran = true;
+      ASSERT_NE(dialog, nullptr);
+      QTest::mouseClick(dialog->SchoolName, Qt::LeftButton);
+      QTest::keyClicks(dialog->SchoolName, QString::fromUtf8(c.typed));
+      boxes.answer_with(c.answers);
+      QTest::keyClick(dialog->SchoolName, Qt::Key_Escape);
+      EXPECT_EQ(boxes.answered(), c.asked ? texts{question.toStdString()} : texts{});
+      EXPECT_EQ(dialog->isVisible(), c.still_open);
+      if (!dialog->isVisible()) return;
+      EXPECT_EQ(dialog->SchoolName->text(), QString::fromUtf8(c.typed)) << "the typed field is kept";
+      dialog->done(QDialog::Rejected);
+    });
+    printing::edit_school_details(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(cohort::read_school_details(folder.path(QString()).toStdString()).school_name, c.saved_name);
+  }
+}
 
 }  // namespace
