@@ -88,6 +88,7 @@ std::optional<files::roster_line> plan_repeat(plan& changes, std::string_view ca
   files::plan_data_rows(changes, *below, {{row, joined}});
   // The years before the one repeated go along; the repeated year is recorded anew.
   files::plan_records_copied(changes, {std::string(caption), student->row}, {*below, row}, year - 1);
+  files::plan_beside_rows_copied(changes, caption, *below, student->line.student_id, year - 1);
   changes.lock_cohort(files::nendo_of_caption(*below));
 
   student->line.status = dated_status("原級留置", day);

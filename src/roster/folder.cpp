@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "cohort/beside.h"
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
@@ -57,7 +58,36 @@ void plan_data_file_records(plan& changes, const data_row& from, const data_row&
   changes.replace(to_path, std::move(*to_lines));
 }
 
+template <class Beside>
+bool beside_rows_copied(const cohort::beside_file& from, cohort::beside_file& to, std::string_view student_id,
+                        int last_year) {
+  bool copied = false;
+  for (const auto& [id, year, row] : from.rows<Beside>())
+    if (id == student_id && year <= last_year && !cohort::is_empty(row)) {
+      to.set(id, year, row);
+      copied = true;
+    }
+  return copied;
+}
+
 }  // namespace
+
+void plan_beside_rows_copied(plan& changes, std::string_view from_caption, std::string_view to_caption,
+                             std::string_view student_id, int last_year) {
+  const std::string from_path = cohort::beside_path(changes.folder(), nendo_of_caption(from_caption));
+  const std::string to_path = cohort::beside_path(changes.folder(), nendo_of_caption(to_caption));
+  const auto from_lines = changes.lines(from_path);
+  if (!from_lines) return;
+  // Read under its lock: an entry screen's save just before is not left behind.
+  changes.lock_file(from_path);
+  const auto from = cohort::beside_file::parse(*from_lines);
+  auto to = cohort::beside_file::parse(changes.lines(to_path).value_or(std::vector<std::string>{}));
+  const bool general = beside_rows_copied<cohort::general_beside>(from, to, student_id, last_year);
+  const bool dental = beside_rows_copied<cohort::dental_beside>(from, to, student_id, last_year);
+  if (!general && !dental) return;
+  changes.replace(to_path, to.lines());
+  changes.lock_file(to_path);
+}
 
 void plan_records_copied(plan& changes, const data_row& from, const data_row& to, int last_year) {
   plan_data_file_records<cohort::t_sokutei>(changes, from, to, last_year);

@@ -77,6 +77,12 @@ struct data_row {
 };
 void plan_records_copied(plan& changes, const data_row& from, const data_row& to, int last_year);
 
+// Plans the student's 追記 rows (both kinds) of school years 1..last_year
+// copied from one cohort's file into another's, under both files' locks;
+// nothing, and no file made, when there is no such row.
+void plan_beside_rows_copied(plan& changes, std::string_view from_caption, std::string_view to_caption,
+                             std::string_view student_id_cp932, int last_year);
+
 // Plans the student's line out of every class list of Class.TXT.
 void plan_class_list_removal(plan& changes, std::string_view student_id_cp932);
 

@@ -93,6 +93,20 @@ void plan::lock_cohort(const std::string& nendo) {
   if (std::find(nendos_.begin(), nendos_.end(), nendo) == nendos_.end()) nendos_.push_back(nendo);
 }
 
+void plan::lock_file(const std::string& path) {
+  if (std::find(locked_files_.begin(), locked_files_.end(), path) == locked_files_.end()) locked_files_.push_back(path);
+}
+
+std::vector<std::string> plan::guarded_paths() const {
+  std::vector<std::string> paths;
+  for (const auto& nendo : nendos_) {
+    paths.push_back(cohort::data_path<cohort::t_sokutei>(folder_, nendo));
+    paths.push_back(cohort::data_path<cohort::t_sika>(folder_, nendo));
+  }
+  paths.insert(paths.end(), locked_files_.begin(), locked_files_.end());
+  return paths;
+}
+
 change_result locked_change(const std::string& folder, lock_taker& locks, mode how,
                             const std::function<change_result()>& change) {
   if (how == mode::write)
@@ -101,7 +115,7 @@ change_result locked_change(const std::string& folder, lock_taker& locks, mode h
       refused.problems.push_back(cohort::refused_by(cohort::folder_lock_target(folder), *refusal, "名簿を変更"));
       return refused;
     }
-  // Each round holds more locks; there are at most two a cohort.
+  // Each round holds more locks, and the change needs only so many.
   for (;;)
     if (auto result = change(); !result.read_again) return result;
 }
@@ -127,25 +141,20 @@ change_result plan::apply(lock_taker& locks, const cohort::clock_time& now, mode
     }
     result.read_again = true;
   }
-  for (const auto& nendo : nendos_) {
-    for (const auto& path : {cohort::data_path<cohort::t_sokutei>(folder_, nendo),
-                             cohort::data_path<cohort::t_sika>(folder_, nendo)}) {
-      if (locks.holds(path)) continue;
-      if (auto refusal = locks.take(path)) {
-        result.problems.push_back(cohort::refused_by(path, *refusal, "名簿を変更"));
-        return result;
-      }
-      // What was read before this lock was held may have changed since.
-      result.read_again = true;
+  const auto guarded = guarded_paths();
+  for (const auto& path : guarded) {
+    if (locks.holds(path)) continue;
+    if (auto refusal = locks.take(path)) {
+      result.problems.push_back(cohort::refused_by(path, *refusal, "名簿を変更"));
+      return result;
     }
+    // What was read before this lock was held may have changed since.
+    result.read_again = true;
   }
   if (result.read_again) return result;
   cohort::transaction change(folder_, name_);
   change.held_lock(cohort::folder_lock_target(folder_));
-  for (const auto& nendo : nendos_) {
-    change.held_lock(cohort::data_path<cohort::t_sokutei>(folder_, nendo));
-    change.held_lock(cohort::data_path<cohort::t_sika>(folder_, nendo));
-  }
+  for (const auto& path : guarded) change.held_lock(path);
   for (const auto& [from, to] : moves_) change.move(from, to);
   for (const auto& path : order_) change.replace(path, cohort::crlf_text(replaced_.at(path)));
   try {

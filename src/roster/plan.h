@@ -45,6 +45,8 @@ class plan {
   const std::string& class_list_path(std::string_view class_name) const;
   // The cohort (nendo key, CP932) whose data files' locks the change needs.
   void lock_cohort(const std::string& nendo);
+  // A file with its own lock (a cohort's 追記 file) that the change reads or writes.
+  void lock_file(const std::string& path);
 
   bool empty() const { return replaced_.empty() && moves_.empty(); }
 
@@ -54,6 +56,8 @@ class plan {
 
  private:
   std::vector<std::string> described() const;
+  // The paths whose locks the change needs besides the folder's.
+  std::vector<std::string> guarded_paths() const;
 
   std::string folder_;
   std::string name_;  // what the change is, for the messages of a recovery
@@ -62,6 +66,7 @@ class plan {
   std::vector<std::string> order_;  // replaced paths in the order first planned
   std::vector<std::pair<std::string, std::string>> moves_;
   std::vector<std::string> nendos_;
+  std::vector<std::string> locked_files_;
 };
 
 }  // namespace roster

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "cohort/backups.h"
+#include "cohort/beside.h"
+#include "cohort/reader.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/locks.h"
@@ -295,6 +297,83 @@ TEST(Repeating, AStudentWhoStaysJoinsTheCohortBelowWithTheirHistory) {
 
   // The screens find them in their new cohort's row.
   EXPECT_EQ(row_on_screen(s, "令和08年度", "2-2"), 3);
+}
+
+cohort::general_beside doctor_found(const char* findings) {
+  cohort::general_beside row;
+  row.field[cohort::beside_no<cohort::general_beside>("doctor_findings")] = cp932(findings);
+  return row;
+}
+
+cohort::dental_beside dentist_found(const char* findings) {
+  cohort::dental_beside row;
+  row.field[cohort::beside_no<cohort::dental_beside>("dentist_findings")] = cp932(findings);
+  return row;
+}
+
+// 07001 kept back in the second year as the list of 2027 moves the school up.
+change_result keep_back_07001(const school& s) {
+  std::vector<std::string> rows = new_year;
+  rows[3] = "07001,2,2,1";
+  const auto list = csv(rows);
+  const auto preview = preview_promotion(s.folder.path(), 2027, list, match_columns(list), {"07001"});
+  no_locks locks;
+  return write_promotion(s.folder.path(), preview, locks, april_2027);
+}
+
+// The doctor's and dentist's findings of the years that go along follow the
+// student into the cohort below's 追記 file, in the same change; the rest of
+// both files stays, and the cards of the cohort below show them.
+TEST(Repeating, TheRecordBesideOfTheYearsThatGoAlongFollowsTheStudent) {
+  school s;
+  cohort::write_beside<cohort::general_beside>(s.folder.path(), "07",
+                                               {{"07001", 1, doctor_found("心雑音")},
+                                                {"07001", 2, doctor_found("側弯の疑い")},
+                                                {"07002", 1, doctor_found("異常なし")}});
+  cohort::write_beside<cohort::dental_beside>(s.folder.path(), "07", {{"07001", 1, dentist_found("歯石")}});
+  cohort::write_beside<cohort::general_beside>(s.folder.path(), "08", {{"08001", 1, doctor_found("喘鳴")}});
+  std::filesystem::remove_all(s.folder / "backup");
+  const auto before_07 = s.folder.read("追記07.CSV");
+
+  const auto result = keep_back_07001(s);
+  ASSERT_TRUE(result.done) << result.problems.front();
+
+  EXPECT_EQ(s.folder.read("追記07.CSV"), before_07);
+  EXPECT_EQ(s.lines("追記08.CSV"), (std::vector<std::string>{cp932("一般,08001,1,喘鳴,,,,,,,,,,"),
+                                                            cp932("一般,07001,1,心雑音,,,,,,,,,,"),
+                                                            cp932("歯科,07001,1,,,,,歯石,,")}));
+  const auto& files = cohort::backed_up_files(s.folder.path());
+  EXPECT_NE(std::find(files.begin(), files.end(), "追記08.CSV"), files.end());
+
+  // Row 3 of 令和08 is 07001's: the first year's findings, the repeated year's none.
+  const auto general = cohort::read_cohort<cohort::t_sokutei>(s.folder.path(), "令和08年度");
+  const auto& doctor = general.rows.at(2).beside_of(1).field[cohort::beside_no<cohort::general_beside>("doctor_findings")];
+  EXPECT_EQ(doctor, cp932("心雑音"));
+  EXPECT_TRUE(cohort::is_empty(general.rows.at(2).beside_of(2)));
+  const auto dental = cohort::read_cohort<cohort::t_sika>(s.folder.path(), "令和08年度");
+  EXPECT_EQ(dental.rows.at(2).beside_of(1).field[cohort::beside_no<cohort::dental_beside>("dentist_findings")],
+            cp932("歯石"));
+}
+
+// A cohort below gains no 追記 file when the student has no row to bring.
+TEST(Repeating, NoRecordBesideIsMadeWhenTheStudentHasNone) {
+  const struct {
+    const char* what;
+    bool other_students_rows;
+  } cases[] = {{"no 追記 file at all", false}, {"only another student's rows", true}};
+  for (const auto& [what, other_students_rows] : cases) {
+    school s;
+    if (other_students_rows)
+      cohort::write_beside<cohort::general_beside>(s.folder.path(), "07", {{"07002", 1, doctor_found("異常なし")}});
+    const auto before_07 = s.folder.exists("追記07.CSV") ? s.folder.read("追記07.CSV") : "";
+    const auto result = keep_back_07001(s);
+    ASSERT_TRUE(result.done) << what << ": " << result.problems.front();
+    EXPECT_FALSE(s.folder.exists("追記08.CSV")) << what;
+    EXPECT_EQ(s.folder.exists("追記07.CSV"), other_students_rows) << what;
+    if (other_students_rows) {
+      EXPECT_EQ(s.folder.read("追記07.CSV"), before_07) << what;
+    }
+  }
 }
 
 // After moving up, 07002 (now in 3-2) is kept back in the second year.
