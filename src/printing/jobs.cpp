@@ -84,6 +84,14 @@ document growth_document(const std::string& folder, const health::growth_screeni
   return doc;
 }
 
+document list_document(const std::string& folder, const QString& title, const health::table& list) {
+  document doc;
+  doc.school = cohort::read_school_details(folder);
+  doc.title = title;
+  doc.list_pages = list_pages(title, list);
+  return doc;
+}
+
 document growth_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                          int admission_year) {
   const health::school_settings settings = health::read_school_settings(folder);

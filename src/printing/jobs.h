@@ -46,6 +46,10 @@ document growth_document(const std::string& folder, const health::growth_screeni
 document growth_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                          int admission_year);
 
+// A list (the doctor's list) as table pages under `title`, with the
+// school's name from `folder`.
+document list_document(const std::string& folder, const QString& title, const health::table& list);
+
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sokutei>& row,
                        int admission_year, std::string_view kana_cp932);
 document card_document(const std::string& folder, const cohort::cohort_row<cohort::t_sika>& row,

@@ -887,6 +887,54 @@ void draw_growth_page(canvas& c, const growth_page& page, const cohort::school_d
          font(face::mincho, 9), Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// The list's geometry: rows from below the title to the foot, a line's height.
+constexpr double list_top = 24, list_bottom = 285, list_line = 4.4, list_padding = 1.2;
+
+int line_count(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+double list_row_height(const std::vector<std::string>& cells) {
+  int lines = 1;
+  for (const auto& text : cells) lines = std::max(lines, line_count(text));
+  return lines * list_line + list_padding;
+}
+
+// Every column as wide as its longest line, the last taking the rest.
+std::vector<double> list_widths(const list_page& page) {
+  std::vector<double> widths(page.headers.size(), 0);
+  const auto widen = [&](std::size_t column, const std::string& text) {
+    for (const QString& line : q(text).split(QLatin1Char('\n')))
+      widths[column] = std::max(widths[column], 2.4 * line.size() + 3);
+  };
+  for (std::size_t column = 0; column < widths.size(); ++column) widen(column, page.headers[column]);
+  for (const auto& row : page.rows)
+    for (std::size_t column = 0; column < row.size() && column < widths.size(); ++column) widen(column, row[column]);
+  if (widths.empty()) return widths;
+  double used = 0;
+  for (std::size_t column = 0; column + 1 < widths.size(); ++column) used += widths[column];
+  widths.back() = std::max(content_width - used, 10.0);
+  return widths;
+}
+
+void draw_list_page(canvas& c, const list_page& page, const cohort::school_details& school) {
+  c.text(margin_x, 9, content_width, 10, page.title, font(face::mincho, 15, true), Qt::AlignLeft | Qt::AlignVCenter);
+  c.text(margin_x, 9, content_width, 10, QStringLiteral("%1　%2 / %3").arg(q(school.school_name)).arg(page.number).arg(page.count),
+         font(face::gothic, 9), Qt::AlignRight | Qt::AlignVCenter);
+  const std::vector<double> widths = list_widths(page);
+  const auto row_of = [&](double y, const std::vector<std::string>& cells, bool header) {
+    const double h = header ? list_line + list_padding : list_row_height(cells);
+    double x = margin_x;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      const QString text = column < cells.size() ? q(cells[column]) : QString();
+      if (header) label_cell(c, x, y, widths[column], h, text, 8);
+      else value_cell(c, x, y, widths[column], h, text, 8, Qt::AlignLeft | Qt::AlignVCenter);
+      x += widths[column];
+    }
+    return y + h;
+  };
+  double y = row_of(list_top, page.headers, true);
+  for (const auto& cells : page.rows) y = row_of(y, cells, false);
+}
+
 void draw_page(canvas& c, const document& doc, int index) {
   std::size_t i = static_cast<std::size_t>(index);
   if (i < doc.general_cards.size()) return draw_general_card(c, doc.general_cards[i], doc.school);
@@ -895,7 +943,9 @@ void draw_page(canvas& c, const document& doc, int index) {
   i -= doc.dental_cards.size();
   if (i < doc.notices.size()) return draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
   i -= doc.notices.size();
-  if (i < doc.growth_pages.size()) draw_growth_page(c, doc.growth_pages[i], doc.school);
+  if (i < doc.growth_pages.size()) return draw_growth_page(c, doc.growth_pages[i], doc.school);
+  i -= doc.growth_pages.size();
+  if (i < doc.list_pages.size()) draw_list_page(c, doc.list_pages[i], doc.school);
 }
 
 void set_a4(QPagedPaintDevice& device) {
@@ -906,6 +956,28 @@ void set_a4(QPagedPaintDevice& device) {
 constexpr int pdf_dots_per_inch = 600;
 
 }  // namespace
+
+std::vector<list_page> list_pages(const QString& title, const health::table& table) {
+  std::vector<list_page> pages(1, list_page{title, table.headers, {}});
+  const double room = list_bottom - list_top - (list_line + list_padding);
+  double used = 0;
+  for (const auto& row : table.rows) {
+    std::vector<std::string> cells;
+    for (const auto& cell : row) cells.push_back(cell.shown());
+    const double h = list_row_height(cells);
+    if (used + h > room && !pages.back().rows.empty()) {
+      pages.push_back(list_page{title, table.headers, {}});
+      used = 0;
+    }
+    pages.back().rows.push_back(std::move(cells));
+    used += h;
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i].number = static_cast<int>(i + 1);
+    pages[i].count = static_cast<int>(pages.size());
+  }
+  return pages;
+}
 
 void draw_page(QPainter& painter, const document& doc, int index) {
   canvas c(painter);

@@ -11,6 +11,7 @@
 #include "cohort/school_details.h"
 #include "health/forms.h"
 #include "health/growth.h"
+#include "health/tables.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -25,8 +26,20 @@ struct growth_page {
   std::vector<health::growth_flag> flags;
 };
 
-// The pages of one print run, in order: cards of either kind, notices, then
-// growth pages.
+// One page of a list printed as a table (the doctor's list): the title, the
+// table's headers and the rows that fit on it; a cell may hold several lines.
+struct list_page {
+  QString title;
+  std::vector<std::string> headers;
+  std::vector<std::vector<std::string>> rows;
+  int number = 1, count = 1;  // "1 / 3"
+};
+
+// The table's rows laid out on as many pages as they need, at least one.
+std::vector<list_page> list_pages(const QString& title, const health::table& table);
+
+// The pages of one print run, in order: cards of either kind, notices,
+// growth pages, then list pages.
 struct document {
   QString title;
   cohort::school_details school;
@@ -35,9 +48,11 @@ struct document {
   std::vector<health::dental_card> dental_cards;
   std::vector<health::notice> notices;
   std::vector<growth_page> growth_pages;
+  std::vector<list_page> list_pages;
 
   int page_count() const {
-    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size() + growth_pages.size());
+    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size() + growth_pages.size() +
+                            list_pages.size());
   }
 };
 

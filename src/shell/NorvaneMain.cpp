@@ -248,6 +248,9 @@ void TForm1::BitBtnStatisticsClick() {
   if (!folder) return;
   const QDate date = DateTimePicker1->date();
   statistics::StatisticsWindow window(cohort::academic_year_of(date.year(), date.month()), {*folder}, this);
+  window.set_print_list([&](QWidget* parent, const QString& title, const health::table& list) {
+    printing::preview_document(printing::list_document(*folder, title, list), parent);
+  });
   window.exec();
 }
 

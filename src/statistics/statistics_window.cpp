@@ -351,13 +351,33 @@ void StatisticsWindow::ButtonSampleClick() {
 // The students the school doctor should see, read when the tab is first shown.
 void StatisticsWindow::show_doctor_list() {
   add_page(QString::fromUtf8(health::doctor_list_title), [this]() -> QWidget* {
-    QTableWidget* view = nullptr;
-    ui::guarded(this, [&] { view = table_view(tabs_, health::doctor_list_table(statistics_.year, folders_), -1); });
-    if (!view) view = table_view(tabs_, {health::doctor_list_title, {}, {}}, -1);
+    auto list = std::make_shared<health::table>(health::table{health::doctor_list_title, {}, {}});
+    ui::guarded(this, [&] { *list = health::doctor_list_table(statistics_.year, folders_); });
+    auto* page = new QWidget(tabs_);
+    QTableWidget* view = table_view(page, *list, -1);
     view->setObjectName("DoctorListTable");
     view->resizeRowsToContents();  // a student's flags, one a line
-    return view;
+    auto* print = ui::button(page, "ButtonPrintList", QStringLiteral("一覧を印刷…"),
+                             QStringLiteral("この一覧を印刷・PDF に書き出します"));
+    print->setVisible(bool(print_list_));
+    const QString title = QStringLiteral("%1（%2）").arg(QString::fromUtf8(health::doctor_list_title),
+                                                        from_utf8(cohort::academic_year_caption(statistics_.year)));
+    connect(print, &QPushButton::clicked, this,
+            [this, list, title] { ui::guarded(this, [&] { print_list_(this, title, *list); }); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(print);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view, 1);
+    layout->addLayout(buttons);
+    return page;
   });
+}
+
+void StatisticsWindow::set_print_list(list_printer print) {
+  print_list_ = std::move(print);
+  for (auto* button : findChildren<QPushButton*>("ButtonPrintList")) button->setVisible(bool(print_list_));
 }
 
 void StatisticsWindow::show_charts() {

@@ -33,6 +33,11 @@ class StatisticsWindow : public QDialog {
   using path_chooser = std::function<QString(const QString&, const QString&, const QString&)>;
   void set_path_chooser(path_chooser chooser) { choose_path_ = std::move(chooser); }
 
+  // Prints the doctor's list under the title given; handed in by the shell,
+  // which links printing. Without it the list has no print button.
+  using list_printer = std::function<void(QWidget* parent, const QString& title, const health::table& list)>;
+  void set_print_list(list_printer print);
+
   // The window opens with the first table alone counted; the rest follows
   // in the event loop. finish() counts the rest now, as a tab, an export or
   // a picture of the window needs it.
@@ -87,6 +92,7 @@ class StatisticsWindow : public QDialog {
   };
   std::vector<page> pages_;
   path_chooser choose_path_;
+  list_printer print_list_;
 };
 
 }  // namespace statistics

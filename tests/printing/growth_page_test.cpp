@@ -1,5 +1,6 @@
 // The 成長曲線 page read back: each yearly value in its column and year's
-// row, the flags in words, the lines' labels, and the PDF's words.
+// row, the flags in words, the lines' labels, and the PDF's words; the
+// doctor's list over its pages.
 #include <gtest/gtest.h>
 
 #include "cohort/codec.h"
@@ -95,6 +96,59 @@ TEST(GrowthPage, ValuesStandInTheirCellsAndFlagsInWords) {
   ASSERT_EQ(texts.size(), 1u);
   for (const char* word : {"成長曲線", "青木", "5101", "165.0", "肥満度"})
     EXPECT_TRUE(testing::has(texts[0], word)) << word;
+}
+
+
+// The doctor's list over pages: every row once, in order, each cell under
+// its header and beside its row's ID, none below the foot; an empty list
+// still prints its headers.
+TEST(ListPages, RowsRunOverPagesWithEachCellInItsColumn) {
+  health::table list{"成長曲線の確認", {"組", "学籍番号", "氏名", "内容"}, {}};
+  for (int i = 0; i < 70; ++i) {
+    const std::string flags = i % 5 == 0 ? "6（1年）肥満度が+20%以上\n【重要】7（1年）肥満度が前回より+20以上" : "3（1年）身長が3パーセンタイル以下";
+    list.rows.push_back({health::cell::of_text("1-1"), health::cell::of_text(std::to_string(8000 + i)),
+                         health::cell::of_text("生徒　" + std::to_string(i)), health::cell::of_text(flags)});
+  }
+  document doc;
+  doc.list_pages = list_pages(QStringLiteral("成長曲線の確認（令和8年度）"), list);
+  ASSERT_GT(doc.page_count(), 1);
+  int next = 0;
+  for (int p = 0; p < doc.page_count(); ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(doc.list_pages[p].count, doc.page_count());
+    const layout placed = page_layout(doc, p);
+    ASSERT_NE(lowest(placed, QStringLiteral("%1 / %2").arg(p + 1).arg(doc.page_count()).prepend(QStringLiteral("　"))), nullptr);
+    for (const auto& row : doc.list_pages[p].rows) {
+      ASSERT_EQ(row[1], std::to_string(8000 + next));
+      const placed_text* id = lowest(placed, q(row[1]));
+      ASSERT_NE(id, nullptr) << row[1];
+      EXPECT_LE(id->box.bottom(), 285.0);
+      for (std::size_t column = 0; column < row.size(); ++column) {
+        const placed_text* header = lowest(placed, q(list.headers[column]));
+        ASSERT_NE(header, nullptr);
+        const QRectF cell(header->box.left(), id->box.top(), header->box.width(), id->box.height());
+        std::string found;
+        for (const auto& t : placed)
+          if (cell.contains(t.ink.center())) found += t.text.toStdString();
+        EXPECT_EQ(found, row[column]) << row[1] << " " << list.headers[column];
+      }
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, 70);
+
+  const std::vector<list_page> empty = list_pages(QStringLiteral("成長曲線の確認"), {"成長曲線の確認", list.headers, {}});
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].headers, list.headers);
+  EXPECT_TRUE(empty[0].rows.empty());
+
+  cohort::testing::temp_folder folder;
+  const std::string pdf = folder / "list.pdf";
+  write_pdf(doc, pdf);
+  const auto texts = testing::page_texts(pdf);
+  ASSERT_EQ(static_cast<int>(texts.size()), doc.page_count());
+  for (const char* word : {"成長曲線の確認", "8000", "肥満度"}) EXPECT_TRUE(testing::has(texts[0], word)) << word;
+  EXPECT_TRUE(testing::has(texts.back(), "8069"));
 }
 
 }  // namespace

@@ -279,6 +279,21 @@ TEST_F(StatisticsWindowTest, DoctorListTabShowsTheFlaggedStudents) {
     for (int column = 0; column < list->columnCount(); ++column) shown.push_back(cell(list, row, column).toStdString());
   EXPECT_EQ(shown, cells_of(health::doctor_list_table(2026, {folder_.path()})));
   EXPECT_EQ(ui_testing::clipped_cells(list), std::vector<std::string>{});
+
+  // Printed as shown, under the year's title; no button without a printer.
+  auto* print = find<QPushButton>("ButtonPrintList");
+  EXPECT_FALSE(print->isVisible());
+  QString printed_title;
+  std::vector<std::string> printed;
+  window_->set_print_list([&](QWidget*, const QString& title, const health::table& table) {
+    printed_title = title;
+    printed = cells_of(table);
+  });
+  ASSERT_TRUE(print->isVisible());
+  ui_testing::screenshot(window_.get(), QStringLiteral("statistics-doctor-list.png"));
+  QTest::mouseClick(print, Qt::LeftButton);
+  EXPECT_EQ(printed_title, "成長曲線の確認（令和8年度）");
+  EXPECT_EQ(printed, shown);
 }
 
 TEST_F(StatisticsWindowTest, TopRowShowsWhole) {
