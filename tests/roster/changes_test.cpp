@@ -312,14 +312,32 @@ cohort::dental_beside dentist_found(const char* findings) {
 }
 
 // 07001 kept back in the second year as the list of 2027 moves the school up.
-change_result keep_back_07001(const school& s) {
+change_result keep_back_07001(const school& s, lock_taker& locks) {
   std::vector<std::string> rows = new_year;
   rows[3] = "07001,2,2,1";
   const auto list = csv(rows);
   const auto preview = preview_promotion(s.folder.path(), 2027, list, match_columns(list), {"07001"});
-  no_locks locks;
   return write_promotion(s.folder.path(), preview, locks, april_2027);
 }
+change_result keep_back_07001(const school& s) {
+  no_locks locks;
+  return keep_back_07001(s, locks);
+}
+
+// The lock of one file held by another computer (an entry screen saving it).
+class one_file_held final : public lock_taker {
+ public:
+  explicit one_file_held(std::string path) : path_(std::move(path)) {}
+  std::optional<cohort::lock_refusal> take(const std::string& path) override {
+    if (path == path_) return cohort::lock_refusal{true, "HOKENSHITSU-PC", std::nullopt, {}};
+    return others_.take(path);
+  }
+  bool holds(const std::string& path) const override { return others_.holds(path); }
+
+ private:
+  std::string path_;
+  no_locks others_;
+};
 
 // The doctor's and dentist's findings of the years that go along follow the
 // student into the cohort below's 追記 file, in the same change; the rest of
@@ -334,6 +352,16 @@ TEST(Repeating, TheRecordBesideOfTheYearsThatGoAlongFollowsTheStudent) {
   cohort::write_beside<cohort::general_beside>(s.folder.path(), "08", {{"08001", 1, doctor_found("喘鳴")}});
   std::filesystem::remove_all(s.folder / "backup");
   const auto before_07 = s.folder.read("追記07.CSV");
+
+  // While a screen holds either 追記 file, the change waits for it and writes nothing.
+  const auto before = snapshot(s.folder);
+  for (const char* held : {"追記07.CSV", "追記08.CSV"}) {
+    one_file_held locks(s.folder / held);
+    const auto refused = keep_back_07001(s, locks);
+    ASSERT_FALSE(refused.done) << held;
+    EXPECT_NE(refused.problems.front().find("HOKENSHITSU-PC"), std::string::npos) << held;
+    EXPECT_EQ(snapshot(s.folder), before) << held;
+  }
 
   const auto result = keep_back_07001(s);
   ASSERT_TRUE(result.done) << result.problems.front();
