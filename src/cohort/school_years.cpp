@@ -1,5 +1,6 @@
 #include "cohort/school_years.h"
 
+#include <algorithm>
 #include <set>
 
 #include "cohort/calendar.h"
@@ -53,6 +54,48 @@ int read_school_years(const std::string& folder) { return school_years_of(read_s
 int school_year_of(std::string_view class_name) {
   if (class_name.size() < 2 || class_name[0] < '1' || class_name[0] > '4') return 0;
   return class_name[0] - '0';
+}
+
+namespace {
+
+// Name order with each run of digits taken as a number.
+bool before_in_name_order(std::string_view a, std::string_view b) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      const std::size_t i0 = i, j0 = j;
+      while (i < a.size() && digit(a[i])) ++i;
+      while (j < b.size() && digit(b[j])) ++j;
+      const std::string_view x = a.substr(i0, i - i0), y = b.substr(j0, j - j0);
+      const std::size_t x_zeros = x.find_first_not_of('0'), y_zeros = y.find_first_not_of('0');
+      const std::string_view xs = x_zeros == std::string_view::npos ? std::string_view() : x.substr(x_zeros);
+      const std::string_view ys = y_zeros == std::string_view::npos ? std::string_view() : y.substr(y_zeros);
+      if (xs.size() != ys.size()) return xs.size() < ys.size();
+      if (xs != ys) return xs < ys;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
+}  // namespace
+
+std::vector<std::string> classes_of_school_year(const std::vector<std::string>& classes, int school_year) {
+  if (school_year == 0) return classes;
+  std::vector<std::string> chosen;
+  for (const std::string& name : classes)
+    if (school_year_of(name) == school_year) chosen.push_back(name);
+  std::stable_sort(chosen.begin(), chosen.end(), before_in_name_order);
+  return chosen;
+}
+
+int school_year_in(int admission_year, int academic_year) {
+  const int year = academic_year - admission_year + 1;
+  return year >= 1 && year <= school_years ? year : 0;
 }
 
 namespace {

@@ -44,6 +44,14 @@ int read_school_years(const std::string& folder);
 // followed by more; 0 when the name gives none.
 int school_year_of(std::string_view class_name);
 
+// The classes of one school year (1..4), in order of the numbers in their
+// names ("1-2" before "1-10"); with 0, every class as given.
+std::vector<std::string> classes_of_school_year(const std::vector<std::string>& classes, int school_year);
+
+// The school year 1..4 that the cohort admitted in `admission_year` is in
+// during `academic_year`; 0 before it starts or after it has left.
+int school_year_in(int admission_year, int academic_year);
+
 // The roster column of a school year's class (1..4), and the class itself.
 roster_column class_column(int school_year);
 inline const std::string& class_of(const roster_row& roster, int school_year) {

@@ -210,7 +210,7 @@ void TForm1::open_screen(Screen* screen, Session& session) {
   bool classes_loaded = false;
   ui::guarded(this, [&] {
     const auto classes = cohort::read_lines(cohort::class_txt_path(cohort::current_folder()));
-    ui::set_items(screen->class_picker(), classes);
+    screen->set_classes(classes);
     classes_loaded = true;
   });
   if (!classes_loaded) {

@@ -18,6 +18,7 @@
 #include <future>
 
 #include "cohort/calendar.h"
+#include "cohort/school_years.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
 #include "cohort/platform/paths.h"
@@ -87,6 +88,9 @@ class entry_screen : public QDialog {
   // as the date new records take.
   void set_measure_date(const QDate& date);
   QComboBox* class_picker() const { return class_picker_; }
+  // The classes of Class.TXT (CP932); the picker offers those of the chosen
+  // cohort's school year in order, every class while it is in none.
+  void set_classes(std::vector<std::string> classes);
 
  protected:
   // The area between the top bar and the data list, for the screen's panels.
@@ -178,6 +182,7 @@ class entry_screen : public QDialog {
   void advance_to_next_student();
   void show_typed_item(int field, QComboBox* choice);
   bool search_key(QKeyEvent* key);
+  void show_classes();
   void place_search_list();
 
   screen_texts texts_;
@@ -185,6 +190,7 @@ class entry_screen : public QDialog {
   cohort_lock lock_;
   QComboBox* cohort_picker_;
   QComboBox* class_picker_;
+  std::vector<std::string> classes_;  // every class, as Class.TXT lists them
   QComboBox* student_picker_;
   QLineEdit* date_edit_;
   QLabel* measure_date_label_;

@@ -314,9 +314,7 @@ void entry_screen<Record>::EditSearchChange() {
   search_list_->hide();
   const QString typed = search_edit_->text();
   guarded(this, [this, &typed] {
-    std::vector<std::string> classes;
-    for (int i = 0; i < class_picker_->count(); ++i) classes.push_back(item_bytes(class_picker_, i).value_or(std::string()));
-    const cohort::student_finder finder(cohort::read_class_lists(session_.work_folder(), classes),
+    const cohort::student_finder finder(cohort::read_class_lists(session_.work_folder(), classes_),
                                         session_.roster_lines());
     found_ = finder.find(typed.toStdString());
   });
@@ -366,6 +364,23 @@ void entry_screen<Record>::show_lists() {
 }
 
 template <class Record>
+void entry_screen<Record>::set_classes(std::vector<std::string> classes) {
+  classes_ = std::move(classes);
+  show_classes();
+}
+
+template <class Record>
+void entry_screen<Record>::show_classes() {
+  int school_year = 0;
+  const QDate date = QDate::fromString(date_edit_->text(), QStringLiteral("yyyy/MM/dd"));
+  const auto caption = cohort::caption_of_nendo(session_.nendo());
+  const auto admitted = caption ? cohort::admission_year(*caption) : std::nullopt;
+  if (admitted && date.isValid() && !session_.roster_lines().empty())
+    school_year = cohort::school_year_in(*admitted, cohort::academic_year_of(date.year(), date.month()));
+  set_items(class_picker_, cohort::classes_of_school_year(classes_, school_year));
+}
+
+template <class Record>
 void entry_screen<Record>::ComboBox1Change() {
   if (!settle_unsaved()) {
     // Stay with the cohort in hand, and show it as chosen.
@@ -388,6 +403,7 @@ void entry_screen<Record>::ComboBox1Change() {
   });
   // Also after a failure: the selection has emptied what was loaded.
   show_lists();
+  show_classes();
   show_messages(shown);
   if (holder.valid()) settle_lock(holder.get());
   show_title();

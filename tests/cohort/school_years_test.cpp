@@ -26,6 +26,23 @@ TEST(SchoolYears, AClassNamesItsSchoolYearByItsFirstDigit) {
   for (int year = 1; year <= school_years; ++year) EXPECT_EQ(class_of(roster, year)[0] - '0', year);
 }
 
+// The class picker's list: one school year's classes in the order of their
+// numbers, whatever order Class.TXT has them in.
+TEST(SchoolYears, ClassesOfASchoolYearInOrderOfTheirNumbers) {
+  const std::vector<std::string> file = {"2-1", "1-10", "1-2", "3-1", "1-1", "1A", "1-9", "2-2", "組外", "1-01"};
+  using list = std::vector<std::string>;
+  EXPECT_EQ(classes_of_school_year(file, 1), (list{"1-1", "1-01", "1-2", "1-9", "1-10", "1A"}));
+  EXPECT_EQ(classes_of_school_year(file, 2), (list{"2-1", "2-2"}));
+  EXPECT_EQ(classes_of_school_year(file, 4), list{});
+  EXPECT_EQ(classes_of_school_year(file, 0), file);
+  const std::vector<std::string> kanji = {cp932("1-2組"), cp932("1-1組")};
+  EXPECT_EQ(classes_of_school_year(kanji, 1), (list{cp932("1-1組"), cp932("1-2組")}));
+
+  // The cohort of 2025 in 2026 is in its second year; before or after its four years, in none.
+  const std::pair<int, int> years[] = {{2025, 1}, {2026, 2}, {2028, 4}, {2029, 0}, {2024, 0}};
+  for (const auto& [academic, year] : years) EXPECT_EQ(school_year_in(2025, academic), year) << academic;
+}
+
 // A data file of the cohort `nendo` whose rows hold a check date in the
 // school years given, one list a student.
 template <class Record>

@@ -98,7 +98,7 @@ void write_cohorts(const scratch_folder& folder) {
 // The measurement screen with 平成22年度, 1-1 and student 2201 chosen from the lists.
 void show_student(QPointer<TForm2>& screen, measurement_session& session) {
   screen = new TForm2(session, nullptr);
-  screen->class_picker()->addItem(QStringLiteral("1-1"));
+  screen->set_classes({"1-1"});
   screen->show();
   screen->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(screen));

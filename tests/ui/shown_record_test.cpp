@@ -56,7 +56,7 @@ class ShownRecord : public testing::Test {
   // Shows student 1, then student 2; returns the screen.
   TForm2* show_both() {
     screen_ = new TForm2(session_, nullptr);
-    screen_->class_picker()->addItem(QStringLiteral("1-1"));
+    screen_->set_classes({"1-1"});
     screen_->show();
     ui_testing::pick(screen_->findChild<QComboBox*>("ComboBox1"), QStringLiteral("平成22年度"));
     ui_testing::pick(screen_->class_picker(), QStringLiteral("1-1"));
