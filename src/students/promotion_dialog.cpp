@@ -207,7 +207,8 @@ void promotion_dialog::ButtonPromoteFileClick() {
     }
     showing_ = false;
     const auto problems = roster::problem_lines(from_list);
-    if (!problems.empty()) ui::dialogs().message(this, QStringLiteral("名簿の問題:\n") + lines_of(problems));
+    if (!problems.empty())
+      ui::dialogs().report(this, QStringLiteral("名簿の問題: %1件").arg(problems.size()), lines_of(problems));
   });
   check();
 }
@@ -225,10 +226,9 @@ void promotion_dialog::ButtonWriteClick() {
   ui::guarded(this, [this] {
     cohort::held_locks locks;
     const roster::change_result result = roster::write_promotion(folder_, preview_, locks, ui::now());
-    QString text = result.done ? QStringLiteral("進級させました！") : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
-    const QString more = lines_of(result.done ? result.notes : result.problems);
-    if (!more.isEmpty()) text += "\n" + more;
-    ui::dialogs().message(this, text);
+    const QString summary =
+        result.done ? QStringLiteral("進級させました！") : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
+    ui::dialogs().report(this, summary, lines_of(result.done ? result.notes : result.problems));
     if (result.done) accept();
   });
 }

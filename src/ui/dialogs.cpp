@@ -1,6 +1,14 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +55,27 @@ class QtDialogs final : public Dialogs {
     if (chosen == QMessageBox::Yes) return answer::yes;
     if (chosen == QMessageBox::No) return answer::no;
     return answer::cancel;
+  }
+  void report(QWidget* parent, const QString& summary, const QString& details) override {
+    if (details.isEmpty()) return message(parent, summary);
+    QDialog box(parent);
+    box.setObjectName("ReportBox");
+    box.setWindowTitle(box_title);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(summary, &box));
+    auto* lines = new QPlainTextEdit(details, &box);
+    lines->setObjectName("ReportLines");
+    lines->setReadOnly(true);
+    layout->addWidget(lines);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    // At most two thirds of the screen, so that OK stays on it.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    box.resize(std::min(720, room.width() * 9 / 10), std::min(520, room.height() * 2 / 3));
+    box.exec();
   }
   void error(QWidget* parent, const QString& text) override {
     ask(parent, QMessageBox::Critical, text, QMessageBox::Ok);

@@ -25,6 +25,12 @@ class Dialogs {
   // answers Yes and Escape Cancel, never No. A replacement answers it as a
   // confirmation.
   virtual answer confirm_keeping(QWidget* parent, const QString& text) { return confirm(parent, text); }
+  // A result too long for a message box: the summary line, then `details`
+  // (problems first) in a list that scrolls, with OK always on the screen.
+  // A replacement shows it as one message of the summary and the details.
+  virtual void report(QWidget* parent, const QString& summary, const QString& details) {
+    message(parent, details.isEmpty() ? summary : summary + "\n" + details);
+  }
   // A question whose three answers have captions of their own, given in the
   // order yes, no, cancel; a replacement answers it as a confirmation.
   virtual answer choose(QWidget* parent, const QString& text, const QString& /*yes*/, const QString& /*no*/,

@@ -4,12 +4,16 @@
 // (as ctest does) and under Xvfb (QT_QPA_PLATFORM=xcb xvfb-run ui_tests).
 #include <QAbstractItemView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "cohort/codec.h"
 #include "cohort/school_details.h"
+#include "ui/dialogs.h"
 #include "measurement/SokuteiImp.h"
 #include "printing/school_dialog.h"
 #include "ui_support.h"
@@ -243,6 +247,39 @@ TEST(RealGestures, EscapeInTheSchoolSettingsAsksBeforeDroppingTypedFields) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(cohort::read_school_details(folder.path(QString()).toStdString()).school_name, c.saved_name);
   }
+}
+
+// A result of hundreds of lines (a promotion's notes) stays on the screen:
+// its summary on top, the lines scrolling, OK inside the screen.
+TEST(RealGestures, ALongResultScrollsWithItsOkButtonOnTheScreen) {
+  QStringList lines;
+  for (int i = 1; i <= 300; ++i) lines << QStringLiteral("%1 行目：組がありません").arg(i);
+  bool ran = false;
+  const auto look_at = [&](QWidget* box) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QRect room = box->screen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().height(), room.height());
+    auto* ok = box->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    const QRect ok_on_screen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    EXPECT_TRUE(room.contains(ok_on_screen)) << ok_on_screen.y() << " of " << room.height();
+    auto* shown = box->findChild<QPlainTextEdit*>("ReportLines");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->toPlainText().startsWith(QStringLiteral("1 行目")));
+    EXPECT_TRUE(shown->verticalScrollBar()->isVisible()) << "the lines scroll";
+    QTest::mouseClick(ok, Qt::LeftButton);
+  };
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ran = true;
+    ASSERT_NE(box, nullptr);
+    look_at(box);
+    if (box->isVisible()) box->close();  // a failed look leaves no box behind
+  });
+  ui::dialogs().report(nullptr, QStringLiteral("書き込みませんでした。ファイルは元のままです。"), lines.join('\n'));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "OK closed it";
 }
 
 }  // namespace
