@@ -440,8 +440,15 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     cohort::cohort_file<t_sika> dental;
     if (wants_measurement) measurement = cohort::read_cohort<t_sokutei>(folder, *caption);
     if (wants_dental) dental = cohort::read_cohort<t_sika>(folder, *caption);
-    for (auto* messages : {&measurement.messages, &dental.messages})
-      result.messages.insert(result.messages.end(), messages->begin(), messages->end());
+    // A file not made yet is named once, not told as a message of its own.
+    const auto take_messages = [&result](bool wanted, const auto& file) {
+      if (wanted && !file.found && file.messages.size() == 1)
+        result.missing_files.push_back(file.file_name);
+      else
+        result.messages.insert(result.messages.end(), file.messages.begin(), file.messages.end());
+    };
+    take_messages(wants_measurement, measurement);
+    take_messages(wants_dental, dental);
 
     // A student is matched across the two files by ID, in the measurement
     // file's order, then any found in the dental file only.

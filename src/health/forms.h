@@ -133,6 +133,7 @@ struct notice {
 struct notices {
   std::vector<notice> pages;
   std::vector<std::string> messages;
+  std::vector<std::string> missing_files;  // data files not made yet ("身体08.CSV", UTF-8)
 };
 
 // The notices of academic year `academic_year`: for each cohort in school

@@ -63,6 +63,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
           health::early_notice_refusal(doc.notices, request.notice_year, request.notice_month, request.notice_day);
       if (!result.refused.empty()) doc.notices.clear();
       result.messages = std::move(notices.messages);
+      result.missing_files = std::move(notices.missing_files);
       break;
     }
     case form_kind::growth_pages: {

@@ -28,6 +28,7 @@ struct print_request {
 struct prepared_document {
   document doc;
   std::vector<std::string> messages;  // UTF-8, what could not be read
+  std::vector<std::string> missing_files;  // UTF-8, data files not made yet
   std::vector<std::string> late;      // UTF-8, notices issued too long after their checkup
   // UTF-8, notices dated before their checkup: when not empty, the
   // document has no pages.

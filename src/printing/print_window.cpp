@@ -121,6 +121,10 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
 
   PageCount = new QLabel(this);
   PageCount->setObjectName("PageCount");
+  MissingFiles = new QLabel(this);
+  MissingFiles->setObjectName("MissingFiles");
+  MissingFiles->setWordWrap(true);
+  MissingFiles->hide();
   auto* school = ui::button(this, QStringLiteral("SchoolButton"), QStringLiteral("学校の設定…"), {});
   auto* preview = ui::button(this, QStringLiteral("PreviewButton"), QStringLiteral("プレビュー"), {});
   auto* print = ui::button(this, QStringLiteral("PrintButton"), QStringLiteral("印刷…"), {});
@@ -136,6 +140,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   layout->addWidget(whom);
   layout->addWidget(notices);
   layout->addWidget(PageCount);
+  layout->addWidget(MissingFiles);
   layout->addLayout(buttons);
 
   connect(kinds, &QButtonGroup::buttonClicked, this, [this] { update_controls(); });
@@ -196,11 +201,19 @@ QString late_warning(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+void print_window::show_missing_files(const std::vector<std::string>& files) {
+  QString names;
+  for (const auto& file : files) names += (names.isEmpty() ? QString() : QStringLiteral("、")) + q(file);
+  MissingFiles->setText(QStringLiteral("まだないファイル（その学年の分は印刷されません）：%1").arg(names));
+  MissingFiles->setVisible(!files.empty());
+}
+
 std::optional<document> print_window::prepare() {
   std::optional<document> result;
   ui::guarded(this, [&] {
     prepared_document prepared = prepare_document(cohort::current_folder(), request());
     for (const auto& message : prepared.messages) ui::dialogs().message(this, q(message));
+    show_missing_files(prepared.missing_files);
     PageCount->setText(QStringLiteral("%1ページ").arg(prepared.doc.page_count()));
     if (!prepared.refused.empty()) {
       ui::dialogs().message(this, late_warning(prepared.refused));

@@ -36,6 +36,7 @@ class print_window : public QDialog {
   // The pages for the current choice; messages are shown, and nothing is
   // returned when there is no page to print.
   std::optional<document> prepare();
+  void show_missing_files(const std::vector<std::string>& files);
 
   void PreviewButtonClick();
   void PrintButtonClick();
@@ -59,6 +60,7 @@ class print_window : public QDialog {
   QCheckBox* ByForm;  // 一般 cards with the model form's rows only
   QDateEdit* NoticeDate;
   QLabel* PageCount;
+  QLabel* MissingFiles;  // one line naming the data files not made yet
 
  private:
   void update_controls();

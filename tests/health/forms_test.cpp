@@ -320,8 +320,9 @@ TEST_F(Forms, NoticesOfAnAcademicYearOnePerStudentAndDepartment) {
   EXPECT_EQ(read.pages[0].check_date, "2026/04/21");
   // 心電図 is not examined in school year 2; urine ± sends no notice.
   EXPECT_EQ(read.pages[5].about.findings, (std::vector<std::string>{"脊柱・胸郭・四肢：円背"}));
-  // Cohorts of school years 3 and 4 have no files here; that is told.
-  EXPECT_EQ(read.messages.size(), 4u);
+  // Cohorts of school years 3 and 4 have no files here: named, not told one by one.
+  EXPECT_EQ(read.missing_files, (std::vector<std::string>{"身体06.CSV", "歯科06.CSV", "身体05.CSV", "歯科05.CSV"}));
+  EXPECT_TRUE(read.messages.empty());
 
   const auto dental_only = read_notices(folder.path(), 2026, {d::dental});
   ASSERT_EQ(dental_only.pages.size(), 2u);

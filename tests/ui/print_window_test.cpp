@@ -100,9 +100,15 @@ TEST_F(PrintWindow, SavesNoticesAsPdf) {
   EXPECT_NE(pages[0].find("山田"), std::string::npos);
   EXPECT_NE(pages[0].find("市立ノルヴァン中学校"), std::string::npos);
   EXPECT_NE(pages[0].find("令和8年6月1日"), std::string::npos);
-  // Cohorts of school years 1, 3 and 4 have no files: told, then the PDF is saved.
+  // Cohorts of school years 1, 3 and 4 have no files yet: named in one line
+  // on the window, in no box.
   ASSERT_FALSE(boxes.shown.empty());
+  for (const auto& box : boxes.shown) EXPECT_FALSE(box.text.contains(QStringLiteral(".CSV"))) << box.text.toStdString();
   EXPECT_EQ(boxes.shown.back().text, QStringLiteral("PDFを保存しました！"));
+  EXPECT_FALSE(window.MissingFiles->isHidden());
+  EXPECT_EQ(window.MissingFiles->text().toStdString(),
+            "まだないファイル（その学年の分は印刷されません）：身体08.CSV、歯科08.CSV、身体06.CSV、歯科06.CSV、身体05.CSV、歯科05.CSV");
+  ui_testing::screenshot(&window, "print-missing-files.png");
 
   // With 眼科 switched off there is nothing left to print.
   boxes.shown.clear();
