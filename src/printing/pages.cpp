@@ -40,16 +40,16 @@ enum class face { gothic, mincho };
 
 // A page's font: face, size and weight; made into a QFont only when a text
 // is fitted, since most texts are fitted once for every page.
-struct font_spec {
+struct font_style {
   face family;
   double points;
   bool bold = false;
-  bool operator==(const font_spec&) const = default;
+  bool operator==(const font_style&) const = default;
 };
 
-font_spec font(face f, double points, bool bold = false) { return {f, points, bold}; }
+font_style font(face f, double points, bool bold = false) { return {f, points, bold}; }
 
-QFont qfont(const font_spec& spec, double points) {
+QFont qfont(const font_style& style, double points) {
   // Never destroyed: a font must not outlive the application's font system.
   static const QFont* const base = new QFont[2]{
       [] {
@@ -65,9 +65,9 @@ QFont qfont(const font_spec& spec, double points) {
         mincho.setHintingPreference(QFont::PreferNoHinting);
         return mincho;
       }()};
-  QFont result = base[spec.family == face::gothic ? 0 : 1];
+  QFont result = base[style.family == face::gothic ? 0 : 1];
   result.setPointSizeF(points);
-  result.setBold(spec.bold);
+  result.setBold(style.bold);
   return result;
 }
 
@@ -98,7 +98,7 @@ struct fitted_text {
 
 struct fit_key {
   QString text;
-  font_spec font;
+  font_style font;
   int width, height, align, dots_per_metre;
   wrapping wraps;
   bool operator==(const fit_key&) const = default;
@@ -212,7 +212,7 @@ class canvas {
   // The text inside the box less a small padding. A text too large for its
   // box is drawn smaller, and below a floor also narrower, so that nothing
   // is ever cut off.
-  void text(double x, double y, double w, double h, const QString& s, const font_spec& f,
+  void text(double x, double y, double w, double h, const QString& s, const font_style& f,
             int align = Qt::AlignCenter, wrapping wraps = wrapping::none) {
     if (s.isEmpty()) return;
     const double pad = std::min(0.8, w / 8);
@@ -321,14 +321,14 @@ class canvas {
     return result;
   }
 
-  fitted_text fitted(const QString& s, const font_spec& spec, const QSizeF& r, int align, wrapping wraps) const {
+  fitted_text fitted(const QString& s, const font_style& style, const QSizeF& r, int align, wrapping wraps) const {
     // Labels break where they hold a line break; long texts wrap when asked.
     bool lines = wraps == wrapping::always || s.contains(QLatin1Char('\n'));
     int flags = align | (wraps == wrapping::always ? Qt::TextWordWrap : 0) | (lines ? 0 : Qt::TextSingleLine);
-    const QFont base = qfont(spec, spec.points);
+    const QFont base = qfont(style, style.points);
     measure m = measured(s, base, r, flags, lines, wraps == wrapping::always);
     // A text that one line shrinks is set in lines when it reads larger so.
-    if (wraps == wrapping::when_long && !lines && read_size(m, r) < 0.8 * spec.points) {
+    if (wraps == wrapping::when_long && !lines && read_size(m, r) < 0.8 * style.points) {
       const int wrapped_flags = align | Qt::TextWordWrap;
       const measure wrapped = measured(s, base, r, wrapped_flags, true, true);
       if (read_size(wrapped, r) > read_size(m, r)) m = wrapped, flags = wrapped_flags, lines = true;
@@ -340,7 +340,7 @@ class canvas {
     // One line is always centred on the box's middle.
     result.ink = aligned(QRectF(QPointF(0, 0), r), {m.need.width() * result.sx, m.need.height() * result.sy},
                          lines ? align : (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-    const QFont f = qfont(spec, m.points);
+    const QFont f = qfont(style, m.points);
     if (lines) {
       result.glyphs = box_glyphs(s, f, {r.width() / result.sx, r.height() / result.sy}, flags, p_.device());
     } else {
@@ -356,7 +356,7 @@ class canvas {
     return glyphs_.emplace_back(glyphs_of{font, font.glyphIndexesForString(QStringLiteral(" ")).value(0), {}, {}});
   }
 
-  const fitted_text& fit_of(const QString& s, const font_spec& f, const QSizeF& r, int align, wrapping wraps) {
+  const fitted_text& fit_of(const QString& s, const font_style& f, const QSizeF& r, int align, wrapping wraps) {
     // Never destroyed: glyphs hold fonts, which must not outlive the
     // application's font system.
     static auto* const known = new QHash<fit_key, fitted_text>;
