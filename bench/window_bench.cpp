@@ -97,7 +97,7 @@ template <class Screen>
 struct open_screen {
   explicit open_screen(typename screen_of<Screen>::session& session) : screen(new Screen(session, nullptr)) {
     screen->date_edit()->setText(QStringLiteral("2026/04/10"));
-    ui::set_items(screen->class_picker(), cohort::read_lines(cohort::resolve_path(cohort::current_folder(), "Class.TXT")));
+    screen->set_classes(cohort::read_lines(cohort::resolve_path(cohort::current_folder(), "Class.TXT")));
     screen->show();
     settle();
   }
