@@ -4,6 +4,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/lines.h"
 #include "cohort/locks.h"
 #include "cohort/transaction.h"
 #include "cohort/cohort_table.h"
@@ -28,17 +29,6 @@ std::string joined(const std::string& kind, std::string_view id, int school_year
   std::string text = kind + "," + std::string(id) + "," + std::to_string(school_year);
   for (const auto& f : fields) text += "," + f;
   return text;
-}
-
-// Every comma ends a field: "a,,b" is three, "" is one.
-std::vector<std::string> split_fields(std::string_view text) {
-  std::vector<std::string> parts;
-  for (;;) {
-    const auto comma = text.find(',');
-    parts.emplace_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return parts;
-    text.remove_prefix(comma + 1);
-  }
 }
 
 std::string line_message(std::size_t number, std::string_view what) {

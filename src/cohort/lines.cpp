@@ -2,6 +2,16 @@
 
 namespace cohort {
 
+std::vector<std::string> split_fields(std::string_view line, char separator) {
+  std::vector<std::string> fields;
+  for (;;) {
+    const auto end = line.find(separator);
+    fields.emplace_back(line.substr(0, end));
+    if (end == std::string_view::npos) return fields;
+    line.remove_prefix(end + 1);
+  }
+}
+
 std::string_view field_cutter::cut_view() {
   // Fields are short: a plain loop beats a call to memchr for each one.
   const char* const begin = rest_.data();

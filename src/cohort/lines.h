@@ -5,8 +5,12 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cohort {
+
+// Every separator ends a field: "a,,b" is three fields, "" is one.
+std::vector<std::string> split_fields(std::string_view line, char separator = ',');
 
 // Takes fields off the front of a line, one cut at a time.
 class field_cutter {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cohort/lines.h"
 #include "cohort/lock_file.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
@@ -107,15 +108,6 @@ struct journal {
   std::vector<install> installs;
 };
 
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(line.substr(start, tab - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 std::string journal_text(const std::string& folder, const journal& j) {
   std::string text = std::string(journal_heading) + "\n";
   text += "writer\t" + std::to_string(j.pid) + "\t" + j.host + "\n";
@@ -139,7 +131,7 @@ std::optional<journal> parse_journal(const std::string& folder, const std::vecto
   if (lines.size() < 4 || lines.front() != journal_heading || lines.back() != "end") return std::nullopt;
   journal j;
   for (std::size_t n = 1; n + 1 < lines.size(); ++n) {
-    const auto f = fields_of(lines[n]);
+    const auto f = split_fields(lines[n], '\t');
     const auto path = [&](std::size_t i) { return f[i].empty() ? std::string() : absolute_in(folder, f[i]); };
     if (f[0] == "writer" && f.size() == 3 && number_of(f[1], j.pid))
       j.host = f[2];

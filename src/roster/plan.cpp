@@ -8,6 +8,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/lines.h"
 #include "cohort/platform/paths.h"
 #include "cohort/records.h"
 #include "cohort/session.h"
@@ -23,15 +24,6 @@ using cohort::platform::folder_of;
 using cohort::platform::fs_path;
 using cohort::platform::name_of;
 
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-    fields.push_back(line.substr(start, comma - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 // How one line changes: field by field when the line keeps its fields, else whole.
 void describe_line(std::vector<std::string>& out, const std::string& at, const std::optional<std::string>& before,
                    const std::string& after) {
@@ -40,7 +32,7 @@ void describe_line(std::vector<std::string>& out, const std::string& at, const s
     out.push_back(at + "を加える：" + from_cp932_lossy(after));
     return;
   }
-  const auto old_fields = fields_of(*before), new_fields = fields_of(after);
+  const auto old_fields = cohort::split_fields(*before), new_fields = cohort::split_fields(after);
   if (old_fields.size() != new_fields.size()) {
     out.push_back(at + "：" + from_cp932_lossy(*before) + " → " + from_cp932_lossy(after));
     return;

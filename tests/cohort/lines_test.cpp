@@ -107,6 +107,15 @@ TEST(RosterLine, FieldEightIsDroppedAndTheRestIsTheBirthDate) {
   for (const auto& c : cases) EXPECT_EQ(split_roster_line(c.line), c.expected) << c.why;
 }
 
+// Empty fields count, at either end and between, with either separator.
+TEST(SplitFields, EverySeparatorEndsAField) {
+  using fields = std::vector<std::string>;
+  EXPECT_EQ(split_fields(""), fields{""});
+  EXPECT_EQ(split_fields("a,,b"), (fields{"a", "", "b"}));
+  EXPECT_EQ(split_fields(",a,"), (fields{"", "a", ""}));
+  EXPECT_EQ(split_fields("a\tb,c", '\t'), (fields{"a", "b,c"}));
+}
+
 TEST(FieldCutter, ACutWithoutACommaLeavesTheRest) {
   field_cutter cutter("a,b");
   EXPECT_EQ(cutter.cut(), "a");
