@@ -43,6 +43,27 @@ const char* good_list =
     "\xEF\xBB\xBF学籍番号,氏名,フリガナ,性別,生年月日,組,番号\r\n"
     "27001,山田 太郎,ヤマダ タロウ,男,H21.4.5,1-1,1\r\n";
 
+// The first-years of today's academic year, and the cohort after them. The
+// lists here are of first-years and a change's date must fall in this
+// academic year or the next, so both are taken from today, whenever the
+// tests run.
+struct first_years {
+  int year = 0;  // the academic year, from April 1
+  std::string caption, nendo, next_caption, next_nendo;
+  std::string date(int years_on, const char* month_day) const { return std::to_string(year + years_on) + month_day; }
+};
+
+first_years first_years_today() {
+  const auto now = cohort::local_now();
+  first_years today;
+  today.year = cohort::academic_year_of(now.year, now.month);
+  today.caption = *cohort::cohort_caption(today.year);
+  today.next_caption = *cohort::cohort_caption(today.year + 1);
+  today.nendo = today.caption.substr(6, 2);  // after 令和
+  today.next_nendo = today.next_caption.substr(6, 2);
+  return today;
+}
+
 TEST(RosterCommand, HelpListsEveryChange) {
   temp_folder folder;
   const auto help = run(folder, "roster --help");
@@ -59,23 +80,27 @@ TEST(RosterCommand, HelpListsEveryChange) {
 // printed field by field, and every file stays as it was.
 TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
   temp_folder folder;
+  const auto today = first_years_today();
+  const std::string cohort = " --cohort " + today.caption;
   folder.write("list.csv", good_list);
-  ASSERT_EQ(run(folder, "roster import list.csv --cohort 令和09年度").exit_code, 0);
+  ASSERT_EQ(run(folder, "roster import list.csv" + cohort).exit_code, 0);
   folder.write("class/入学03.CSV", testing::cp932_file({"21001,在学,4-1,3-1,2-1,1-1,古川　一,ふるかわ　はじめ,男,2003/04/02"}));
-  folder.write("class/入学10.CSV", testing::cp932_file({"28001,在学,,,,1-2,北村　光,きたむら　ひかる,女,2013/04/02"}));
+  folder.write("class/入学" + today.next_nendo + ".CSV",
+               testing::cp932_file({"28001,在学,,,,1-2,北村　光,きたむら　ひかる,女,2013/04/02"}));
   std::filesystem::remove_all(folder / "backup");
   const auto before = snapshot(folder);
-  const std::pair<const char*, const char*> checks[] = {
-      {"roster leave --cohort 令和09年度 --id 27001 --date 2027/5/10 --kind 退学 --check",
-       "class/入学09.CSV 1 行目 2 列目：「在学」→「退学 2027/05/10」"},
-      {"roster correct --cohort 令和09年度 --id 27001 --name 山田太朗 --check",
+  const std::pair<std::string, std::string> checks[] = {
+      {"roster leave" + cohort + " --id 27001 --date " + today.date(0, "/5/10") + " --kind 退学 --check",
+       "class/入学" + today.nendo + ".CSV 1 行目 2 列目：「在学」→「退学 " + today.date(0, "/05/10") + "」"},
+      {"roster correct" + cohort + " --id 27001 --name 山田太朗 --check",
        "class/1-1.CSV 1 行目 2 列目：「山田　太郎」→「山田太朗」"},
-      {"roster add --cohort 令和09年度 --id 27002 --name 佐藤花子 --kana さとうはなこ --sex 女 --birth 2009/5/6 "
-       "--class 1-1 --date 2027/6/1 --check",
-       "class/入学09.CSV 2 行目を加える：27002,転入 2027/06/01,,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06"},
+      {"roster add" + cohort + " --id 27002 --name 佐藤花子 --kana さとうはなこ --sex 女 --birth 2009/5/6 "
+       "--class 1-1 --date " + today.date(0, "/6/1") + " --check",
+       "class/入学" + today.nendo + ".CSV 2 行目を加える：27002,転入 " + today.date(0, "/06/01") +
+           ",,,,1-1,佐藤花子,さとうはなこ,女,2009/05/06"},
       {"roster archive --cohort 令和03年度 --check", "移す：class/入学03.CSV → 卒業/令和03年度/class/入学03.CSV"},
-      {"roster repeat --cohort 令和09年度 --id 27001 --class 1-1 --date 2028/4/10 --check",
-       "class/入学10.CSV 2 行目を加える：27001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2009/04/05"},
+      {"roster repeat" + cohort + " --id 27001 --class 1-1 --date " + today.date(1, "/4/10") + " --check",
+       "class/入学" + today.next_nendo + ".CSV 2 行目を加える：27001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2009/04/05"},
   };
   for (const auto& [command, line] : checks) {
     const auto checked = run(folder, command);
@@ -84,7 +109,7 @@ TEST(RosterCommand, EveryChangeCanBeCheckedWithoutWriting) {
     EXPECT_EQ(snapshot(folder), before) << command;
   }
   // A check of a change that cannot be made says why, with exit 1.
-  const auto refused = run(folder, "roster leave --cohort 令和09年度 --id 99999 --date 2027/5/10 --check");
+  const auto refused = run(folder, "roster leave" + cohort + " --id 99999 --date " + today.date(0, "/5/10") + " --check");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("99999"), std::string::npos);
   EXPECT_EQ(snapshot(folder), before);
@@ -120,15 +145,16 @@ TEST(RosterCommand, ImportFindsTheCohortFromTheListsSchoolYear) {
 
 TEST(RosterCommand, CheckPrintsThePreviewAndWritesNothing) {
   temp_folder folder;
+  const auto today = first_years_today();
   folder.write("list.csv", good_list);
-  const auto checked = run(folder, "roster import list.csv --cohort 令和09年度 --check");
+  const auto checked = run(folder, "roster import list.csv --cohort " + today.caption + " --check");
   EXPECT_EQ(checked.exit_code, 0) << checked.err;
   EXPECT_NE(checked.out.find("27001\t山田　太郎\tやまだ　たろう\t男\t2009/04/05\t1-1\t1"), std::string::npos) << checked.out;
   EXPECT_EQ(snapshot(folder).size(), 1u);
 
-  const auto written = run(folder, "roster import list.csv --cohort 令和09年度");
+  const auto written = run(folder, "roster import list.csv --cohort " + today.caption);
   EXPECT_EQ(written.exit_code, 0) << written.err;
-  EXPECT_TRUE(folder.exists("class/入学09.CSV"));
+  EXPECT_TRUE(folder.exists("class/入学" + today.nendo + ".CSV"));
 }
 
 TEST(RosterCommand, AProblemGoesToStandardErrorWithItsRowAndNothingIsWritten) {
@@ -136,7 +162,7 @@ TEST(RosterCommand, AProblemGoesToStandardErrorWithItsRowAndNothingIsWritten) {
   folder.write("list.csv", std::string(good_list) + "27002,佐藤 花子,サトウ ハナコ,?,2009/2/30,1-1,2\r\n");
   folder.write("Class.TXT", testing::cp932_file({"1-1"}));
   const auto before = snapshot(folder);
-  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
+  const auto refused = run(folder, "roster import list.csv --cohort " + first_years_today().caption);
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("3 行目：性別「?」が分かりません"), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("3 行目：生年月日「2009/2/30」は日付として読めません"), std::string::npos) << refused.err;
@@ -145,10 +171,11 @@ TEST(RosterCommand, AProblemGoesToStandardErrorWithItsRowAndNothingIsWritten) {
 
 TEST(RosterCommand, ColumnsCanBeNamedWhenTheirHeadingsAreUnknown) {
   temp_folder folder;
+  const std::string cohort = " --cohort " + first_years_today().caption;
   folder.write("list.csv", "番号,ID,漢字,カナ氏名,男女,誕生,クラス\r\n1,27001,山田 太郎,ヤマダ タロウ,男,2009/4/5,1-1\r\n");
-  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度 --check");
+  const auto refused = run(folder, "roster import list.csv" + cohort + " --check");
   EXPECT_EQ(refused.exit_code, 1);
-  const auto named = run(folder, "roster import list.csv --cohort 令和09年度 --column 氏名=漢字 --column ふりがな=カナ氏名 "
+  const auto named = run(folder, "roster import list.csv" + cohort + " --column 氏名=漢字 --column ふりがな=カナ氏名 "
                                  "--column 生年月日=F");
   EXPECT_EQ(named.exit_code, 0) << named.err;
   EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,山田　太郎,やまだ　たろう,男,2009/04/05,,,,1-1"}));
@@ -184,29 +211,28 @@ TEST(RosterCommand, AStudentMarkedToStayJoinsTheCohortBelow) {
 }
 
 // Command lines that could mean two things, or name what cannot be, are
-// refused and change nothing. The cohort is this academic year's
-// first-years, so that the dates below are near today whenever it runs.
+// refused and change nothing.
 TEST(RosterCommand, CommandLinesThatMeanNoOneThingAreRefused) {
   temp_folder folder;
   const auto now = cohort::local_now();
-  const int year = cohort::academic_year_of(now.year, now.month);
-  const std::string caption = *cohort::cohort_caption(year), nendo = caption.substr(6, 2);
+  const auto today = first_years_today();
+  const int year = today.year;
   const std::string y = std::to_string(year);
-  folder.write("class/入学" + nendo + ".CSV",
+  folder.write("class/入学" + today.nendo + ".CSV",
                testing::cp932_file({"S01,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2012/04/05",
                                     "S02,退学 " + y + "/05/10,,,,1-1,佐藤　花子,さとう　はなこ,女,2012/05/06",
                                     "S03,原級留置 " + y + "/04/01,,,,1-1,鈴木　一郎,すずき　いちろう,男,2012/06/07"}));
   folder.write("list.csv", good_list);
-  const std::string cohort = " --cohort " + caption;
+  const std::string cohort = " --cohort " + today.caption;
   const std::string add = "roster add" + cohort + " --name 北村光 --kana きたむらひかる --sex 女 --number 3";
   const std::string fine_add = add + " --id S04 --birth 2012/7/8 --class 1-1 --date " + y + "/06/01";
   ASSERT_EQ(run(folder, fine_add + " --check").exit_code, 0) << run(folder, fine_add + " --check").err;
   const auto before = snapshot(folder);
   const std::tuple<std::string, int, const char*> cases[] = {
       {"roster archive --cohort 令和04年度 --cohort 令和05年度", 2, "--cohort が二度指定されています"},
-      {"roster import list.csv --cohort 令和09年度 --check --check", 2, "--check が二度指定されています"},
+      {"roster import list.csv" + cohort + " --check --check", 2, "--check が二度指定されています"},
       {"roster leave" + cohort + " --id S01 --id S02 --date " + y + "/6/1", 2, "--id が二度指定されています"},
-      {"roster import list.csv --cohort 令和09年度 --folder nowhere", 2, "フォルダー「nowhere」がありません"},
+      {"roster import list.csv" + cohort + " --folder nowhere", 2, "フォルダー「nowhere」がありません"},
       {add + " --id S04 --birth 2012/7/8 --class 3-1 --date " + y + "/06/01", 1,
        "に1年生です（クラス「3-1」）"},
       {add + " --id S04 --birth " + std::to_string(now.year + 1) + "/1/1 --class 1-1", 1, "は今日より後です"},
@@ -233,39 +259,41 @@ TEST(RosterCommand, CommandLinesThatMeanNoOneThingAreRefused) {
   EXPECT_FALSE(folder.exists("nowhere"));
   // An empty folder that is there takes a new cohort, as before.
   std::filesystem::create_directory(folder / "empty");
-  EXPECT_EQ(run(folder, "roster import list.csv --cohort 令和09年度 --folder empty").exit_code, 0);
-  EXPECT_TRUE(folder.exists("empty/class/入学09.CSV"));
+  EXPECT_EQ(run(folder, "roster import list.csv" + cohort + " --folder empty").exit_code, 0);
+  EXPECT_TRUE(folder.exists("empty/class/入学" + today.nendo + ".CSV"));
 }
 
 // A lock as a screen of a running program leaves it (QLockFile's lines:
 // process, program, computer): here this test's own process holds it.
 TEST(RosterCommand, ACohortOpenOnAScreenIsNotChanged) {
   temp_folder folder;
+  const auto today = first_years_today();
   folder.write("list.csv", good_list);
   char host[256] = {};
   gethostname(host, sizeof host - 1);
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
-  folder.write("身体09.CSV.lock", std::to_string(getpid()) + "\n" + program + "\n" + host + "\n");
+  folder.write("身体" + today.nendo + ".CSV.lock", std::to_string(getpid()) + "\n" + program + "\n" + host + "\n");
   const auto before = snapshot(folder);
-  const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
+  const auto refused = run(folder, "roster import list.csv --cohort " + today.caption);
   EXPECT_EQ(refused.exit_code, 1);
   // Another program of this computer is called so, not by the computer's name.
-  EXPECT_NE(refused.err.find("身体09.CSV は このパソコンの別のノルヴァン で開かれている"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("身体" + today.nendo + ".CSV は このパソコンの別のノルヴァン で開かれている"), std::string::npos) << refused.err;
   EXPECT_EQ(snapshot(folder), before);
 }
 
 // A lock that cannot be used as one stops the change: a folder with
 // something in it where a cohort's lock or the folder's lock goes.
 TEST(RosterCommand, ALockThatIsNoLockRefusesTheChange) {
-  for (const char* lock : {"身体09.CSV.lock", "Class.TXT.lock"}) {
+  const auto today = first_years_today();
+  for (const std::string& lock : {"身体" + today.nendo + ".CSV.lock", std::string("Class.TXT.lock")}) {
     SCOPED_TRACE(lock);
     temp_folder folder;
     folder.write("list.csv", good_list);
-    folder.write(std::string(lock) + "/kept.txt", "mine");
+    folder.write(lock + "/kept.txt", "mine");
     const auto before = snapshot(folder);
-    const auto refused = run(folder, "roster import list.csv --cohort 令和09年度");
+    const auto refused = run(folder, "roster import list.csv --cohort " + today.caption);
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.err.find("ロック「" + std::string(lock) + "」を使えないため、書き込みません。"),
+    EXPECT_NE(refused.err.find("ロック「" + lock + "」を使えないため、書き込みません。"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(snapshot(folder), before);
