@@ -275,9 +275,11 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
   }
   year.item_problems[static_cast<int>(checkup_item::dental)] = !year.counts_agree;
   for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) {
+    year.teeth[tooth - t_sika::first_tooth] = from_cp932_lossy(record.field[tooth]);
     year.co_teeth += record.field[tooth] == bytes.co;
     if (record.field[tooth] == bytes.decayed) year.decayed.push_back(tooth);
   }
+  year.other_findings = from_cp932_lossy(record.field[field_no<t_sika>("other_findings")]);
   for (int i = 0; i < dental_score_count; ++i) {
     const std::string& value = record.field[dental_year::score_fields[i]];
     if (value.size() == 1 && value[0] >= '0' && value[0] <= '2') year.scores[i] = value[0] - '0';

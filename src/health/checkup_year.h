@@ -91,6 +91,9 @@ struct dental_year : checkup_year {
   bool counts_agree = false;    // every count read and they are the chart's
   int co_teeth = 0;
   std::vector<int> decayed;  // tooth fields marked Ｃ, in chart order
+  // Each tooth's mark (UTF-8) from the record's first tooth field on, in chart order.
+  std::array<std::string, cohort::t_sika::last_tooth - cohort::t_sika::first_tooth + 1> teeth;
+  std::string other_findings;  // UTF-8
   // 歯列・咬合, 顎関節, 歯垢の状態, 歯肉の状態: 0, 1 or 2
   std::array<std::optional<int>, dental_score_count> scores;
   static constexpr std::array<int, dental_score_count> score_fields = {

@@ -92,14 +92,13 @@ std::string obesity_text(const general_year& year) {
   return text;
 }
 
-// "C（A）": the naked band, the corrected one in brackets when measured.
+}  // namespace
+
 std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision_band> corrected) {
   std::string text = naked ? vision_band_label(*naked) : "";
   if (corrected) text += std::string("（") + vision_band_label(*corrected) + "）";
   return text;
 }
-
-}  // namespace
 
 bool is_selected(const cohort::roster_row& roster, const form_filter& filter) {
   if (roster[cohort::student_id].empty()) return false;
@@ -424,14 +423,12 @@ dental_cards read_dental_cards(const std::string& folder, std::string_view capti
   return read_cards<t_sika, dental_cards>(folder, caption, filter, dental_card_of);
 }
 
-notices read_notices(const std::string& folder, int academic_year, const std::set<department>& departments,
-                     const form_filter& filter) {
-  notices result;
-  const bool wants_measurement = std::any_of(departments.begin(), departments.end(),
-                                             [](department d) { return d != department::dental; });
-  const bool wants_dental = departments.contains(department::dental);
+year_students read_year_students(const std::string& folder, int academic_year, bool wants_measurement,
+                                 bool wants_dental, const form_filter& filter) {
+  year_students result;
   const int only_year = cohort::school_year_of(filter.class_name);
-  const school_settings settings = read_school_settings(folder);
+  result.settings = read_school_settings(folder);
+  const school_settings& settings = result.settings;
   for (int school_year = 1; school_year <= settings.school_years(); ++school_year) {
     if (!filter.class_name.empty() && school_year != only_year) continue;
     const auto caption = cohort::cohort_in_school_year(academic_year, school_year);
@@ -450,70 +447,79 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
     take_messages(wants_measurement, measurement);
     take_messages(wants_dental, dental);
 
-    // A student is matched across the two files by ID, in the measurement
-    // file's order, then any found in the dental file only.
-    struct student {
-      const cohort::roster_row* roster = nullptr;
-      const t_sokutei* measured = nullptr;
-      const t_sika* dental = nullptr;
-      const cohort::general_beside* measured_beside = nullptr;
-      const cohort::dental_beside* dental_beside = nullptr;
-    };
-    std::vector<student> students;
-    std::map<std::string, std::size_t> by_id;
-    for (const auto* row : selected_rows(measurement, filter)) {
-      by_id.emplace(row->roster[cohort::student_id], students.size());
-      students.push_back({&row->roster, &row->year(school_year), nullptr, &row->beside_of(school_year), nullptr});
-    }
-    for (const auto* row : selected_rows(dental, filter)) {
-      const auto [at, fresh] = by_id.emplace(row->roster[cohort::student_id], students.size());
-      if (fresh) students.push_back({&row->roster, nullptr, &row->year(school_year), nullptr, &row->beside_of(school_year)});
-      else if (!students[at->second].dental)
-        students[at->second].dental = &row->year(school_year), students[at->second].dental_beside = &row->beside_of(school_year);
-    }
-
     listing_map listings = read_listings(folder, selected_rows(measurement, filter));
     listings.merge(read_listings(folder, selected_rows(dental, filter)));
-    std::vector<notice> year_notices;
-    const auto add = [&](const student& s, const checkup_year& year, std::vector<referral> referrals) {
-      const int number = listing_of(listings, *s.roster).numbers[school_year - 1];
-      for (auto& r : referrals)
-        if (departments.contains(r.to))
-          year_notices.push_back({academic_year, school_year, from_cp932_lossy(cohort::class_of(*s.roster, school_year)),
-                                  from_cp932_lossy((*s.roster)[cohort::student_id]),
-                                  from_cp932_lossy((*s.roster)[cohort::name]), year.check_date, std::move(r), number});
+    // A student is matched across the two files by ID, in the measurement
+    // file's order, then any found in the dental file only.
+    std::vector<year_student> students;
+    std::map<std::string, std::size_t> by_id;
+    const auto add = [&](const cohort::roster_row& roster) -> year_student& {
+      by_id.emplace(roster[cohort::student_id], students.size());
+      return students.emplace_back(year_student{school_year, from_cp932_lossy(cohort::class_of(roster, school_year)),
+                                                from_cp932_lossy(roster[cohort::student_id]),
+                                                from_cp932_lossy(roster[cohort::name]),
+                                                listing_of(listings, roster).numbers[school_year - 1], {}, {}});
     };
-    for (const student& s : students) {
-      if (s.measured) {
-        const auto year = read_general_year(*s.roster, *s.measured, *s.measured_beside, school_year, academic_year, settings.plan);
-        add(s, year, general_referrals(year, settings.referrals));
-      }
-      if (s.dental) {
-        const auto year = read_dental_year(*s.roster, *s.dental, *s.dental_beside, school_year, academic_year, settings.plan);
-        add(s, year, dental_referrals(year, settings.referrals));
-      }
+    for (const auto* row : selected_rows(measurement, filter))
+      add(row->roster).general = read_general_year(row->roster, row->year(school_year), row->beside_of(school_year),
+                                                   school_year, academic_year, settings.plan);
+    for (const auto* row : selected_rows(dental, filter)) {
+      const auto found = by_id.find(row->roster[cohort::student_id]);
+      year_student& s = found == by_id.end() ? add(row->roster) : students[found->second];
+      if (!s.dental)
+        s.dental = read_dental_year(row->roster, row->year(school_year), row->beside_of(school_year), school_year,
+                                    academic_year, settings.plan);
     }
     // Handed out class by class.
-    std::stable_sort(year_notices.begin(), year_notices.end(),
-                     [](const notice& a, const notice& b) { return a.class_name < b.class_name; });
-    for (auto& n : year_notices) result.pages.push_back(std::move(n));
+    std::stable_sort(students.begin(), students.end(),
+                     [](const year_student& a, const year_student& b) { return a.class_name < b.class_name; });
+    for (auto& s : students) result.students.push_back(std::move(s));
   }
   return result;
 }
 
-std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, int year, int month, int day) {
+notices read_notices(const std::string& folder, int academic_year, const std::set<department>& departments,
+                     const form_filter& filter) {
+  const bool wants_measurement = std::any_of(departments.begin(), departments.end(),
+                                             [](department d) { return d != department::dental; });
+  year_students year = read_year_students(folder, academic_year, wants_measurement,
+                                          departments.contains(department::dental), filter);
+  notices result;
+  result.messages = std::move(year.messages);
+  result.missing_files = std::move(year.missing_files);
+  const auto add = [&](const year_student& s, const checkup_year& checkup, std::vector<referral> referrals) {
+    for (auto& r : referrals)
+      if (departments.contains(r.to))
+        result.pages.push_back({academic_year, s.school_year, s.class_name, s.student_id, s.name, checkup.check_date,
+                                std::move(r), s.number});
+  };
+  for (const year_student& s : year.students) {
+    if (s.general) add(s, *s.general, general_referrals(*s.general, year.settings.referrals));
+    if (s.dental) add(s, *s.dental, dental_referrals(*s.dental, year.settings.referrals));
+  }
+  return result;
+}
+
+std::vector<dated_page> dated_pages(const std::vector<notice>& pages) {
+  std::vector<dated_page> dated;
+  dated.reserve(pages.size());
+  for (const notice& n : pages)
+    dated.push_back({n.class_name + "　" + n.name + "（" + department_name(n.about.to) + "）", n.check_date});
+  return dated;
+}
+
+std::vector<std::string> late_notice_warnings(const std::vector<dated_page>& pages, int year, int month, int day) {
   std::vector<std::string> lines;
   const auto day_number = [](int y, int m, int d) {
     return std::chrono::sys_days(std::chrono::year(y) / m / d).time_since_epoch().count();
   };
   const auto issued = day_number(year, month, day);
-  for (const notice& n : pages) {
-    const auto checked = parse_date(n.check_date);  // ASCII, the same in UTF-8
+  for (const dated_page& page : pages) {
+    const auto checked = parse_date(page.check_date);  // ASCII, the same in UTF-8
     if (!checked) continue;
     const auto days = issued - day_number(checked->year, checked->month, checked->day);
     if (days > notice_days)
-      lines.push_back(n.class_name + "　" + n.name + "（" + department_name(n.about.to) + "）：検査日 " + n.check_date +
-                      "から" + std::to_string(days) + "日");
+      lines.push_back(page.who + "：検査日 " + page.check_date + "から" + std::to_string(days) + "日");
   }
   if (!lines.empty())
     lines.insert(lines.begin(), "次のお知らせは検査日から" + std::to_string(notice_days) +
@@ -522,13 +528,13 @@ std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, 
   return lines;
 }
 
-std::vector<std::string> early_notice_refusal(const std::vector<notice>& pages, int year, int month, int day) {
+std::vector<std::string> early_notice_refusal(const std::vector<dated_page>& pages, int year, int month, int day) {
   std::vector<std::string> lines;
   const int issued = year * 10000 + month * 100 + day;
-  for (const notice& n : pages) {
-    const auto checked = parse_date(n.check_date);  // ASCII, the same in UTF-8
+  for (const dated_page& page : pages) {
+    const auto checked = parse_date(page.check_date);  // ASCII, the same in UTF-8
     if (checked && checked->year * 10000 + checked->month * 100 + checked->day > issued)
-      lines.push_back(n.class_name + "　" + n.name + "（" + department_name(n.about.to) + "）：検査日 " + n.check_date);
+      lines.push_back(page.who + "：検査日 " + page.check_date);
   }
   if (!lines.empty())
     lines.insert(lines.begin(), "お知らせの日付 " + std::to_string(year) + "/" + (month < 10 ? "0" : "") +

@@ -13,6 +13,7 @@
 
 #include "cohort/cohort_table.h"
 #include "cohort/reader.h"
+#include "health/checkup_year.h"
 #include "health/referrals.h"
 
 namespace health {
@@ -62,6 +63,9 @@ struct card_row {
   std::array<std::string, cohort::school_years> values;
   bool handwritten = false;
 };
+
+// "C（A）": the naked band, the corrected one in brackets when measured.
+std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision_band> corrected);
 
 // A diagonal stroke, as by hand: a dash would read as a urine test's －.
 inline constexpr const char* not_examined = "／";
@@ -136,6 +140,29 @@ struct notices {
   std::vector<std::string> missing_files;  // data files not made yet ("身体08.CSV", UTF-8)
 };
 
+// One student of an academic year's checkup as the data files hold them:
+// the class that year, 出席番号, and each file's reading of the year (none
+// where that file was not read or does not hold the student).
+struct year_student {
+  int school_year = 0;
+  std::string class_name, student_id, name;  // UTF-8
+  int number = 0;                            // 出席番号 in the class list; 0 when not listed
+  std::optional<general_year> general;
+  std::optional<dental_year> dental;
+};
+struct year_students {
+  std::vector<year_student> students;
+  std::vector<std::string> messages;
+  std::vector<std::string> missing_files;  // data files not made yet ("身体08.CSV", UTF-8)
+  school_settings settings;
+};
+
+// The students of every cohort in school year 1..4 in `academic_year`,
+// matched across the measurement and dental files by ID (either file is read
+// only when asked for), ordered by school year, class and file order.
+year_students read_year_students(const std::string& folder, int academic_year, bool measurement, bool dental,
+                                 const form_filter& filter = {});
+
 // The notices of academic year `academic_year`: for each cohort in school
 // year 1..4 that year, each enrolled student and each department (of
 // `departments`) the folder's referral rules send them to. Ordered by school
@@ -146,13 +173,20 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
 // Families are to hear of the results within this many days of the checkup.
 inline constexpr int notice_days = 21;
 
-// One line (UTF-8) for each notice issued on the date y/m/d more than
-// `notice_days` after its checkup, with a heading line first; empty when none.
-std::vector<std::string> late_notice_warnings(const std::vector<notice>& pages, int year, int month, int day);
+// A page sent home, as its date is checked: for whom ("1-1　高橋　健（眼科）")
+// and the date of the checkup it reports.
+struct dated_page {
+  std::string who, check_date;  // UTF-8
+};
+std::vector<dated_page> dated_pages(const std::vector<notice>& pages);
 
-// A notice cannot report a checkup after its own date: one line for each
-// such notice, with a heading line first; empty when none.
-std::vector<std::string> early_notice_refusal(const std::vector<notice>& pages, int year, int month, int day);
+// One line (UTF-8) for each page issued on the date y/m/d more than
+// `notice_days` after its checkup, with a heading line first; empty when none.
+std::vector<std::string> late_notice_warnings(const std::vector<dated_page>& pages, int year, int month, int day);
+
+// A page cannot report a checkup after its own date: one line for each
+// such page, with a heading line first; empty when none.
+std::vector<std::string> early_notice_refusal(const std::vector<dated_page>& pages, int year, int month, int day);
 
 // A date as notices write it: "令和8年6月1日", "平成31年4月30日", "令和元年5月1日".
 std::string era_date(int year, int month, int day);

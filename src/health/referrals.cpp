@@ -60,15 +60,20 @@ int urine_level(int field, const std::string& value) {
   return 0;  // typed outside the picker: not read as a reaction
 }
 
-// A score of 2 in the dentists' words, in dental_year::score_fields' order:
-// 歯列・咬合 and 顎関節 ask for a consultation, 歯垢 2 is 相当の付着.
-constexpr const char* score_two_words[dental_score_count] = {
-    "歯科医師への相談が必要", "歯科医師への相談が必要", "相当の付着あり", "歯科医師による診断が必要"};
-
 // "右上6", "左下E": the tooth as the chart names it.
 std::string tooth_name(int field) { return printed_label<t_sika>(field); }
 
 }  // namespace
+
+const char* dental_score_words(int score, int value) {
+  // 歯列・咬合 and 顎関節 ask for a consultation at 2, 歯肉 for a diagnosis.
+  static constexpr const char* words[dental_score_count][3] = {
+      {"異常なし", "定期的な観察が必要", "歯科医師への相談が必要"},
+      {"異常なし", "定期的な観察が必要", "歯科医師への相談が必要"},
+      {"ほとんど付着なし", "若干の付着あり", "相当の付着あり"},
+      {"異常なし", "定期的な観察が必要", "歯科医師による診断が必要"}};
+  return words[score][value];
+}
 
 std::vector<referral> general_referrals(const general_year& year, const referral_rules& rules) {
   std::vector<referral> referrals;
@@ -130,7 +135,7 @@ std::vector<referral> dental_referrals(const dental_year& year, const referral_r
   bool to_treat = !findings.empty();
   for (int i = 0; i < dental_score_count; ++i)
     if (year.scores[i] == 2) {
-      findings.push_back(std::string(printed_label<t_sika>(dental_year::score_fields[i])) + "：2（" + score_two_words[i] + "）");
+      findings.push_back(std::string(printed_label<t_sika>(dental_year::score_fields[i])) + "：2（" + dental_score_words(i, 2) + "）");
       to_treat = to_treat || dental_year::score_fields[i] == field_no<t_sika>("gingiva");
     }
   if (year.g && year.scores[3] != 2) {

@@ -22,6 +22,9 @@ struct referral {
 // left, a year not examined and an item the plan leaves out give none.
 std::vector<referral> general_referrals(const general_year& year, const referral_rules& rules);
 
+// A score (0, 1 or 2) of dental_year::score_fields[score] in the dentists' words (UTF-8).
+const char* dental_score_words(int score, int value);
+
 // The dental referral, if the year gives one.
 std::vector<referral> dental_referrals(const dental_year& year, const referral_rules& rules);
 

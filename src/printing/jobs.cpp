@@ -32,6 +32,13 @@ document one_card(const std::string& folder, const QString& title, Card card, st
   return doc;
 }
 
+// The pages' date against each checkup they report: refused before it,
+// warned long after it.
+void check_dates(prepared_document& result, const std::vector<health::dated_page>& pages, const print_request& request) {
+  result.late = health::late_notice_warnings(pages, request.notice_year, request.notice_month, request.notice_day);
+  result.refused = health::early_notice_refusal(pages, request.notice_year, request.notice_month, request.notice_day);
+}
+
 }  // namespace
 
 prepared_document prepare_document(const std::string& folder, const print_request& request) {
@@ -57,13 +64,26 @@ prepared_document prepare_document(const std::string& folder, const print_reques
                   QString::fromStdString(cohort::academic_year_caption(request.academic_year));
       doc.notices = std::move(notices.pages);
       doc.notice_date = health::era_date(request.notice_year, request.notice_month, request.notice_day);
-      result.late =
-          health::late_notice_warnings(doc.notices, request.notice_year, request.notice_month, request.notice_day);
-      result.refused =
-          health::early_notice_refusal(doc.notices, request.notice_year, request.notice_month, request.notice_day);
+      check_dates(result, health::dated_pages(doc.notices), request);
       if (!result.refused.empty()) doc.notices.clear();
       result.messages = std::move(notices.messages);
       result.missing_files = std::move(notices.missing_files);
+      break;
+    }
+    case form_kind::general_results:
+    case form_kind::dental_results: {
+      const bool general = request.kind == form_kind::general_results;
+      auto results = health::read_results(folder, request.academic_year, general, !general, request.filter);
+      doc.title = (general ? QStringLiteral("健康診断結果のお知らせ（全員）") : QStringLiteral("歯科健診結果のお知らせ")) +
+                  QString::fromStdString(cohort::academic_year_caption(request.academic_year));
+      doc.notice_date = health::era_date(request.notice_year, request.notice_month, request.notice_day);
+      check_dates(result, health::dated_pages(results), request);
+      if (result.refused.empty()) {
+        doc.general_results = std::move(results.general);
+        doc.dental_results = std::move(results.dental);
+      }
+      result.messages.insert(result.messages.end(), results.messages.begin(), results.messages.end());
+      result.missing_files = std::move(results.missing_files);
       break;
     }
     case form_kind::growth_pages: {

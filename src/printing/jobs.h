@@ -13,24 +13,25 @@
 
 namespace printing {
 
-enum class form_kind { general_cards, dental_cards, notices, growth_pages };
+// Results go to every examined student, notices only where there are findings.
+enum class form_kind { general_cards, dental_cards, notices, general_results, dental_results, growth_pages };
 
 struct print_request {
   form_kind kind = form_kind::general_cards;
   std::string cohort;      // cards and growth pages: the cohort caption, "令和07年度" (UTF-8)
-  int academic_year = 0;   // notices
+  int academic_year = 0;   // notices and results
   health::form_filter filter;
   health::card_layout layout = health::card_layout::detailed;  // 一般 cards
   std::set<health::department> departments{std::begin(health::all_departments), std::end(health::all_departments)};
-  int notice_year = 0, notice_month = 0, notice_day = 0;  // the date the notices carry
+  int notice_year = 0, notice_month = 0, notice_day = 0;  // the date notices and results carry
 };
 
 struct prepared_document {
   document doc;
   std::vector<std::string> messages;  // UTF-8, what could not be read
   std::vector<std::string> missing_files;  // UTF-8, data files not made yet
-  std::vector<std::string> late;      // UTF-8, notices issued too long after their checkup
-  // UTF-8, notices dated before their checkup: when not empty, the
+  std::vector<std::string> late;      // UTF-8, pages issued too long after their checkup
+  // UTF-8, pages dated before their checkup: when not empty, the
   // document has no pages.
   std::vector<std::string> refused;
 };

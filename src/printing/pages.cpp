@@ -20,6 +20,7 @@
 #include "cohort/files.h"
 #include "cohort/outputs.h"
 #include "health/referrals.h"
+#include "health/results.h"
 
 namespace printing {
 
@@ -594,16 +595,15 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
 
 // --- 健康診断結果のお知らせ -----------------------------------------------------
 
-// The top of every notice: date, addressee, school, title, the student,
-// the body, the findings under `findings_label`, and who sends it.
 // "2-2　12番", the class alone where the number is not known.
-std::string class_and_number(const health::notice& n) {
-  return n.number ? n.class_name + "　" + std::to_string(n.number) + "番" : n.class_name;
+std::string class_and_number(const std::string& class_name, int number) {
+  return number ? class_name + "　" + std::to_string(number) + "番" : class_name;
 }
 
-void notice_top(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date,
-                const QString& title, const QString& body, const QString& to_label, const QString& to) {
-  const bool dental = n.about.to == health::department::dental;
+// The top of every page sent home: date, addressee, school, title and the
+// student.
+void letter_head(canvas& c, const std::string& class_text, const std::string& name,
+                 const cohort::school_details& school, const std::string& date, const QString& title) {
   const double x = margin_x + 6, w = content_width - 12;
 
   c.text(x, 12, w, 6, q(date), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
@@ -617,12 +617,21 @@ void notice_top(canvas& c, const health::notice& n, const cohort::school_details
 
   const double row_y = 54, row_h = 10;
   label_cell(c, x, row_y, 18, row_h, QStringLiteral("学　級"), 9.5);
-  value_cell(c, x + 18, row_y, 34, row_h, q(class_and_number(n)), 11.5);
+  value_cell(c, x + 18, row_y, 34, row_h, q(class_text), 11.5);
   label_cell(c, x + 52, row_y, 18, row_h, QStringLiteral("氏　名"), 9.5);
   c.frame(x + 70, row_y, w - 70, row_h, thin);
-  c.text(x + 70, row_y, w - 86, row_h, q(n.name), font(face::mincho, 14), Qt::AlignLeft | Qt::AlignVCenter);
+  c.text(x + 70, row_y, w - 86, row_h, q(name), font(face::mincho, 14), Qt::AlignLeft | Qt::AlignVCenter);
   c.text(x + w - 16, row_y, 16, row_h, QStringLiteral("さん"), font(face::gothic, 10.5));
   c.frame(x, row_y, w, row_h, thick);
+}
+
+// The top of every notice: the letter's head, the body, the findings under
+// `to_label`, and who sends it.
+void notice_top(canvas& c, const health::notice& n, const cohort::school_details& school, const std::string& date,
+                const QString& title, const QString& body, const QString& to_label, const QString& to) {
+  const bool dental = n.about.to == health::department::dental;
+  const double x = margin_x + 6, w = content_width - 12;
+  letter_head(c, class_and_number(n.class_name, n.number), n.name, school, date, title);
 
   c.text(x, 70, w, 22, body, font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignTop, wrapping::always);
 
@@ -724,6 +733,151 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   c.frame(x, 205, w, y - 205, thick);
   c.text(x, y + 1.5, w, 6, QStringLiteral("医療機関の方へ：ご記入のうえ、本人にお渡しください。"), font(face::gothic, 9),
          Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// --- 健康診断結果のお知らせ（全員）・歯科健診結果のお知らせ ---------------------
+
+// What a result line shows: its words, or its state where it has none.
+QString shown_words(const health::result_line& line) {
+  return q(line.words.empty() ? health::result_state_words(line.state) : line.words);
+}
+
+// Rows of a results table: long words get a taller row, and the rows share
+// what room there is when all would not fit.
+std::vector<double> result_row_heights(const std::vector<const health::result_line*>& lines, double room) {
+  constexpr double row = 6.2;
+  std::vector<double> heights;
+  double total = 0;
+  for (const auto* line : lines) {
+    const auto length = q(line->words).size();
+    heights.push_back(length > 80 ? 3 * row : length > 38 ? 2 * row : row);
+    total += heights.back();
+  }
+  if (total > room)
+    for (double& h : heights) h *= room / total;
+  return heights;
+}
+
+// A table of results under a heading row; `with_state` gives the state its
+// own column (判定) beside the words. Returns where the page goes on.
+double results_table(canvas& c, double y, const QString& heading, const QString& words_heading,
+                     const std::vector<const health::result_line*>& lines, const std::vector<double>& heights,
+                     bool with_state) {
+  const double x = margin_x + 6, w = content_width - 12;
+  const double label_w = 50, state_w = with_state ? 20 : 0;
+  const double head_h = 6;
+  label_cell(c, x, y, label_w, head_h, heading, 9);
+  if (with_state) label_cell(c, x + label_w, y, state_w, head_h, QStringLiteral("判定"), 9);
+  label_cell(c, x + label_w + state_w, y, w - label_w - state_w, head_h, words_heading, 9);
+  const double top = y;
+  y += head_h;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const health::result_line& line = *lines[i];
+    const double h = heights[i];
+    label_cell(c, x, y, label_w, h, q(line.label), 9);
+    if (with_state) {
+      value_cell(c, x + label_w, y, state_w, h, q(health::result_state_words(line.state)), 9.5);
+      value_cell(c, x + label_w + state_w, y, w - label_w - state_w, h, q(line.words), 9.5,
+                 Qt::AlignLeft | Qt::AlignVCenter, wrapping::when_long);
+    } else {
+      value_cell(c, x + label_w, y, w - label_w, h, shown_words(line), 10, Qt::AlignLeft | Qt::AlignVCenter,
+                 wrapping::when_long);
+    }
+    y += h;
+  }
+  c.frame(x, top, w, y - top, thick);
+  return y;
+}
+
+std::vector<const health::result_line*> pointers(const std::vector<health::result_line>& lines) {
+  std::vector<const health::result_line*> out;
+  for (const auto& line : lines) out.push_back(&line);
+  return out;
+}
+
+// A labelled box of lines of text; returns where the page goes on.
+double words_box(canvas& c, double y, double h, const QString& label, const QString& words) {
+  const double x = margin_x + 6, w = content_width - 12;
+  label_cell(c, x, y, 30, h, label, 9.5);
+  value_cell(c, x + 30, y, w - 30, h, words, 10.5, Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
+  c.frame(x, y, w, h, thick);
+  return y + h;
+}
+
+void sign_off(canvas& c, double y, const std::string& doctor, const QString& doctor_title,
+              const cohort::school_details& school) {
+  const double x = margin_x + 6, w = content_width - 12;
+  if (!doctor.empty())
+    c.text(x, y, w, 6, doctor_title + q(doctor), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+  c.text(x, y + 6, w, 6, q(school.sign_off), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+const QString vision_key = QStringLiteral("視力　A：1.0以上　B：0.9～0.7　C：0.6～0.3　D：0.3未満　（　）内は眼鏡・コンタクトレンズをかけた視力");
+
+void draw_general_results(canvas& c, const health::general_results& r, const cohort::school_details& school,
+                          const std::string& date) {
+  letter_head(c, class_and_number(r.who.class_name, r.who.number), r.who.name, school, date,
+              QStringLiteral("健康診断結果のお知らせ"));
+  const double x = margin_x + 6, w = content_width - 12;
+  c.text(x, 67, w, 11,
+         QStringLiteral("本年度の健康診断（%1）の結果をお知らせします。").arg(q(r.who.check_date)) +
+             (r.notices_following.empty() ? QStringLiteral("")
+                                          : QStringLiteral("所見のあった項目は、別紙のお知らせをご覧ください。")),
+         font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
+
+  const double doctor_h = r.doctor_findings.empty() ? 0 : 12;
+  const double bottom = 297 - 12 - 12 - 18 - doctor_h - 5;  // sign-off, the notices' box, the doctor's row, the key
+  const auto measures = pointers(r.measures), items = pointers(r.items);
+  std::vector<const health::result_line*> all = measures;
+  all.insert(all.end(), items.begin(), items.end());
+  const auto heights = result_row_heights(all, bottom - 80 - 2 * 6 - 3);
+  double y = results_table(c, 80, QStringLiteral("測定"), QStringLiteral("結果"), measures,
+                           {heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(measures.size())}, false);
+  c.text(x, y, w, 5, vision_key, font(face::gothic, 7.5), Qt::AlignLeft | Qt::AlignVCenter);
+  y = results_table(c, y + 5 + 3, QStringLiteral("検査・診察"), QStringLiteral("所見"), items,
+                    {heights.begin() + static_cast<std::ptrdiff_t>(measures.size()), heights.end()}, true);
+  y += 3;
+  if (!r.doctor_findings.empty()) y = words_box(c, y, doctor_h, QStringLiteral("学校医の所見"), q(r.doctor_findings));
+  QString following;
+  for (const auto& notice : r.notices_following) following += QStringLiteral("・") + q(notice) + QLatin1Char('\n');
+  following.chop(1);
+  if (following.isEmpty()) following = QStringLiteral("受診をおすすめする項目はありません。");
+  y = words_box(c, y, 18, QStringLiteral("別紙の\nお知らせ"), following);
+  sign_off(c, y + 2, school.school_doctor, QStringLiteral("学校医　"), school);
+}
+
+void draw_dental_results(canvas& c, const health::dental_results& r, const cohort::school_details& school,
+                         const std::string& date) {
+  letter_head(c, class_and_number(r.who.class_name, r.who.number), r.who.name, school, date,
+              QStringLiteral("歯科健診結果のお知らせ"));
+  const double x = margin_x + 6, w = content_width - 12;
+  c.text(x, 67, w, 11, QStringLiteral("本年度の歯科健康診断（%1）の結果をお知らせします。").arg(q(r.who.check_date)),
+         font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
+
+  const double chart_y = 80, chart_h = 46, chart_w = 118;
+  health::dental_band band;
+  band.teeth = r.teeth;
+  draw_tooth_chart(c, x, chart_y, chart_w, chart_h, band);
+  // The counts beside the chart, 乳歯 above 永久歯.
+  static const QString count_labels[7] = {
+      QStringLiteral("乳歯の現在歯数"),   QStringLiteral("乳歯の未処置歯数"), QStringLiteral("乳歯の処置歯数"),
+      QStringLiteral("永久歯の現在歯数"), QStringLiteral("永久歯の未処置歯数"), QStringLiteral("永久歯の処置歯数"),
+      QStringLiteral("永久歯の喪失歯数")};
+  const double counts_x = x + chart_w + 3, counts_w = w - chart_w - 3, count_h = chart_h / 7;
+  for (int i = 0; i < 7; ++i) {
+    label_cell(c, counts_x, chart_y + i * count_h, counts_w - 12, count_h, count_labels[i], 7.5);
+    value_cell(c, counts_x + counts_w - 12, chart_y + i * count_h, 12, count_h, q(r.counts[i]), 10);
+  }
+  c.frame(counts_x, chart_y, counts_w, chart_h, thick * 0.6);
+  c.text(x, chart_y + chart_h + 0.5, w, 5, mark_key, font(face::gothic, 6.5), Qt::AlignLeft | Qt::AlignVCenter);
+
+  const double top = chart_y + chart_h + 7;
+  const double bottom = 297 - 12 - 12 - 24 - 3;  // sign-off, the advice
+  const auto lines = pointers(r.findings);
+  double y = results_table(c, top, QStringLiteral("歯と口の状態"), QStringLiteral("結果"), lines,
+                           result_row_heights(lines, bottom - top - 6), false);
+  y = words_box(c, y + 3, 24, QStringLiteral("これからの\nこと"), q(r.advice));
+  sign_off(c, y + 2, school.school_dentist, QStringLiteral("学校歯科医　"), school);
 }
 
 // --- 成長曲線 -----------------------------------------------------------------
@@ -943,6 +1097,10 @@ void draw_page(canvas& c, const document& doc, int index) {
   i -= doc.dental_cards.size();
   if (i < doc.notices.size()) return draw_notice(c, doc.notices[i], doc.school, doc.notice_date);
   i -= doc.notices.size();
+  if (i < doc.general_results.size()) return draw_general_results(c, doc.general_results[i], doc.school, doc.notice_date);
+  i -= doc.general_results.size();
+  if (i < doc.dental_results.size()) return draw_dental_results(c, doc.dental_results[i], doc.school, doc.notice_date);
+  i -= doc.dental_results.size();
   if (i < doc.growth_pages.size()) return draw_growth_page(c, doc.growth_pages[i], doc.school);
   i -= doc.growth_pages.size();
   if (i < doc.list_pages.size()) draw_list_page(c, doc.list_pages[i], doc.school);

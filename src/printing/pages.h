@@ -11,6 +11,7 @@
 #include "cohort/school_details.h"
 #include "health/forms.h"
 #include "health/growth.h"
+#include "health/results.h"
 #include "health/tables.h"
 
 class QPagedPaintDevice;
@@ -39,7 +40,7 @@ struct list_page {
 std::vector<list_page> list_pages(const QString& title, const health::table& table);
 
 // The pages of one print run, in order: cards of either kind, notices,
-// growth pages, then list pages.
+// results of either kind, growth pages, then list pages.
 struct document {
   QString title;
   cohort::school_details school;
@@ -47,12 +48,14 @@ struct document {
   std::vector<health::general_card> general_cards;
   std::vector<health::dental_card> dental_cards;
   std::vector<health::notice> notices;
+  std::vector<health::general_results> general_results;
+  std::vector<health::dental_results> dental_results;
   std::vector<growth_page> growth_pages;
   std::vector<list_page> list_pages;
 
   int page_count() const {
-    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size() + growth_pages.size() +
-                            list_pages.size());
+    return static_cast<int>(general_cards.size() + dental_cards.size() + notices.size() + general_results.size() +
+                            dental_results.size() + growth_pages.size() + list_pages.size());
   }
 };
 

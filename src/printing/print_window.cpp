@@ -49,14 +49,19 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   KindDental->setObjectName("KindDental");
   KindNotices = new QRadioButton(QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"), this);
   KindNotices->setObjectName("KindNotices");
+  KindResults = new QRadioButton(QStringLiteral("健康診断結果のお知らせ（受検した全員）"), this);
+  KindResults->setObjectName("KindResults");
+  KindDentalResults = new QRadioButton(QStringLiteral("歯科健診結果のお知らせ（受検した全員）"), this);
+  KindDentalResults->setObjectName("KindDentalResults");
   KindGrowth = new QRadioButton(QStringLiteral("成長曲線（身長・体重・肥満度）"), this);
   KindGrowth->setObjectName("KindGrowth");
   KindGeneral->setChecked(true);
   auto* kinds = new QButtonGroup(this);
-  for (auto* kind : {KindGeneral, KindDental, KindNotices, KindGrowth}) kinds->addButton(kind);
+  const auto all_kinds = {KindGeneral, KindDental, KindNotices, KindResults, KindDentalResults, KindGrowth};
+  for (auto* kind : all_kinds) kinds->addButton(kind);
   auto* what = new QGroupBox(QStringLiteral("印刷するもの"), this);
   auto* what_layout = new QVBoxLayout(what);
-  for (auto* kind : {KindGeneral, KindDental, KindNotices, KindGrowth}) what_layout->addWidget(kind);
+  for (auto* kind : all_kinds) what_layout->addWidget(kind);
   ByForm = new QCheckBox(QStringLiteral("様式どおり（統計の細目・BMI・肥満度の行を除く）"), what);
   ByForm->setObjectName("ByForm");
   what_layout->insertWidget(1, ByForm);
@@ -94,7 +99,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   auto* whom_layout = new QGridLayout(whom);
   whom_layout->addWidget(new QLabel(QStringLiteral("年度（健康診断票）"), whom), 0, 0);
   whom_layout->addWidget(CohortPicker, 0, 1, 1, 2);
-  whom_layout->addWidget(new QLabel(QStringLiteral("年度（お知らせ）"), whom), 1, 0);
+  whom_layout->addWidget(new QLabel(QStringLiteral("年度（お知らせ・結果）"), whom), 1, 0);
   whom_layout->addWidget(YearPicker, 1, 1);
   whom_layout->addWidget(year_caption, 1, 2);
   whom_layout->addWidget(new QLabel(QStringLiteral("クラス"), whom), 2, 0);
@@ -160,19 +165,22 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
 
 void print_window::update_controls() {
   const bool notices = KindNotices->isChecked();
-  CohortPicker->setEnabled(!notices);
+  const bool dated = notices || KindResults->isChecked() || KindDentalResults->isChecked();
+  CohortPicker->setEnabled(!dated);
   ByForm->setEnabled(KindGeneral->isChecked());
-  YearPicker->setEnabled(notices);
+  YearPicker->setEnabled(dated);
   for (auto* department : Departments) department->setEnabled(notices);
-  NoticeDate->setEnabled(notices);
+  NoticeDate->setEnabled(dated);
 }
 
 print_request print_window::request() const {
   print_request r;
-  r.kind = KindNotices->isChecked()  ? form_kind::notices
-           : KindDental->isChecked() ? form_kind::dental_cards
-           : KindGrowth->isChecked() ? form_kind::growth_pages
-                                     : form_kind::general_cards;
+  r.kind = KindNotices->isChecked()         ? form_kind::notices
+           : KindResults->isChecked()       ? form_kind::general_results
+           : KindDentalResults->isChecked() ? form_kind::dental_results
+           : KindDental->isChecked()        ? form_kind::dental_cards
+           : KindGrowth->isChecked()        ? form_kind::growth_pages
+                                            : form_kind::general_cards;
   r.cohort = CohortPicker->currentText().toStdString();
   r.layout = ByForm->isChecked() ? health::card_layout::by_form : health::card_layout::detailed;
   r.academic_year = YearPicker->value();

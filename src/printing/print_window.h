@@ -1,4 +1,4 @@
-// The print window: what to print (cards 一般, cards 歯・口腔, notices), for
+// The print window: what to print (cards 一般, cards 歯・口腔, notices, results), for
 // whom (a cohort, a class, one student; an academic year for notices), then
 // a preview, the printer or a PDF file.
 #pragma once
@@ -51,6 +51,8 @@ class print_window : public QDialog {
   QRadioButton* KindGeneral;
   QRadioButton* KindDental;
   QRadioButton* KindNotices;
+  QRadioButton* KindResults;        // 健康診断結果のお知らせ to every examinee
+  QRadioButton* KindDentalResults;  // 歯科健診結果のお知らせ to every examinee
   QRadioButton* KindGrowth;
   QComboBox* CohortPicker;
   QSpinBox* YearPicker;

@@ -46,6 +46,10 @@ int notices_command(const arguments& args);
 inline constexpr const char* notices_usage =
     "norvane-report notices --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "
     "[--date yyyy/mm/dd] [--folder フォルダー]";
+int results_command(const arguments& args);
+inline constexpr const char* results_usage =
+    "norvane-report results --year 年度 --kind general|dental --pdf ファイル [--class 2-1] [--date yyyy/mm/dd] "
+    "[--folder フォルダー]";
 // The 成長曲線 pages of the screening's students as a PDF; the exit code.
 int write_growth_pages(const std::string& folder, const health::growth_screening& screening, const std::string& pdf);
 #endif

@@ -1,4 +1,4 @@
-// norvane-report cards and notices: the printed forms as PDF files, drawn
+// norvane-report cards, notices and results: the printed forms as PDF files, drawn
 // by the same pages as the print window.
 #include <QDate>
 #include <QGuiApplication>
@@ -98,6 +98,33 @@ int cards_command(const arguments& args) {
   return write(folder_of(*options), request, options->at("--pdf"));
 }
 
+namespace {
+
+// --year as an academic year that has cohorts; false, said, otherwise.
+bool take_academic_year(const std::map<std::string, std::string>& given, printing::print_request& request) {
+  const std::string year = given.contains("--year") ? given.at("--year") : "";
+  const auto [end, error] = std::from_chars(year.data(), year.data() + year.size(), request.academic_year);
+  return !year.empty() && error == std::errc() && end == year.data() + year.size() &&
+         request.academic_year >= cohort::first_admission_year &&
+         request.academic_year <= cohort::last_admission_year + cohort::school_years - 1;
+}
+
+// --date, today without it; false when it is not a date.
+bool take_page_date(const std::map<std::string, std::string>& given, printing::print_request& request) {
+  QDate date = QDate::currentDate();
+  if (given.contains("--date")) {
+    const auto parsed = health::parse_date(given.at("--date"));
+    if (!parsed) return false;
+    date = QDate(parsed->year, parsed->month, parsed->day);
+  }
+  request.notice_year = date.year();
+  request.notice_month = date.month();
+  request.notice_day = date.day();
+  return true;
+}
+
+}  // namespace
+
 int notices_command(const arguments& args) {
   int code = exit_usage;
   const auto options =
@@ -106,11 +133,7 @@ int notices_command(const arguments& args) {
   if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", notices_usage);
   printing::print_request request;
   request.kind = printing::form_kind::notices;
-  const std::string year = options->contains("--year") ? options->at("--year") : "";
-  const auto [end, error] = std::from_chars(year.data(), year.data() + year.size(), request.academic_year);
-  if (year.empty() || error != std::errc() || end != year.data() + year.size() ||
-      request.academic_year < cohort::first_admission_year ||
-      request.academic_year > cohort::last_admission_year + cohort::school_years - 1)
+  if (!take_academic_year(*options, request))
     return wrong_usage("--year で年度を西暦（例: 2026）で指定してください。", notices_usage);
   if (options->contains("--class")) request.filter.class_name = options->at("--class");
   if (options->contains("--departments")) {
@@ -126,15 +149,24 @@ int notices_command(const arguments& args) {
       names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
     }
   }
-  QDate date = QDate::currentDate();
-  if (options->contains("--date")) {
-    const auto parsed = health::parse_date(options->at("--date"));
-    if (!parsed) return wrong_usage("--date は yyyy/mm/dd で指定してください。", notices_usage);
-    date = QDate(parsed->year, parsed->month, parsed->day);
-  }
-  request.notice_year = date.year();
-  request.notice_month = date.month();
-  request.notice_day = date.day();
+  if (!take_page_date(*options, request)) return wrong_usage("--date は yyyy/mm/dd で指定してください。", notices_usage);
+  return write(folder_of(*options), request, options->at("--pdf"));
+}
+
+int results_command(const arguments& args) {
+  int code = exit_usage;
+  const auto options = options_of(args, {"--year", "--kind", "--pdf", "--class", "--date", "--folder"}, results_usage, code);
+  if (!options) return code;
+  if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", results_usage);
+  printing::print_request request;
+  const std::string kind = options->contains("--kind") ? options->at("--kind") : "";
+  if (kind == "general") request.kind = printing::form_kind::general_results;
+  else if (kind == "dental") request.kind = printing::form_kind::dental_results;
+  else return wrong_usage("--kind は general か dental です。", results_usage);
+  if (!take_academic_year(*options, request))
+    return wrong_usage("--year で年度を西暦（例: 2026）で指定してください。", results_usage);
+  if (options->contains("--class")) request.filter.class_name = options->at("--class");
+  if (!take_page_date(*options, request)) return wrong_usage("--date は yyyy/mm/dd で指定してください。", results_usage);
   return write(folder_of(*options), request, options->at("--pdf"));
 }
 

@@ -139,7 +139,7 @@ TEST_F(Forms, ANoticeDatedBeforeItsCheckupIsRefusedNamingTheStudents) {
       {4, 21, {"お知らせの日付 2026/04/21 が次の検査日より前なので、印刷しません。日付を直してください：", dental}},
       {5, 12, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(early_notice_refusal(pages, 2026, c.month, c.day), c.lines) << c.month << "/" << c.day;
+  for (const auto& c : cases) EXPECT_EQ(early_notice_refusal(dated_pages(pages), 2026, c.month, c.day), c.lines) << c.month << "/" << c.day;
 }
 
 // A sitting height in the file was measured: it is printed, even in a year
