@@ -812,7 +812,7 @@ void sign_off(canvas& c, double y, const std::string& doctor, const QString& doc
   c.text(x, y + 6, w, 6, q(school.sign_off), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
 }
 
-const QString vision_key = QStringLiteral("視力　A：1.0以上　B：0.9～0.7　C：0.6～0.3　D：0.3未満　（　）内は眼鏡・コンタクトレンズをかけた視力");
+const QString vision_key = QStringLiteral("視力　A：1.0以上　B：0.9〜0.7　C：0.6〜0.3　D：0.3未満　（　）内は眼鏡・コンタクトレンズをかけた視力");
 
 void draw_general_results(canvas& c, const health::general_results& r, const cohort::school_details& school,
                           const std::string& date) {

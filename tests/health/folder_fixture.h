@@ -21,6 +21,7 @@ struct fixture_student {
   std::array<std::string, cohort::school_years> classes;  // school years 1..4
   std::array<field_values, cohort::school_years> measured;  // each year's fields over the defaults
   std::array<field_values, cohort::school_years> dental;
+  std::string status = "在学";  // 退学, 転出 for a student who has left
 };
 
 template <class Record>
@@ -32,7 +33,7 @@ std::string data_file(const std::vector<fixture_student>& students,
     const fixture_student& s = students[i];
     auto roster = table->roster(static_cast<int>(i) + 1);
     roster[cohort::student_id] = cohort::cp932(s.id);
-    roster[cohort::status] = cohort::cp932("在学");
+    roster[cohort::status] = cohort::cp932(s.status);
     for (int y = 1; y <= cohort::school_years; ++y) roster[cohort::class_y1 - (y - 1)] = cohort::cp932(s.classes[y - 1]);
     roster[cohort::name] = cohort::cp932(s.name);
     roster[cohort::sex] = cohort::cp932(s.sex);
@@ -56,7 +57,7 @@ inline void write_cohort(const cohort::testing::temp_folder& folder, const std::
   std::string roster;
   std::map<std::string, std::string> class_lists;
   for (const auto& s : students) {
-    roster += s.id + ",在学," + s.classes[3] + "," + s.classes[2] + "," + s.classes[1] + "," + s.classes[0] + "," +
+    roster += s.id + "," + s.status + "," + s.classes[3] + "," + s.classes[2] + "," + s.classes[1] + "," + s.classes[0] + "," +
               s.name + "," + s.kana + "," + s.sex + "," + s.birth_date + "\r\n";
     for (const auto& c : s.classes)
       if (!c.empty())

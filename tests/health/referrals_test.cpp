@@ -7,33 +7,18 @@
 #include <vector>
 
 #include "cohort/codec.h"
+#include "year_fixture.h"
 
 namespace health {
 namespace {
 
-using cohort::cp932;
 using cohort::t_sika;
 using cohort::t_sokutei;
 
-// A record examined this year with its defaults, then the given fields set (UTF-8).
-using values = std::vector<std::pair<const char*, const char*>>;  // field name, UTF-8
-
-template <class Record>
-Record examined(const std::vector<std::pair<const char*, const char*>>& values) {
-  Record record{Record::defaults()};
-  record.field[cohort::field_index<Record>("check_date")] = "2026/05/12";
-  for (const auto& [name, value] : values) record.field[cohort::field_index<Record>(name)] = cp932(value);
-  return record;
-}
-
-cohort::roster_row student(const char* status = "在学") {
-  cohort::roster_row roster;
-  roster[cohort::student_id] = "1";
-  roster[cohort::status] = cp932(status);
-  roster[cohort::sex] = cp932("女");
-  roster[cohort::birth_date] = "2010/05/01";
-  return roster;
-}
+using year_testing::beside_of;
+using year_testing::examined;
+using year_testing::student;
+using values = year_testing::values;
 
 const checkup_plan high_school = default_plan(school_kind::high_part_time);
 
@@ -162,13 +147,6 @@ TEST(Referrals, DentalTriggersAndNonTriggers) {
        to_dentist({"むし歯（Ｃ）：右上6", "顎関節：2（歯科医師への相談が必要）"})},
   };
   for (const auto& c : cases) EXPECT_EQ(dental(examined<t_sika>(c.values)), c.expected) << c.what;
-}
-
-template <class Beside>
-Beside beside_of(std::initializer_list<std::pair<const char*, const char*>> values) {
-  Beside beside;
-  for (const auto& [name, value] : values) beside.field[cohort::beside_index<Beside>(name)] = cohort::cp932(value);
-  return beside;
 }
 
 // The dentist's marks of the record beside: CO要相談 asks for a

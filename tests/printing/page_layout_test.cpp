@@ -12,6 +12,7 @@
 #include "pdf_tools.h"
 #include "cohort/school_details.h"
 #include "printing/pages.h"
+#include "health/results.h"
 
 namespace printing {
 namespace {
@@ -430,12 +431,61 @@ TEST_F(PageLayout, NoticesPutTheStudentDepartmentAndFindingsInTheirCells) {
   }
 }
 
+// The results sent to every examinee: each measure, item and count in the
+// cell beside its label, the plan's 未検査 included.
+TEST_F(PageLayout, ResultsPutEachValueInTheCellBesideItsLabel) {
+  const auto results = health::read_results(folder.path(), 2026, true, true, {"", "5101"});
+  ASSERT_EQ(results.general.size(), 1u);
+  ASSERT_EQ(results.dental.size(), 1u);
+  doc.general_results = results.general;
+  doc.dental_results = results.dental;
+  const auto cells_beside = [](const layout& page, std::set<QString> labels, const auto& expected) {
+    for (const auto& [label, value] : expected) labels.insert(QString::fromUtf8(label));
+    for (const auto& [label, value] : expected) {
+      const auto found = all_of(page, QString::fromUtf8(label));
+      ASSERT_EQ(found.size(), 1u) << label;
+      EXPECT_EQ(cell_texts(page, cell_right_of(page, *found.front(), labels)), value) << label;
+    }
+  };
+  // 4-4 in 2026: naked D without glasses, 尿糖 ＋, 心電図 and 結核 left out after the first year.
+  const std::vector<std::pair<const char*, std::string>> general = {
+      {"学　級", "4-4　1番"},
+      {"氏　名", "青木　一郎 | さん"},
+      {"身長", "159.5 cm"},
+      {"体重", "47.0 kg"},
+      {"視力（右）　裸眼（矯正）", "D"},
+      {"視力（左）　裸眼（矯正）", "記録なし"},
+      {"脊柱・胸郭・四肢", "正常"},
+      {"心電図", "未検査"},
+      {"結核", "未検査"},
+      {"尿", "所見あり | 尿糖：＋"},
+      {"学校医の所見", "所見4"},
+      {"別紙の\nお知らせ", "・眼科（受診のおすすめ）\n・尿の再検査のお知らせ"},
+  };
+  cells_beside(page_layout(doc, 0), {}, general);
+  const std::vector<std::pair<const char*, std::string>> dental = {
+      {"学　級", "4-4　1番"},
+      {"むし歯（未処置歯 Ｃ）", "1本（左下6）"},
+      {"要観察歯（CO）", "なし"},
+      {"歯肉の状態", "0（異常なし）"},
+      {"乳歯の現在歯数", "1"},
+      {"永久歯の未処置歯数", "4"},
+      {"永久歯の喪失歯数", "0"},
+      {"これからの\nこと", "治療の必要な歯や歯肉があります。お早めに歯科を受診してください。別紙の「受診のおすすめ」をお持ちください。"},
+  };
+  cells_beside(page_layout(doc, 1), {"氏　名"}, dental);
+}
+
 TEST_F(PageLayout, EveryTextStaysInsideItsBoxAndOffEveryOtherReadably) {
   const std::set<health::department> all(std::begin(health::all_departments), std::end(health::all_departments));
   doc.general_cards = health::read_general_cards(folder.path(), "令和05年度").cards;
   doc.dental_cards = health::read_dental_cards(folder.path(), "令和05年度").cards;
   doc.notices = health::read_notices(folder.path(), 2026, all).pages;
   ASSERT_GE(doc.notices.size(), 6u);
+  const auto results = health::read_results(folder.path(), 2026, true, true);
+  doc.general_results = results.general;
+  doc.dental_results = results.dental;
+  ASSERT_EQ(doc.general_results.size(), 2u);
   constexpr double slack = 0.02;  // mm
   for (int i = 0; i < doc.page_count(); ++i) {
     const layout page = page_layout(doc, i);
@@ -460,6 +510,9 @@ TEST_F(PageLayout, PdfWordsStandInsideTheirBoxes) {
   doc.general_cards = health::read_general_cards(folder.path(), "令和05年度").cards;
   doc.dental_cards = health::read_dental_cards(folder.path(), "令和05年度").cards;
   doc.notices = health::read_notices(folder.path(), 2026, {health::department::eye, health::department::internal}).pages;
+  const auto results = health::read_results(folder.path(), 2026, true, true);
+  doc.general_results = results.general;
+  doc.dental_results = results.dental;
   const std::string pdf = folder / "pages.pdf";
   write_pdf(doc, pdf);
   const auto words = testing::page_words(pdf);

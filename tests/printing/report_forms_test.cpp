@@ -32,7 +32,6 @@ outcome report(const std::string& folder, const std::string& arguments) {
 class ReportForms : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<fixture_student> students;
     for (int i = 0; i < 5; ++i) {
       fixture_student s{std::to_string(7101 + i), "生徒　" + std::to_string(i + 1), "せいと", i % 2 ? "女" : "男",
                         "2012/05/0" + std::to_string(i + 1), {"1-1", i < 3 ? "2-1" : "2-2", "", ""}, {}, {}};
@@ -45,6 +44,7 @@ class ReportForms : public ::testing::Test {
     }
     health::folder_testing::write_cohort(folder, "07", students, 550);
   }
+  std::vector<fixture_student> students;
   temp_folder folder;
 };
 
@@ -98,6 +98,47 @@ TEST_F(ReportForms, NoticesOneAPairOfStudentAndDepartment) {
   EXPECT_EQ(page_count(folder / "n2.pdf"), 2);
 }
 
+// Results go to every examined student, a page each, whatever was found;
+// a student who has left gets none.
+TEST_F(ReportForms, ResultsOneAPageForEveryExaminee) {
+  fixture_student left{"7106", "転出　生徒", "てんしゅつ", "男", "2012/06/01", {"1-1", "2-2", "", ""}, {}, {}};
+  left.measured[1] = {{"check_date", "2026/04/20"}, {"vision_left", "D"}};
+  left.dental[1] = {{"check_date", "2026/05/20"}};
+  left.status = "転出";
+  students.push_back(left);
+  health::folder_testing::write_cohort(folder, "07", students, 550);
+
+  const auto general = report(folder.path(), "results --year 2026 --kind general --date 2026/05/21 --pdf g.pdf");
+  ASSERT_EQ(general.code, 0) << general.output;
+  ASSERT_EQ(page_count(folder / "g.pdf"), 5);
+  const auto pages = page_texts(folder / "g.pdf");
+  // Class by class, in number order: 7101..7103 in 2-1, 7104 and 7105 in 2-2.
+  const char* classes[] = {"2-1　1番", "2-1　2番", "2-1　3番", "2-2　1番", "2-2　2番"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(printing::testing::has(pages[i], "健康診断結果のお知らせ")) << i;
+    EXPECT_TRUE(printing::testing::has(pages[i], classes[i])) << i;
+  }
+  EXPECT_TRUE(printing::testing::has(pages[1], "眼科（受診のおすすめ）"));
+  EXPECT_TRUE(printing::testing::has(pages[0], "受診をおすすめする項目はありません。"));
+  EXPECT_NE(general.output.find("生徒　1（健康診断）：検査日 2026/04/20から31日"), std::string::npos) << general.output;
+  EXPECT_EQ(general.output.find("転出"), std::string::npos) << general.output;
+
+  const auto dental = report(folder.path(), "results --year 2026 --kind dental --class 2-2 --date 2026/05/21 --pdf d.pdf");
+  ASSERT_EQ(dental.code, 0) << dental.output;
+  ASSERT_EQ(page_count(folder / "d.pdf"), 2);
+  const auto dental_pages = page_texts(folder / "d.pdf");
+  EXPECT_TRUE(printing::testing::has(dental_pages[0], "歯科健診結果のお知らせ"));
+  EXPECT_TRUE(printing::testing::has(dental_pages[0], "2-2　1番"));
+  EXPECT_TRUE(printing::testing::has(dental_pages[1], "歯科医師による診断が必要"));  // 歯肉 2
+  EXPECT_EQ(dental.output.find("過ぎています"), std::string::npos) << dental.output;
+
+  // Dated before a checkup: refused with the student named, nothing written.
+  const auto early = report(folder.path(), "results --year 2026 --kind dental --date 2026/05/19 --pdf early.pdf");
+  EXPECT_EQ(early.code, 1);
+  EXPECT_NE(early.output.find("2-1　生徒　1（歯科健診）：検査日 2026/05/20"), std::string::npos) << early.output;
+  EXPECT_FALSE(folder.exists("early.pdf"));
+}
+
 TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
   const struct {
     const char* arguments;
@@ -116,6 +157,12 @@ TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
       {"cards --cohort 令和06年度 --kind general --pdf x.pdf", 1, "身体06.CSV"},
       {"notices --year 2030 --pdf x.pdf", 1, "印刷するページがありません"},
       {"notices --year 2026 --date 2026/01/05 --pdf x.pdf", 1, "検査日より前なので、印刷しません"},
+      {"results --year 2026 --pdf x.pdf", 2, "--kind"},
+      {"results --kind general --pdf x.pdf", 2, "--year"},
+      {"results --year 2026 --kind general", 2, "--pdf"},
+      {"results --year 2026 --kind general --date 6/1 --pdf x.pdf", 2, "--date"},
+      {"results --year 2026 --kind general --departments 眼科 --pdf x.pdf", 2, "--departments"},
+      {"results --year 2030 --kind dental --pdf x.pdf", 1, "印刷するページがありません"},
       {"cards --cohort 令和07年度 --kind general --pdf none/x.pdf", 1, "x.pdf"},
   };
   for (const auto& c : cases) {

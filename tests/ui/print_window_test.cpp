@@ -121,6 +121,35 @@ TEST_F(PrintWindow, SavesNoticesAsPdf) {
   EXPECT_EQ(boxes.shown.back().text, QStringLiteral("印刷するページがありません！"));
 }
 
+// Results go to every examined student of the year: 7001 alone was
+// examined. Dated before the checkup, they are refused with the student named.
+TEST_F(PrintWindow, ResultsForEveryExamineeAndTheirDate) {
+  printing::print_window window(QDate(2026, 4, 19));
+  window.KindResults->click();
+  EXPECT_FALSE(window.CohortPicker->isEnabled());
+  EXPECT_TRUE(window.YearPicker->isEnabled());
+  EXPECT_TRUE(window.NoticeDate->isEnabled());
+  EXPECT_FALSE(window.Departments[0]->isEnabled());
+  EXPECT_EQ(window.request().kind, printing::form_kind::general_results);
+
+  window.PreviewButtonClick();  // no preview opens: a box would block
+  ASSERT_EQ(boxes.kinds(), std::vector<std::string>{"message"});
+  EXPECT_EQ(boxes.shown[0].text.toStdString(),
+            "お知らせの日付 2026/04/19 が次の検査日より前なので、印刷しません。日付を直してください：\n"
+            "2-1　山田　太郎（健康診断）：検査日 2026/04/20");
+
+  boxes.shown.clear();
+  window.NoticeDate->setDate(QDate(2026, 5, 1));
+  int pages = -1;
+  ui_testing::while_open([&] { window.PreviewButtonClick(); }, [&](QWidget* shown) {
+    pages = shown->findChild<QPrintPreviewWidget*>()->pageCount();
+  });
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(boxes.shown.empty());
+  window.KindDentalResults->click();
+  EXPECT_EQ(window.request().kind, printing::form_kind::dental_results);
+}
+
 TEST_F(PrintWindow, FailedPdfExportShowsTheErrorAndLeavesNoFile) {
   printing::print_window window(QDate(2026, 6, 1));
   window.choose_pdf_path = [&](const QString&) { return QString::fromStdString(folder / "none/cards.pdf"); };
