@@ -19,6 +19,7 @@
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
 #include "cohort/records.h"
+#include "cohort/school_years.h"
 #include "cohort/session.h"
 
 namespace cohort {
@@ -383,8 +384,8 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
   } else if (place.folder.empty() && place.stem.starts_with("追記")) {
     // Both screens write the record beside their files.
     nendo = place.stem.substr(std::string_view("追記").size());
-  } else if (place.folder == "class/" && !place.stem.empty() && place.stem[0] >= '1' && place.stem[0] <= '4') {
-    if (const auto caption = cohort_in_school_year(academic_year, place.stem[0] - '0')) nendo = nendo_of(cp932(*caption));
+  } else if (const int school_year = school_year_of(place.stem); place.folder == "class/" && school_year) {
+    if (const auto caption = cohort_in_school_year(academic_year, school_year)) nendo = nendo_of(cp932(*caption));
   }
   // Anything else in a folder of the working folder is one of the files
   // cohorts share, under the folder's lock.

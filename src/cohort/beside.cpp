@@ -6,6 +6,7 @@
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/locks.h"
+#include "cohort/school_years.h"
 #include "cohort/transaction.h"
 #include "cohort/cohort_table.h"
 #include "cohort/session.h"
@@ -18,11 +19,6 @@ namespace {
 bool known_kind(const std::string& kind) {
   static const std::string general = cp932(general_beside::kind), dental = cp932(dental_beside::kind);
   return kind == general || kind == dental;
-}
-
-// "1".."4" only: a school year typed any other way is no key.
-int school_year_of(std::string_view text) {
-  return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
 }
 
 std::string joined(const std::string& kind, std::string_view id, int school_year, const std::vector<std::string>& fields) {
@@ -55,7 +51,7 @@ beside_file beside_file::parse(const std::vector<std::string>& lines) {
     if (known_kind(l.kind)) {
       const std::string kind_utf8 = from_cp932_lossy(l.kind);
       l.id = parts.size() > 1 ? parts[1] : "";
-      l.school_year = parts.size() > 2 ? school_year_of(parts[2]) : 0;
+      l.school_year = parts.size() > 2 ? school_year_number(parts[2]) : 0;
       if (l.id.empty() || !l.school_year) {
         file.messages_.emplace_back(kind_utf8, line_message(n + 1, "学籍番号か学年（1〜4）が読めないので、この行は使いません"));
       } else {

@@ -40,6 +40,9 @@ int school_years_of(const school_details& details);
 // The working folder's school years. A file error arrives as file_error.
 int read_school_years(const std::string& folder);
 
+// A school year written as its digit alone, "1".."4"; 0 for any other text.
+int school_year_number(std::string_view text);
+
 // The school year of a class: the first byte of its name as a digit 1..4
 // followed by more; 0 when the name gives none.
 int school_year_of(std::string_view class_name);

@@ -180,6 +180,7 @@ TEST(RestoreGuards, ARosterOrClassListIsGuardedByItsCohortsDataFiles) {
       {"追記08.CSV", {"身体08.CSV", "歯科08.CSV"}},  // both screens write it
       {"class/2026/1-1.CSV", {}},                    // a year's kept list: the folder's lock guards it
       {"class/A組.CSV", {}},
+      {"class/5-1.CSV", {}},  // no school year of the files' four
   };
   for (const auto& [file, guards] : cases) {
     std::vector<std::string> paths;

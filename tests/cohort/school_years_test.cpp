@@ -20,6 +20,9 @@ TEST(SchoolYears, AClassNamesItsSchoolYearByItsFirstDigit) {
       {"1-1", 1}, {"3-2", 3}, {"4A", 4}, {"2-10", 2}, {"5-1", 0}, {"0-1", 0}, {"3", 0}, {"", 0}, {"A-1", 0}, {"３-1", 0},
   };
   for (const auto& [name, year] : cases) EXPECT_EQ(school_year_of(cp932(name)), year) << name;
+  // A school year written alone, as the record beside keys its lines.
+  const std::pair<const char*, int> numbers[] = {{"1", 1}, {"4", 4}, {"5", 0}, {"0", 0}, {"12", 0}, {" 1", 0}, {"", 0}, {"１", 0}};
+  for (const auto& [text, year] : numbers) EXPECT_EQ(school_year_number(cp932(text)), year) << text;
 
   roster_row roster;
   roster[class_y1] = "1-2", roster[class_y2] = "2-1", roster[class_y3] = "3-3", roster[class_y4] = "4-4";
