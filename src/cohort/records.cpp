@@ -22,6 +22,7 @@ constexpr const char* statuses[] = {"在学", "退学", "転入", "転出"};
 // A student who stays in their school year (原級留置) goes on in the cohort
 // below; their row in their first cohort is no longer counted.
 constexpr const char* left_statuses[] = {"退学", "転出", "原級留置"};
+constexpr const char* status_word_list[] = {"在学", "退学", "転入", "転出", "原級留置"};
 
 }  // namespace
 
@@ -54,6 +55,8 @@ const std::array<std::string, t_sika::field_count>& t_sika::defaults() {
 }
 
 item_list status_items() { return statuses; }
+
+item_list status_words() { return status_word_list; }
 
 bool has_left(std::string_view status) {
   // Encoded once: every row of every file read asks.

@@ -68,6 +68,10 @@ static_assert(field_no<t_sika>("perm_ur_8") == t_sika::first_tooth && field_no<t
 // The status texts the personal status picker offers.
 item_list status_items();
 
+// Every word a status begins with: the picker's, and 原級留置 that the April
+// move writes.
+item_list status_words();
+
 // True for a status (CP932) of a student who has left the school: 退学 or
 // 転出, alone or followed by the date of leaving ("退学 2027/05/10").
 bool has_left(std::string_view status);

@@ -1,9 +1,11 @@
 #include "cohort/typed_values.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cohort/codec.h"
 #include "cohort/kana.h"
+#include "cohort/records.h"
 #include "cohort/text.h"
 
 namespace cohort {
@@ -22,6 +24,38 @@ std::u32string folded(std::string_view utf8) {
     out.push_back(ascii_lower(c));
   }
   return out;
+}
+
+int days_in(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A folded date "2027/5/10", "2027-05-10" or "2027.5.10" as 2027/05/10.
+std::optional<std::string> dated(std::u32string_view date) {
+  int parts[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = 0;
+  char32_t separator = 0;
+  for (char32_t c : date) {
+    if (c >= U'0' && c <= U'9') {
+      if (++digits[part] > (part == 0 ? 4 : 2)) return std::nullopt;
+      parts[part] = parts[part] * 10 + static_cast<int>(c - U'0');
+    } else if ((c == U'/' || c == U'-' || c == U'.') && part < 2 && (separator == 0 || c == separator)) {
+      separator = c;
+      ++part;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const auto [year, month, day] = parts;
+  if (part != 2 || digits[0] != 4 || !digits[1] || !digits[2] || month < 1 || month > 12 || day < 1 ||
+      day > days_in(year, month))
+    return std::nullopt;
+  char text[11];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", year, month, day);
+  return std::string(text);
 }
 
 }  // namespace
@@ -91,6 +125,33 @@ std::string stored_for_typed_cp932(const field_description& field, const std::st
   const auto utf8 = from_cp932(cp932);
   if (!utf8) return cp932;
   return to_cp932(stored_for_typed(field, *utf8)).value_or(cp932);
+}
+
+std::optional<std::string> status_for_typed(std::string_view utf8) {
+  const std::u32string typed = folded(utf8);
+  for (const char* word : status_words()) {
+    const std::u32string folded_word = folded(word);
+    if (!typed.starts_with(folded_word)) continue;
+    const std::u32string_view rest = std::u32string_view(typed).substr(folded_word.size());
+    if (rest.empty()) return std::string(word);
+    if (const auto date = dated(rest)) return std::string(word) + " " + *date;
+  }
+  return std::nullopt;
+}
+
+std::string stored_status_cp932(const std::string& cp932) {
+  const auto utf8 = from_cp932(cp932);
+  const auto status = utf8 ? status_for_typed(*utf8) : std::nullopt;
+  return status ? to_cp932(*status).value_or(cp932) : cp932;
+}
+
+std::optional<std::string> status_problem(std::string_view cp932) {
+  if (cp932.empty()) return std::nullopt;
+  const auto utf8 = from_cp932(cp932);
+  if (utf8 && status_for_typed(*utf8) == *utf8) return std::nullopt;
+  std::string words;
+  for (const char* word : status_items()) words += (words.empty() ? "" : "・") + std::string(word);
+  return "在学「" + from_cp932_lossy(cp932) + "」は" + words + "のどれでもありません（日付を添えるときは「退学 2027/05/10」のように）";
 }
 
 std::string items_named(const field_description& field) {

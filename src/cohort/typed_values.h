@@ -54,6 +54,20 @@ bool is_off_list(const field_description& field, std::string_view cp932);
 // value off its field's list (UTF-8).
 std::string off_list_problem(const field_description& field, std::string_view cp932);
 
+// The status picker's text: a status word alone or followed by a date
+// ("退学 2027/05/10"). Spaces and width are folded ("退学　２０２７／５／１０"
+// is "退学 2027/05/10"), the word is kept and the date is written
+// yyyy/MM/dd. Nothing for a text that is no status that way (UTF-8).
+std::optional<std::string> status_for_typed(std::string_view utf8);
+
+// What the status field stores for a typed CP932 text: the folded status,
+// else the text as typed.
+std::string stored_status_cp932(const std::string& cp932);
+
+// "在学「在がく」は…のどれでもありません" for a status (CP932) that is none;
+// nothing for a status, or an empty one.
+std::optional<std::string> status_problem(std::string_view cp932);
+
 // The fields of `record` (CP932) whose value is off their list, in field order.
 template <class Record>
 std::vector<int> fields_off_list(const Record& record) {

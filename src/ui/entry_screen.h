@@ -129,6 +129,8 @@ class entry_screen : public QDialog {
   void enable_keyboard_entry();
   // Puts the cursor into a record field's control.
   void focus_field(int field);
+  // Puts the cursor into the status picker, its text selected.
+  void focus_status();
   // Moves the cursor to the next (step 1) or previous (-1) field that takes input.
   void focus_next_field(int field, int step);
   // Fields Enter passes over: typed only now and then, reached with the mouse or Tab.
@@ -201,7 +203,8 @@ class entry_screen : public QDialog {
   std::vector<cohort::found_student> found_;
   QCheckBox* advance_box_ = nullptr;
   int key_typed_into_ = -1;
-  Record shown_{};  // the record last shown, as shown  // the field a printable key was last typed into
+  Record shown_{};            // the record last shown, as shown
+  std::string shown_status_;  // the status last shown (CP932)
   QVBoxLayout* panel_area_;
   personal_controls personal_{};
   std::array<QWidget*, Record::field_count> record_controls_{};

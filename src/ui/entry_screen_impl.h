@@ -227,6 +227,13 @@ void entry_screen<Record>::focus_field(int field) {
 }
 
 template <class Record>
+void entry_screen<Record>::focus_status() {
+  auto* choice = static_cast<QComboBox*>(personal_[cohort::personal::status].control);
+  choice->setFocus(Qt::TabFocusReason);
+  if (choice->lineEdit()) choice->lineEdit()->selectAll();
+}
+
+template <class Record>
 bool entry_screen<Record>::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == search_edit_) search_list_->hide();
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
@@ -441,6 +448,7 @@ void entry_screen<Record>::ComboBox3Change() {
     for (const cohort::personal_description& description : cohort::personal_fields)
       if (description.listed) show_bytes(personal_[description.field].control, view.personal.*description.listed);
     if (view.found) {
+      shown_status_ = view.status;
       show_bytes(personal_[cohort::personal::status].control, view.status);
       show_record(view.record);
       // Typing goes on in the record: its first field that takes input.
@@ -513,6 +521,8 @@ bool entry_screen<Record>::record_entries() {
     cohort::student_entry<Record> entry;
     for (const cohort::personal_description& description : cohort::personal_fields)
       if (description.roster_column >= 0) entry.roster[description.roster_column] = bytes_of(personal_[description.field].control);
+    auto& status = entry.roster[cohort::status];
+    if (status) *status = cohort::stored_status_cp932(*status);
     for (int f = 0; f < Record::field_count; ++f)
       if (record_control(f))
         if ((entry.record[f] = bytes_of(record_control(f))))
@@ -523,6 +533,10 @@ bool entry_screen<Record>::record_entries() {
     Record typed;
     for (int f = 0; f < Record::field_count; ++f)
       if (!entry.kept[f]) typed.field[f] = *entry.record[f];
+    // A status left as it was shown is kept without a word, like a record's values.
+    if (const auto problem = status && *status != shown_status_ ? cohort::status_problem(*status) : std::nullopt)
+      if (dialogs().confirm(this, QString::fromStdString(cohort::text::record_anyway({*problem + "。"}))) != answer::yes)
+        return focus_status();
     for (const auto& question : {cohort::off_list_question(typed, shown_), question_before_recording(typed, *entry.roster[cohort::birth_date])})
       if (question && dialogs().confirm(this, QString::fromStdString(question->text)) != answer::yes)
         return focus_field(question->field);
@@ -531,6 +545,9 @@ bool entry_screen<Record>::record_entries() {
     if (result.replaced_line > 0) {
       show_replaced_line(result.replaced_line);
       show_recorded(session_.table().record(result.replaced_line, session_.edit_grade()));
+      shown_status_ = session_.table().roster_field(result.replaced_line, cohort::status);
+      if (status && bytes_of(personal_[cohort::personal::status].control) != shown_status_)
+        show_bytes(personal_[cohort::personal::status].control, shown_status_);
     }
     show_title();
     show_messages(result.shown);

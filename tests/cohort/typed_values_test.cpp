@@ -112,6 +112,42 @@ TEST(TypedValues, TheQuestionNamesOffListValuesThatWereChanged) {
             "尿糖「+++」は－・±・＋・＋＋のどれでもありません。このまま記入しますか？");
 }
 
+// The status word folds and its date is kept, written as the roster writes it.
+TEST(TypedValues, AStatusKeepsItsWordAndItsDate) {
+  struct row {
+    const char* typed;
+    std::optional<std::string> status;
+  };
+  const row rows[] = {
+      {"在学", "在学"},
+      {" 転入 ", "転入"},
+      {"退学 2027/05/10", "退学 2027/05/10"},
+      {"退学　２０２７／５／１０", "退学 2027/05/10"},
+      {"転出2027-05-10", "転出 2027/05/10"},
+      {"原級留置 2028/04/01", "原級留置 2028/04/01"},
+      {"退学 2028/02/29", "退学 2028/02/29"},  // a leap day
+      {"退学 2027/02/29", std::nullopt},
+      {"退学 2027/13/01", std::nullopt},
+      {"退学 2027/05", std::nullopt},
+      {"退学 27/05/10", std::nullopt},
+      {"退学 2027/05-10", std::nullopt},
+      {"退学 2027/05/10 転校", std::nullopt},
+      {"卒業", std::nullopt},
+      {"在がく", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const row& r : rows) EXPECT_EQ(status_for_typed(r.typed), r.status) << r.typed;
+
+  EXPECT_EQ(stored_status_cp932(cp932("退学　２０２７／５／１０")), cp932("退学 2027/05/10"));
+  EXPECT_EQ(stored_status_cp932(cp932("卒業")), cp932("卒業"));
+  EXPECT_FALSE(status_problem(cp932("退学 2027/05/10")));
+  EXPECT_FALSE(status_problem(""));
+  // What recording would have folded is no status as it stands.
+  EXPECT_TRUE(status_problem(cp932("退学 2027/5/10")));
+  EXPECT_EQ(status_problem(cp932("卒業")),
+            "在学「卒業」は在学・退学・転入・転出のどれでもありません（日付を添えるときは「退学 2027/05/10」のように）");
+}
+
 // Bytes a screen holds that have no Unicode form are stored as they are.
 TEST(TypedValues, Cp932TextsFoldAndKeepBytesWithoutAForm) {
   EXPECT_EQ(stored_for_typed_cp932(field<t_sokutei>("height"), cp932("１６５．２")), "165.2");
