@@ -1,6 +1,7 @@
 // Printed cards of a whole cohort (550 students, every school year filled
 // in) as one PDF, from the data files to the file written, and the PDF's
-// size a page; the notices of the cohort's last school year the same way.
+// size a page; the notices and the results of the cohort's last school year
+// the same way.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -48,6 +49,17 @@ void notices(benchmark::State& state) {
   state.counters["pages"] = print(state, request, "notices_kb_a_page");
 }
 
+// The results of every examined student of that academic year: the whole
+// school of 550, a page each.
+void results(benchmark::State& state, printing::form_kind kind, const char* size_figure) {
+  printing::print_request request;
+  request.kind = kind;
+  request.academic_year = bench::cohort_admission_year + 3;
+  request.notice_year = request.academic_year, request.notice_month = 6, request.notice_day = 1;
+  if (print(state, request, size_figure) != 550)
+    throw std::runtime_error("the bench school is not what the printing bench expects");
+}
+
 // The 成長曲線 pages of the whole cohort.
 void growth_pages(benchmark::State& state) {
   printing::print_request request;
@@ -71,11 +83,21 @@ int main(int argc, char** argv) {
     cards(state, printing::form_kind::dental_cards, "dental_cards_kb_a_page");
   }))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("notices_of_a_year", notices))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("general_results_550", [](benchmark::State& state) {
+    results(state, printing::form_kind::general_results, "general_results_kb_a_page");
+  }))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("dental_results_550", [](benchmark::State& state) {
+    results(state, printing::form_kind::dental_results, "dental_results_kb_a_page");
+  }))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("growth_pages_550", growth_pages))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"general_cards_550", "", 0, 1000},
                                                {"dental_cards_550", "", 0, 1000},
                                                {"notices_of_a_year", "", 0, 1000},
+                                               {"general_results_550", "", 0, 2000},
+                                               {"dental_results_550", "", 0, 2000},
+                                               {"general_results_kb_a_page", "", 0, 10, "KB"},
+                                               {"dental_results_kb_a_page", "", 0, 10, "KB"},
                                                {"growth_pages_550", "", 0, 3000},
                                                {"growth_pages_kb_a_page", "", 0, 30, "KB"},
                                                {"notices_kb_a_page", "", 0, 10, "KB"},

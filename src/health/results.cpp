@@ -92,7 +92,8 @@ result_line item_line(const general_year& year, const plan_item& item) {
   for (const field_reading& f : year.findings) {
     if (t_sokutei::fields()[f.field].item != item.item) continue;
     recorded = recorded || !f.value.empty();
-    if (f.is_finding) found.push_back(std::string(f.label()) + "：" + f.value);
+    // The label names the finding, unless it is the item's own.
+    if (f.is_finding) found.push_back(f.label() == std::string_view(item.label) ? f.value : std::string(f.label()) + "：" + f.value);
   }
   if (item.item == checkup_item::urine && year.urine_retested && !found.empty())
     for (auto& words : urine_retest_words(year)) found.push_back(std::move(words));

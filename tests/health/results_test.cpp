@@ -50,7 +50,7 @@ TEST(Results, EveryItemInWordsAndThePlansUnexaminedItems) {
   const auto results = general(examined<t_sokutei>({{"height", "158.24"}, {"weight", "70.0"}, {"vision_right", "C"},
                                                     {"corrected_vision_right", "A"}, {"vision_left", "B"},
                                                     {"hearing_right", "異常なし"}, {"hearing_left", "難聴"}, {"ear_disease", "耳垢栓塞"},
-                                                    {"mouth_throat_disease", "扁桃肥大"}, {"ecg", "要精検"},
+                                                    {"mouth_throat_disease", "扁桃肥大"}, {"ecg", "要精検"}, {"spine_chest", "円背"},
                                                     {"urine_protein", "＋"}, {"atopic_dermatitis", "有り"}}),
                                {{"doctor_findings", "心雑音なし"}, {"urine_retest_protein", "－"}});
   ASSERT_TRUE(results);
@@ -67,6 +67,7 @@ TEST(Results, EveryItemInWordsAndThePlansUnexaminedItems) {
       {"聴力（左）", state::finding, "難聴"},
   }, items[] = {
       {"栄養状態", state::normal, ""},
+      {"脊柱・胸郭・四肢", state::finding, "円背"},  // the item's own label is not said again
       {"耳鼻咽喉頭疾患", state::finding, "耳疾患：耳垢栓塞、口腔咽喉頭疾患：扁桃肥大"},
       {"皮膚疾患", state::finding, "アトピー性皮膚炎：有り"},
       {"心電図", state::not_examined, ""},
@@ -87,7 +88,7 @@ TEST(Results, EveryItemInWordsAndThePlansUnexaminedItems) {
   EXPECT_EQ(results->doctor_findings, "心雑音なし");
   // The first urine test's ＋ has its second test recorded: 内科 only if that is positive.
   EXPECT_EQ(results->notices_following,
-            (std::vector<std::string>{"眼科（受診のおすすめ）", "耳鼻咽喉科（受診のおすすめ）"}));
+            (std::vector<std::string>{"眼科（受診のおすすめ）", "耳鼻咽喉科（受診のおすすめ）", "整形外科（受診のおすすめ）"}));
 }
 
 // A plan that leaves out the body, eyesight and hearing this year still
