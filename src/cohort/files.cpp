@@ -166,7 +166,7 @@ std::string read_whole(const std::string& path, file_stamp* stamp = nullptr) {
     if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
   }
-  if (stamp) *stamp = {content.size(), info.modified_ns, fnv1a_64(content)};
+  if (stamp) *stamp = {content.size(), info.modified_ns, content_hash(content)};
   return content;
 }
 
@@ -284,6 +284,8 @@ std::vector<std::string> read_lines(const std::string& path) { return split_line
 
 std::string read_bytes(const std::string& path) { return read_whole(path); }
 
+std::uint64_t content_hash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
 std::uint64_t fnv1a_64(std::string_view bytes) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char byte : bytes) {
@@ -333,7 +335,7 @@ file_stamp write_lines(const std::string& path, const std::vector<std::string>& 
     // The replace keeps the modification time, so this is the target's.
     platform::file_status info;
     if (!platform::status_of(fd, info)) throw file_error(path, reason_text(errno));
-    written = {content.size(), info.modified_ns, fnv1a_64(content)};
+    written = {content.size(), info.modified_ns, content_hash(content)};
   });
   return written;
 }

@@ -54,9 +54,14 @@ std::vector<std::string> split_lines(std::string_view text);
 struct file_stamp {
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;  // modification time, ns since the epoch
-  std::uint64_t hash = 0;        // fnv1a_64 of the bytes
+  std::uint64_t hash = 0;        // content_hash of the bytes
   bool operator==(const file_stamp&) const = default;
 };
+// The stamp's hash: fast (a save hashes the file on disk and the file it
+// writes), and only ever compared within one run of the program.
+std::uint64_t content_hash(std::string_view bytes);
+// A hash that stays the same from one build to the next, for what is kept
+// on disk (a change's journal).
 std::uint64_t fnv1a_64(std::string_view bytes);
 
 // read_lines, with the stamp of the bytes that were read.

@@ -87,9 +87,14 @@ void remove_quietly(const std::string& path) {
   if (!path.empty()) platform::remove_file(path);
 }
 
+// By the journal's own hash, which a later run must be able to check.
 bool holds(const std::string& path, std::uint64_t size, std::uint64_t hash) {
-  const auto stamp = current_stamp(path);
-  return stamp && stamp->size == size && stamp->hash == hash;
+  try {
+    const std::string bytes = read_bytes(path);
+    return bytes.size() == size && fnv1a_64(bytes) == hash;
+  } catch (const file_error&) {
+    return false;
+  }
 }
 
 // ---- The journal -------------------------------------------------------------

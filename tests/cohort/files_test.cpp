@@ -168,7 +168,7 @@ TEST(FileStamp, WrittenReadAndCurrentStampsAgreeUntilTheFileChanges) {
   const file_stamp written = write_lines(path, {"a,b", cp932("値")});
   const std::string bytes = folder.read("data.CSV");
   EXPECT_EQ(written.size, bytes.size());
-  EXPECT_EQ(written.hash, fnv1a_64(bytes));
+  EXPECT_EQ(written.hash, content_hash(bytes));
   EXPECT_EQ(current_stamp(path), written);
   const stamped_lines read = read_stamped_lines(path);
   EXPECT_EQ(read.stamp, written);

@@ -655,7 +655,7 @@ TYPED_TEST(Screen, TheLoadedCohortIsStampedAsReadAndAsSaved) {
   const auto as_read = this->session.loaded_stamp();
   ASSERT_TRUE(as_read);
   EXPECT_EQ(as_read->size, bytes.size());
-  EXPECT_EQ(as_read->hash, fnv1a_64(bytes));
+  EXPECT_EQ(as_read->hash, content_hash(bytes));
   EXPECT_EQ(as_read, current_stamp(path));
 
   // A save stamps the file as written.
