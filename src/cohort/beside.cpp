@@ -15,10 +15,18 @@ namespace cohort {
 
 namespace {
 
-// The kinds this program reads, as CP932 bytes.
-bool known_kind(const std::string& kind) {
-  static const std::string general = cp932(general_beside::kind), dental = cp932(dental_beside::kind);
-  return kind == general || kind == dental;
+// The kinds this program reads, as CP932 bytes, and whether their rows
+// are keyed by their first field.
+std::optional<bool> known_kind(const std::string& kind) {
+  static const std::map<std::string, bool> kinds = {
+      {cp932(general_beside::kind), false},
+      {cp932(dental_beside::kind), false},
+      {cp932(notice_beside::kind), true},
+      {cp932(slip_beside::kind), true},
+  };
+  const auto at = kinds.find(kind);
+  if (at == kinds.end()) return std::nullopt;
+  return at->second;
 }
 
 std::string joined(const std::string& kind, std::string_view id, int school_year, const std::vector<std::string>& fields) {
@@ -48,22 +56,26 @@ beside_file beside_file::parse(const std::vector<std::string>& lines) {
     l.text = lines[n];
     std::vector<std::string> parts = split_fields(l.text);
     l.kind = parts[0];
-    if (known_kind(l.kind)) {
+    if (const auto keyed = known_kind(l.kind)) {
       const std::string kind_utf8 = from_cp932_lossy(l.kind);
       l.id = parts.size() > 1 ? parts[1] : "";
       l.school_year = parts.size() > 2 ? school_year_number(parts[2]) : 0;
+      const std::string row_key = *keyed && parts.size() > 3 ? parts[3] : "";
       if (l.id.empty() || !l.school_year) {
         file.messages_.emplace_back(kind_utf8, line_message(n + 1, "学籍番号か学年（1〜4）が読めないので、この行は使いません"));
+      } else if (*keyed && row_key.empty()) {
+        file.messages_.emplace_back(kind_utf8, line_message(n + 1, "科が書かれていないので、この行は使いません"));
       } else {
         l.readable = true;
         l.fields.assign(parts.begin() + 3, parts.end());
-        const auto key = std::make_tuple(l.kind, l.id, l.school_year);
+        const auto key = std::make_tuple(l.kind, l.id, l.school_year, row_key);
         if (const auto earlier = file.by_key_.find(key); earlier != file.by_key_.end()) {
           // The later line is the later edit; the earlier one no longer counts.
           file.lines_[earlier->second].readable = false;
           file.messages_.emplace_back(kind_utf8, line_message(n + 1, "学籍番号 " + from_cp932_lossy(l.id) + "・" +
-                                                                      std::to_string(l.school_year) +
-                                                                      "年の行が前にもあるので、この行を使います"));
+                                                                      std::to_string(l.school_year) + "年" +
+                                                                      (row_key.empty() ? "" : "・" + from_cp932_lossy(row_key)) +
+                                                                      "の行が前にもあるので、この行を使います"));
         }
         file.by_key_[key] = file.lines_.size();
       }
@@ -86,8 +98,8 @@ Beside beside_file::line::as() const {
 }
 
 template <class Beside>
-std::optional<Beside> beside_file::find(std::string_view id, int school_year) const {
-  const auto at = by_key_.find(std::make_tuple(cp932(Beside::kind), std::string(id), school_year));
+std::optional<Beside> beside_file::find(std::string_view id, int school_year, std::string_view key) const {
+  const auto at = by_key_.find(std::make_tuple(cp932(Beside::kind), std::string(id), school_year, std::string(key)));
   if (at == by_key_.end()) return std::nullopt;
   return lines_[at->second].template as<Beside>();
 }
@@ -106,8 +118,10 @@ template <class Beside>
 void beside_file::set(std::string_view id, int school_year, const Beside& beside) {
   if (const auto refusal = beside_refusal(beside)) throw std::invalid_argument(*refusal);
   if (id.empty() || !is_school_year(school_year)) throw std::invalid_argument("no student ID or school year");
+  const std::string row_key = keyed_by_first_field<Beside> ? beside.field[0] : "";
+  if (keyed_by_first_field<Beside> && row_key.empty()) throw std::invalid_argument("no key in the first field");
   const std::string kind = cp932(Beside::kind);
-  const auto key = std::make_tuple(kind, std::string(id), school_year);
+  const auto key = std::make_tuple(kind, std::string(id), school_year, row_key);
   const auto at = by_key_.find(key);
   if (is_empty(beside)) {
     if (at == by_key_.end()) return;
@@ -166,17 +180,17 @@ void write_beside(const std::string& folder, std::string_view nendo,
   change.commit(now);
 }
 
-template std::optional<std::string> beside_refusal(const general_beside&);
-template std::optional<std::string> beside_refusal(const dental_beside&);
-template std::optional<general_beside> beside_file::find(std::string_view, int) const;
-template std::optional<dental_beside> beside_file::find(std::string_view, int) const;
-template void beside_file::set(std::string_view, int, const general_beside&);
-template void beside_file::set(std::string_view, int, const dental_beside&);
-template std::vector<std::tuple<std::string, int, general_beside>> beside_file::rows() const;
-template std::vector<std::tuple<std::string, int, dental_beside>> beside_file::rows() const;
-template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, general_beside>>&,
-                           const clock_time&);
-template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, dental_beside>>&,
-                           const clock_time&);
+#define NORVANE_BESIDE_KIND(Beside)                                                                              \
+  template std::optional<std::string> beside_refusal(const Beside&);                                            \
+  template std::optional<Beside> beside_file::find(std::string_view, int, std::string_view) const;              \
+  template void beside_file::set(std::string_view, int, const Beside&);                                         \
+  template std::vector<std::tuple<std::string, int, Beside>> beside_file::rows() const;                         \
+  template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, Beside>>&, \
+                             const clock_time&);
+NORVANE_BESIDE_KIND(general_beside)
+NORVANE_BESIDE_KIND(dental_beside)
+NORVANE_BESIDE_KIND(notice_beside)
+NORVANE_BESIDE_KIND(slip_beside)
+#undef NORVANE_BESIDE_KIND
 
 }  // namespace cohort

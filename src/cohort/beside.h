@@ -42,6 +42,11 @@ inline constexpr const char* co_consult[] = {"CO要相談"};
 inline constexpr const char* go[] = {"GO"};
 inline constexpr const char* g[] = {"G"};
 inline constexpr const char* orthodontic[] = {"矯正治療中"};
+// The departments a notice sends a student to, in the program's order.
+inline constexpr const char* department[] = {"眼科", "耳鼻咽喉科", "内科", "整形外科", "皮膚科", "歯科", "尿再検査"};
+// What a returned slip says: 1 治療済, 2 経過観察, 3 治療中, 4 異常なし, or the
+// family's answer that the student will not see a doctor.
+inline constexpr const char* slip_result[] = {"1", "2", "3", "4", "受診しない"};
 }  // namespace beside_values
 
 // The measurement side: the school doctor's row of the 一般 card.
@@ -84,6 +89,47 @@ struct dental_beside {
   bool operator==(const dental_beside&) const = default;
 };
 
+// A referral's follow-up, one row per department: the first field (the
+// department) is part of the row's key, so a student of one school year has
+// a row for each department a notice went to.
+// The notice sent: the date it carried, and its reminders (再通知).
+struct notice_beside {
+  static constexpr const char* kind = "通知";
+  static constexpr bool keyed = true;
+  static constexpr beside_field field_table[] = {
+      {"department", "科", beside_values::department},
+      {"notice_date", "通知日", {}, true},
+      {"reminder_date", "再通知日", {}, true},
+      {"reminders", "再通知の回数"},
+  };
+  static constexpr int field_count = static_cast<int>(std::size(field_table));
+  static constexpr std::span<const beside_field, field_count> fields() { return field_table; }
+  std::array<std::string, field_count> field;  // CP932
+  bool operator==(const notice_beside&) const = default;
+};
+
+// The family's returned slip (受診報告書).
+struct slip_beside {
+  static constexpr const char* kind = "受診報告";
+  static constexpr bool keyed = true;
+  static constexpr beside_field field_table[] = {
+      {"department", "科", beside_values::department},
+      {"result", "結果", beside_values::slip_result},
+      {"visit_date", "受診日", {}, true},
+      {"clinic", "医療機関"},
+      {"diagnosis", "診断名"},
+      {"reason", "受診しない理由"},
+  };
+  static constexpr int field_count = static_cast<int>(std::size(field_table));
+  static constexpr std::span<const beside_field, field_count> fields() { return field_table; }
+  std::array<std::string, field_count> field;  // CP932
+  bool operator==(const slip_beside&) const = default;
+};
+
+// Whether the first field of a kind's rows is part of their key.
+template <class Beside>
+constexpr bool keyed_by_first_field = requires { Beside::keyed; };
+
 // The kind beside each yearly record.
 template <class Record>
 using beside_for = std::conditional_t<std::is_same_v<Record, t_sokutei>, general_beside, dental_beside>;
@@ -99,10 +145,11 @@ consteval int beside_no(std::string_view name) {
   return beside_index<Beside>(name);
 }
 
+// A row with nothing to keep (a keyed row's key alone counts as nothing).
 template <class Beside>
 bool is_empty(const Beside& beside) {
-  for (const auto& f : beside.field)
-    if (!f.empty()) return false;
+  for (std::size_t f = keyed_by_first_field<Beside> ? 1 : 0; f < beside.field.size(); ++f)
+    if (!beside.field[f].empty()) return false;
   return true;
 }
 
@@ -120,10 +167,12 @@ class beside_file {
   // A missing file reads as an empty one.
   static beside_file read(const std::string& path);
 
-  // The row of student `id` (CP932) in `school_year`, if the file has one.
+  // The row of student `id` (CP932) in `school_year`, if the file has one;
+  // of a keyed kind, the row whose first field is `key` (CP932).
   template <class Beside>
-  std::optional<Beside> find(std::string_view id, int school_year) const;
+  std::optional<Beside> find(std::string_view id, int school_year, std::string_view key = {}) const;
   // Replaces (or adds, at the end) that row; an empty one takes the row away.
+  // A row of a keyed kind is found by its first field, which it must have.
   template <class Beside>
   void set(std::string_view id, int school_year, const Beside& beside);
 
@@ -146,7 +195,7 @@ class beside_file {
     Beside as() const;
   };
   std::vector<line> lines_;
-  std::map<std::tuple<std::string, std::string, int>, std::size_t> by_key_;  // kind, ID, year -> line
+  std::map<std::tuple<std::string, std::string, int, std::string>, std::size_t> by_key_;  // kind, ID, year, key -> line
   std::vector<std::pair<std::string, std::string>> messages_;  // kind, message
 };
 

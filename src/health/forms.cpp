@@ -24,13 +24,10 @@ using cohort::from_cp932_lossy;
 using cohort::t_sika;
 using cohort::t_sokutei;
 
-using listing_map = std::map<std::string, class_listing>;  // CP932 ID -> what the class lists say
+}  // namespace
 
-// Readings and 出席番号 come only from the class lists (the data files do
-// not hold them): the lists of every class the cohort's students were in,
-// whose lines are in number order.
 template <class Record>
-listing_map read_listings(const std::string& folder, const std::vector<const cohort_row<Record>*>& rows) {
+listing_map read_listings(const std::string& folder, const std::vector<const cohort::cohort_row<Record>*>& rows) {
   std::set<std::string> classes;
   for (const auto* row : rows)
     for (int year = 1; year <= cohort::school_years; ++year) classes.insert(cohort::class_of(row->roster, year));
@@ -51,9 +48,8 @@ listing_map read_listings(const std::string& folder, const std::vector<const coh
   }
   return listings;
 }
-
-
-}  // namespace
+template listing_map read_listings(const std::string&, const std::vector<const cohort::cohort_row<t_sokutei>*>&);
+template listing_map read_listings(const std::string&, const std::vector<const cohort::cohort_row<t_sika>*>&);
 
 card_header card_header_of(const cohort::roster_row& roster, const class_listing& listing) {
   card_header header;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,13 @@ struct class_listing {
   std::string kana;
   std::array<int, cohort::school_years> numbers{};
 };
+
+using listing_map = std::map<std::string, class_listing>;  // CP932 ID -> what the class lists say
+// Readings and 出席番号 come only from the class lists (the data files do
+// not hold them): the lists of every class the rows' students were in,
+// whose lines are in number order.
+template <class Record>
+listing_map read_listings(const std::string& folder, const std::vector<const cohort::cohort_row<Record>*>& rows);
 
 card_header card_header_of(const cohort::roster_row& roster, const class_listing& listing = {});
 

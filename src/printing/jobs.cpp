@@ -1,6 +1,7 @@
 #include "printing/jobs.h"
 
 #include "cohort/calendar.h"
+#include "health/followup.h"
 
 namespace printing {
 
@@ -95,6 +96,12 @@ prepared_document prepare_document(const std::string& folder, const print_reques
     }
   }
   return result;
+}
+
+void record_printed(const std::string& folder, const print_request& request, const document& doc) {
+  if (request.kind != form_kind::notices) return;
+  health::record_notices_sent(folder, doc.notices,
+                              health::slash_date(request.notice_year, request.notice_month, request.notice_day));
 }
 
 document growth_document(const std::string& folder, const health::growth_screening& screening) {

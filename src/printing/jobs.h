@@ -40,6 +40,10 @@ struct prepared_document {
 // lays out the pages of the request.
 prepared_document prepare_document(const std::string& folder, const print_request& request);
 
+// Once the pages are printed or saved: notices record, per student and
+// department, that they went out (health/followup.h); other kinds nothing.
+void record_printed(const std::string& folder, const print_request& request, const document& doc);
+
 // The card of the student an entry screen shows, from the row in hand, so
 // recordings not saved yet are printed as shown; `kana_cp932` is the reading.
 // The 成長曲線 pages of a screening's students, in its order.

@@ -264,7 +264,11 @@ void print_window::PrintButtonClick() {
   printer.setDocName(doc->title);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!paint_document(printer, *doc)) ui::dialogs().error(this, QStringLiteral("印刷できませんでした！"));
+  if (!paint_document(printer, *doc)) {
+    ui::dialogs().error(this, QStringLiteral("印刷できませんでした！"));
+    return;
+  }
+  ui::guarded(this, [&] { record_printed(cohort::current_folder(), request(), *doc); });
 }
 
 void print_window::PdfButtonClick() {
@@ -277,6 +281,7 @@ void print_window::PdfButtonClick() {
   if (path.isEmpty()) return;
   ui::guarded(this, [&] {
     write_pdf(*doc, path.toStdString());
+    record_printed(cohort::current_folder(), request(), *doc);
     ui::dialogs().message(this, QStringLiteral("PDFを保存しました！"));
   });
 }

@@ -62,6 +62,7 @@ int write(const std::string& folder, const printing::print_request& request, con
     for (const auto& line : prepared.refused) say(line);
     if (!prepared.refused.empty()) return exit_failed;
     if (!write_pages(prepared.doc, pdf)) return exit_failed;
+    printing::record_printed(folder, request, prepared.doc);
   } catch (const cohort::file_error& failure) {
     say(failure.what());
     return exit_failed;

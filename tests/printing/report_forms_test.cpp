@@ -139,6 +139,24 @@ TEST_F(ReportForms, ResultsOneAPageForEveryExaminee) {
   EXPECT_FALSE(folder.exists("early.pdf"));
 }
 
+// Each printed notice is recorded beside the cohort's files once, with the
+// date it carried; a refused run sends nothing and records nothing.
+TEST_F(ReportForms, PrintedNoticesAreRecordedOnce) {
+  using cohort::cp932;
+  const auto refused = report(folder.path(), "notices --year 2026 --date 2026/01/05 --pdf x.pdf");
+  ASSERT_EQ(refused.code, 1) << refused.output;
+  EXPECT_FALSE(folder.exists("追記07.CSV"));
+
+  const auto eye = report(folder.path(), "notices --year 2026 --departments 眼科 --date 2026/06/01 --pdf e.pdf");
+  ASSERT_EQ(eye.code, 0) << eye.output;
+  EXPECT_EQ(folder.read("追記07.CSV"), cohort::testing::crlf({cp932("通知,7102,2,眼科,2026/06/01,,")}));
+  const auto all = report(folder.path(), "notices --year 2026 --date 2026/06/08 --pdf n.pdf");
+  ASSERT_EQ(all.code, 0) << all.output;
+  EXPECT_EQ(folder.read("追記07.CSV"),
+            cohort::testing::crlf({cp932("通知,7102,2,眼科,2026/06/01,,"), cp932("通知,7104,2,内科,2026/06/08,,"),
+                                   cp932("通知,7104,2,整形外科,2026/06/08,,"), cp932("通知,7105,2,歯科,2026/06/08,,")}));
+}
+
 TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
   const struct {
     const char* arguments;
