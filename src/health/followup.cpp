@@ -12,6 +12,7 @@
 #include "cohort/session.h"
 #include "health/body.h"
 #include "health/checkup_year.h"
+#include "health/statistics.h"
 
 namespace health {
 
@@ -142,8 +143,8 @@ std::string slash_date(int year, int month, int day) {
 followup_year read_followup(const std::string& folder, int academic_year) {
   followup_year result;
   result.academic_year = academic_year;
-  const int school_years = read_school_settings(folder).school_years();
-  for (int school_year = 1; school_year <= school_years; ++school_year)
+  result.school_years = read_school_settings(folder).school_years();
+  for (int school_year = 1; school_year <= result.school_years; ++school_year)
     read_school_year(folder, academic_year, school_year, result);
   const auto order = [](const followup_case& c) {
     return std::make_tuple(c.school_year, c.class_name, c.number == 0, c.number, c.student_id, c.to);
@@ -202,10 +203,7 @@ void record_slip(const std::string& folder, int academic_year, const followup_ca
                                     {{cohort::cp932(c.student_id), c.school_year, row}}, now);
 }
 
-std::optional<double> followup_count::rate() const {
-  if (referred == 0) return std::nullopt;
-  return 100.0 * returned / referred;
-}
+std::optional<double> followup_count::rate() const { return survey_percent(returned, referred); }
 
 followup_count count_followup(const followup_year& year, department to, int school_year, sex of) {
   followup_count count;
@@ -228,6 +226,39 @@ std::vector<followup_case> unreturned_cases(const followup_year& year, departmen
   for (const followup_case& c : year.cases)
     if (c.enrolled && c.to == to && !c.returned && (class_name.empty() || c.class_name == class_name)) cases.push_back(c);
   return cases;
+}
+
+table followup_table(const followup_year& year) {
+  table t;
+  t.title = followup_table_title;
+  t.headers = {"科", "学年", "性別", "受診のおすすめ", "提出", "治療済", "経過観察", "治療中", "異常なし", "受診しない",
+               "未提出", "受診率（%）"};
+  std::vector<int> school_years;
+  for (int y = 1; y <= year.school_years; ++y) school_years.push_back(y);
+  school_years.push_back(whole_school);
+  for (const department d : all_departments)
+    for (const int y : school_years)
+      for (const auto& [of, label] : {std::pair{sex::male, "男"}, std::pair{sex::female, "女"}, std::pair{sex::other, "計"}}) {
+        const followup_count count = count_followup(year, d, y, of);
+        std::vector<cell> row = {cell::of_text(department_name(d)), cell::of_text(school_year_label(y)),
+                                 cell::of_text(label), cell::of_count(count.referred), cell::of_count(count.returned)};
+        for (const int n : count.results) row.push_back(cell::of_count(n));
+        row.push_back(cell::of_count(count.referred - count.returned));
+        row.push_back(cell::of_number(count.rate(), 1));
+        t.rows.push_back(std::move(row));
+      }
+  return t;
+}
+
+table unreturned_table(const followup_year& year, department to, std::string_view class_name) {
+  table t;
+  t.title = std::string("未提出（") + department_name(to) + "）";
+  t.headers = {"組", "番号", "学籍番号", "氏名", "通知日", "再通知日", "再通知の回数"};
+  for (const followup_case& c : unreturned_cases(year, to, class_name))
+    t.rows.push_back({cell::of_text(c.class_name), c.number ? cell::of_count(c.number) : cell{},
+                      cell::of_text(c.student_id), cell::of_text(c.name), cell::of_text(c.notice_date),
+                      cell::of_text(c.reminder_date), cell::of_count(c.reminders)});
+  return t;
 }
 
 }  // namespace health

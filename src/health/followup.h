@@ -14,6 +14,7 @@
 #include "cohort/backups.h"
 #include "health/forms.h"
 #include "health/school_settings.h"
+#include "health/tables.h"
 
 namespace health {
 
@@ -49,6 +50,7 @@ struct followup_case {
 
 struct followup_year {
   int academic_year = 0;
+  int school_years = 0;  // of the school
   // By school year, class, 出席番号 (unlisted last, by ID) and department.
   std::vector<followup_case> cases;
   std::vector<std::string> messages;  // what could not be read (UTF-8)
@@ -85,7 +87,7 @@ struct followup_count {
   int referred = 0, returned = 0;
   std::array<int, slip_result_count> results{};
   std::vector<std::string> unreturned;  // student IDs (UTF-8), in the cases' order
-  // returned ÷ referred in percent; none when nobody was referred.
+  // returned ÷ referred in percent to one decimal; none when nobody was referred.
   std::optional<double> rate() const;
 };
 followup_count count_followup(const followup_year& year, department to, int school_year = 0, sex of = sex::other);
@@ -93,5 +95,13 @@ followup_count count_followup(const followup_year& year, department to, int scho
 // The enrolled students of `class_name` (empty: every class) referred to
 // `to` whose slip has not come back, in class order.
 std::vector<followup_case> unreturned_cases(const followup_year& year, department to, std::string_view class_name = {});
+
+// 「受診率」: a row per department, school year (then 全体) and sex (男, 女, 計).
+inline constexpr const char* followup_table_title = "受診率";
+table followup_table(const followup_year& year);
+
+// 「未提出（眼科）」: the students of `class_name` (empty: every class) whose
+// slip for `to` has not come back, for the homeroom teacher.
+table unreturned_table(const followup_year& year, department to, std::string_view class_name = {});
 
 }  // namespace health

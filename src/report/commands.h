@@ -38,6 +38,9 @@ int growth_command(const arguments& args);
 inline constexpr const char* growth_usage =
     "norvane-report growth --cohort 令和07年度|--year 2026 [--class 2-1] [--json ファイル|-] [--xlsx ファイル] "
     "[--csv ファイル|-] [--pdf ファイル] [--folder フォルダー]";
+int followup_command(const arguments& args);
+inline constexpr const char* followup_usage =
+    "norvane-report followup --year 年度 [--json ファイル|-] [--xlsx ファイル] [--csv ファイル|-] [--folder フォルダー]";
 #ifdef NORVANE_REPORT_FORMS
 int cards_command(const arguments& args);
 inline constexpr const char* cards_usage =

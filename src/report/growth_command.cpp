@@ -17,24 +17,6 @@
 
 namespace report {
 
-namespace {
-
-std::optional<int> academic_year_of(const std::string& text) {
-  int year = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      year < cohort::first_admission_year || year > cohort::last_admission_year + cohort::school_years - 1)
-    return std::nullopt;
-  return year;
-}
-
-void write_to(const std::string& path, const std::string& bytes) {
-  if (path == "-") std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  else cohort::write_output(path, bytes);
-}
-
-}  // namespace
-
 int growth_command(const arguments& args) {
   int code = exit_usage;
   const auto options = options_of(
@@ -43,7 +25,7 @@ int growth_command(const arguments& args) {
   if (options->contains("--cohort") == options->contains("--year"))
     return wrong_usage("--cohort（例: 令和07年度）か --year（例: 2026）のどちらか一つを指定してください。", growth_usage);
   std::optional<int> year;
-  if (options->contains("--year") && !(year = academic_year_of(options->at("--year"))))
+  if (options->contains("--year") && !(year = academic_year_option(options->at("--year"))))
     return wrong_usage("--year で年度を西暦（例: 2026）で指定してください。", growth_usage);
   if (options->contains("--cohort") && !cohort::admission_year(options->at("--cohort")))
     return wrong_usage("「" + options->at("--cohort") + "」は年度ではありません（例: 令和07年度、平成21年度）。",

@@ -25,6 +25,7 @@ constexpr command commands[] = {
     {"stats", report::stats_command, report::stats_usage},
     {"roster", report::roster_command, report::roster_usage},
     {"growth", report::growth_command, report::growth_usage},
+    {"followup", report::followup_command, report::followup_usage},
 #ifdef NORVANE_REPORT_FORMS
     {"cards", report::cards_command, report::cards_usage},
     {"notices", report::notices_command, report::notices_usage},

@@ -1,9 +1,13 @@
 #include "report/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
+#include "cohort/calendar.h"
+#include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/outputs.h"
 
 namespace report {
 
@@ -35,6 +39,20 @@ std::optional<std::map<std::string, std::string>> options_of(const arguments& ar
     }
   }
   return options;
+}
+
+std::optional<int> academic_year_option(const std::string& text) {
+  int year = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      year < cohort::first_admission_year || year > cohort::last_admission_year + cohort::school_years - 1)
+    return std::nullopt;
+  return year;
+}
+
+void write_to(const std::string& path, const std::string& bytes) {
+  if (path == "-") std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  else cohort::write_output(path, bytes);
 }
 
 std::string folder_of(const std::map<std::string, std::string>& options) {

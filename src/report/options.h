@@ -22,6 +22,13 @@ std::optional<std::map<std::string, std::string>> options_of(const arguments& ar
                                                              std::initializer_list<std::string_view> known,
                                                              const char* usage, int& code);
 
+// An academic year the program knows a cohort in school for ("2026").
+std::optional<int> academic_year_option(const std::string& text);
+
+// Writes `bytes` to the file `path`; "-" is standard output, which the
+// command checks once it is done.
+void write_to(const std::string& path, const std::string& bytes);
+
 // --folder, or the current folder.
 std::string folder_of(const std::map<std::string, std::string>& options);
 

@@ -26,6 +26,7 @@
 #include "shell/school_start.h"
 #include "cohort/transaction.h"
 #include "students/students_window.h"
+#include "followup/slip_window.h"
 #include "printing/print_window.h"
 #include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
@@ -135,6 +136,8 @@ TForm1::TForm1(QWidget* parent)
   backup_button->setMinimumSize(150, 36);
   auto* students_button = menu_button(this, "ButtonStudents", "名　簿", "生徒名簿の取り込み・進級・転入・退学を行います！",
                                       QColor(64, 64, 0), rounded);
+  auto* followup_button = menu_button(this, "ButtonFollowup", "受診報告", "返ってきた受診報告書を記録し、未提出の一覧と再通知を作ります！",
+                                      QColor(0, 64, 128), rounded);
   auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
   version->setToolTip(window_hint);
   auto* about_button = ui::button(this, "ButtonAbout", QStringLiteral("バージョン情報"),
@@ -149,6 +152,8 @@ TForm1::TForm1(QWidget* parent)
   left->addWidget(DateTimePicker1);
   left->addStretch();
   left->addWidget(students_button);
+  left->addSpacing(12);
+  left->addWidget(followup_button);
   left->addSpacing(12);
   auto* small_buttons = new QHBoxLayout;
   small_buttons->addWidget(backup_button);
@@ -180,6 +185,7 @@ TForm1::TForm1(QWidget* parent)
   connect(about_button, &QPushButton::clicked, this, [this] { ButtonAboutClick(); });
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(students_button, &QPushButton::clicked, this, [this] { ButtonStudentsClick(); });
+  connect(followup_button, &QPushButton::clicked, this, [this] { ButtonFollowupClick(); });
 }
 
 void TForm1::prepare_screens() {
@@ -269,6 +275,15 @@ void TForm1::PrintButtonClick() {
   if (!working_folder()) return;
   printing::print_window window(DateTimePicker1->date(), this);
   window.exec();
+}
+
+void TForm1::ButtonFollowupClick() {
+  const auto folder = working_folder();
+  if (!folder) return;
+  ui::guarded(this, [&] {
+    followup::SlipWindow window(*folder, DateTimePicker1->date(), this);
+    window.exec();
+  });
 }
 
 void TForm1::ButtonStudentsClick() {

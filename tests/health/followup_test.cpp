@@ -183,7 +183,7 @@ TEST(FollowupCounts, ByDepartmentSchoolYearAndSex) {
        {referral("1", 1, m, d::dental, r::treated), referral("2", 1, f, d::dental, r::under_treatment),
         referral("3", 2, m, d::dental, r::not_going), referral("4", 2, f, d::dental, std::nullopt),
         referral("5", 2, f, d::dental, r::observing), referral("6", 2, m, d::dental, std::nullopt)},
-       d::dental, 0, sex::other, {6, 4, {1, 1, 1, 0, 1}, {"4", "6"}, 400.0 / 6}},
+       d::dental, 0, sex::other, {6, 4, {1, 1, 1, 0, 1}, {"4", "6"}, 66.7}},
       {"one school year", {referral("1", 1, m, d::eye, r::treated), referral("2", 2, m, d::eye, std::nullopt)}, d::eye,
        2, sex::other, {1, 0, {}, {"2"}, 0.0}},
       {"one sex",
