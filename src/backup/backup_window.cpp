@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLocale>
 
+#include "cohort/backup_sets.h"
 #include "cohort/calendar.h"
 #include "cohort/files.h"
 #include "cohort/locks.h"
@@ -105,22 +106,34 @@ void BackupWindow::BitBtn1Click() {
           this, QString::fromStdString(cohort::refused_by(cohort::folder_lock_target(work_folder_), *refusal, "復元")));
       return;
     }
-    for (const auto& guard : cohort::restore_guards(work_folder_, file_name, cohort::academic_year_of(now.year, now.month)))
-      if (const auto refusal = locks.take(guard)) {
-        if (!refusal->held) throw cohort::file_error(guard + ".lock", refusal->message, refusal->message);
-        // A roster or class list is named with the data file of its cohort that is open.
-        const std::string open = guard == cohort::resolve_path(work_folder_, file_name)
-                                     ? file_name
-                                     : file_name + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
-        ui::dialogs().message(this,
-                              QString::fromStdString(cohort::text::restore_refused_open(open, refusal->holder_name)));
-        return;
-      }
-    if (ui::dialogs().confirm(this, QString::fromStdString(cohort::text::restore_question(file_name, taken))) !=
-        ui::answer::yes)
+    // Read under the folder's lock: no change can come between plan and restore.
+    const auto plan = cohort::plan_restore(work_folder_, file_name, backups_[row]);
+    if (!plan.problems.empty()) {
+      ui::dialogs().message(this, QString::fromStdString(plan.problems.front()));
       return;
-    cohort::restore_backup(work_folder_, file_name, backups_[row], ui::now());
-    ui::dialogs().message(this, QString::fromStdString(cohort::text::restore_done(file_name, taken)));
+    }
+    for (const auto& step : plan.steps)
+      for (const auto& guard :
+           cohort::restore_guards(work_folder_, step.file, cohort::academic_year_of(now.year, now.month)))
+        if (const auto refusal = locks.take(guard)) {
+          if (!refusal->held) throw cohort::file_error(guard + ".lock", refusal->message, refusal->message);
+          // A roster or class list is named with the data file of its cohort that is open.
+          const std::string open = guard == cohort::resolve_path(work_folder_, step.file)
+                                       ? step.file
+                                       : step.file + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
+          ui::dialogs().message(this,
+                                QString::fromStdString(cohort::text::restore_refused_open(open, refusal->holder_name)));
+          return;
+        }
+    const bool alone = plan.steps.size() == 1;
+    const std::string question = alone ? cohort::text::restore_question(file_name, taken)
+                                       : cohort::text::restore_set_question(file_name, taken, plan.changes,
+                                                                            cohort::restore_step_lines(plan));
+    if (ui::dialogs().confirm(this, QString::fromStdString(question)) != ui::answer::yes) return;
+    cohort::carry_out(work_folder_, plan, now);
+    ui::dialogs().message(this, QString::fromStdString(alone ? cohort::text::restore_done(file_name, taken)
+                                                             : cohort::text::restore_set_done(
+                                                                   file_name, taken, plan.steps.size() - 1)));
   });
   // The backups changed, or a failure may have changed them: show them anew.
   ui::guarded(this, [this] { show_backups(); });

@@ -316,6 +316,19 @@ void rotate_backups(const std::string& work_folder, const std::string& data_path
   rotate(work_folder, relative_path(work_folder, data_path), kept);
 }
 
+int backup_sequence(std::string_view backup_file_name) {
+  const auto parsed = parse_backup_name(backup_file_name);
+  return parsed ? parsed->sequence : 0;
+}
+
+int last_backup_sequence(const std::string& work_folder, const std::string& data_path) {
+  return next_sequence(work_folder, relative_path(work_folder, data_path)) - 1;
+}
+
+std::string working_folder_path(const std::string& work_folder, const std::string& path) {
+  return relative_path(work_folder, path);
+}
+
 void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
                             const clock_time& now, const std::function<void()>& write) {
   std::error_code no_size;
@@ -362,6 +375,10 @@ std::vector<std::string> backed_up_files(const std::string& work_folder) {
   fs::recursive_directory_iterator entries(root, fs::directory_options::skip_permission_denied, error);
   for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
     std::error_code not_a_file;
+    if (entries->is_directory(not_a_file) && entries->path().filename() == backup_sets_folder_name) {
+      entries.disable_recursion_pending();
+      continue;
+    }
     if (!entries->is_regular_file(not_a_file)) continue;
     const auto parsed = parse_backup_name(platform::utf8_of(entries->path().filename()));
     if (!parsed) continue;
@@ -392,17 +409,6 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
   if (!nendo)
     return place.folder.empty() ? std::vector{resolve_path(work_folder, data_file)} : std::vector<std::string>{};
   return {data_path<t_sokutei>(work_folder, *nendo), data_path<t_sika>(work_folder, *nendo)};
-}
-
-void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
-                    const clock_time& now) {
-  const std::string data_path = resolve_path(work_folder, data_file);
-  const std::string bytes = read_bytes(backup.path);
-  // The folder it came from may have been removed since.
-  std::error_code error;
-  fs::create_directories(platform::fs_path(data_path).parent_path(), error);
-  if (error) throw file_error(data_path, reason_text(error.default_error_condition().value()));
-  replace_keeping_backup(work_folder, data_path, bytes.size(), now, [&] { write_file(data_path, bytes); });
 }
 
 }  // namespace cohort

@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cohort {
 
 inline constexpr int backups_kept = 20;
 inline constexpr const char* backup_folder_name = "backup";
+// In backup/: what each change of several files kept (cohort/backup_sets.h).
+inline constexpr const char* backup_sets_folder_name = "sets";
 
 // A moment on the local clock, as backup names record it.
 struct clock_time {
@@ -49,6 +52,15 @@ std::string back_up(const std::string& work_folder, const std::string& data_path
 // backups_kept, never `kept`, once the change has been written.
 std::string keep_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now);
 void rotate_backups(const std::string& work_folder, const std::string& data_path, const std::string& kept);
+
+// The count a backup's name gives it (0 for names without one), and the
+// highest count among the data file's backups (0 when it has none).
+int backup_sequence(std::string_view backup_file_name);
+int last_backup_sequence(const std::string& work_folder, const std::string& data_path);
+
+// The path of a file in the working folder as backups know it
+// ("class/1-1.CSV"); a file outside it by its name alone.
+std::string working_folder_path(const std::string& work_folder, const std::string& path);
 
 // Replaces the data file at data_path by running `write`, which writes
 // new_size bytes there, keeping the file it replaces as a backup. Before
@@ -90,8 +102,9 @@ std::vector<std::string> restore_guards(const std::string& work_folder, const st
 
 // Puts the backup's bytes back in place of the data file (work_folder joined
 // with data_file, whose folder is made again when it has gone), first
-// keeping the current data file as a backup. The chosen backup is never
-// removed by that backup's rotation before its bytes are in place.
+// keeping the current data file as a backup; with it, the files of its set
+// (cohort/backup_sets.h). A set that cannot be put back whole arrives as
+// file_error naming what differs, and nothing is restored.
 void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
                     const clock_time& now);
 

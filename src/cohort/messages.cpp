@@ -66,6 +66,36 @@ std::string restore_refused_open(std::string_view data_file_name, std::string_vi
   return std::string(data_file_name) + " は " + std::string(host) + " で開かれているため、復元できません！";
 }
 
+std::string restore_set_question(std::string_view data_file_name, std::string_view taken,
+                                 const std::vector<std::string>& changes, const std::vector<std::string>& also) {
+  std::string text = std::string(data_file_name) + "を" + std::string(taken) + "のバックアップに戻すと、";
+  for (std::size_t n = 0; n < changes.size(); ++n) text += (n ? "、「" : "「") + changes[n] + "」";
+  text += "より前に戻ります。名簿と合うように、次のファイルも合わせて戻します。";
+  for (const auto& line : also) text += "\n　" + line;
+  return text + "\n戻しますか？ 今のファイルもバックアップとして残ります。";
+}
+
+std::string restore_set_done(std::string_view data_file_name, std::string_view taken, std::size_t also) {
+  return std::string(data_file_name) + "を" + std::string(taken) + "のバックアップに戻し、ほかの " +
+         std::to_string(also) + " ファイルも合わせて戻しました！";
+}
+
+std::string restore_set_incomplete(std::string_view data_file_name, std::string_view change, std::string_view file,
+                                   std::string_view missing) {
+  std::string text = std::string(data_file_name) + "のこのバックアップは";
+  if (!change.empty()) text += "「" + std::string(change) + "」より前のものです。";
+  return text + "合わせて戻す" + std::string(file) + "の元（" + std::string(missing) +
+         "）がもうないため、名簿と合わなくなるので復元しません！";
+}
+
+std::string restore_mismatch(std::string_view data_file_name, std::string_view data_file, int row,
+                             std::string_view in_data, std::string_view roster_file, std::string_view in_roster) {
+  const auto shown = [](std::string_view id) { return id.empty() ? std::string("（空き）") : "「" + std::string(id) + "」"; };
+  return std::string(data_file_name) + "をこのバックアップに戻すと、" + std::string(data_file) + "の " +
+         std::to_string(row) + " 行目が" + shown(in_data) + "、" + std::string(roster_file) + "では" + shown(in_roster) +
+         "になり、名簿と合わないため復元しません！";
+}
+
 std::string changed_on_disk(std::string_view data_file_name) {
   return std::string(data_file_name) + " は読み込んだ後にほかのプログラムで書き換えられたため、保存しませんでした。"
          "記入した内容はこの画面に残っています。";

@@ -53,6 +53,16 @@ inline constexpr const char* no_backup_chosen = "復元するバックアップ�
 std::string restore_question(std::string_view data_file_name, std::string_view taken);
 std::string restore_done(std::string_view data_file_name, std::string_view taken);
 std::string restore_refused_open(std::string_view data_file_name, std::string_view host);
+// A restore that must put back other files with the chosen one.
+std::string restore_set_question(std::string_view data_file_name, std::string_view taken,
+                                 const std::vector<std::string>& changes, const std::vector<std::string>& also);
+std::string restore_set_done(std::string_view data_file_name, std::string_view taken, std::size_t also);
+// A restore refused: a file of its set cannot be put back, or a data file
+// and its roster would name different students.
+std::string restore_set_incomplete(std::string_view data_file_name, std::string_view change, std::string_view file,
+                                   std::string_view missing);
+std::string restore_mismatch(std::string_view data_file_name, std::string_view data_file, int row,
+                             std::string_view in_data, std::string_view roster_file, std::string_view in_roster);
 std::string changed_on_disk(std::string_view data_file_name);
 std::string opened_elsewhere(std::string_view data_file_name, std::string_view host);
 inline constexpr const char* break_lock_button = "ロックを解除して開く";

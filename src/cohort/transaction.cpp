@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cohort/backup_sets.h"
 #include "cohort/lines.h"
 #include "cohort/lock_file.h"
 #include "cohort/platform/files.h"
@@ -77,10 +78,14 @@ void check_new_folders(const std::string& path) {
   if (read_only(folder)) throw file_error(path, reason_text(EACCES));
 }
 
-void check_movable(const std::string& from, const std::string& to) {
+void check_movable(const std::string& from, const std::string& to, bool to_removed_first) {
   if (read_only(from) || read_only(platform::folder_of(from))) throw file_error(from, reason_text(EACCES));
-  if (platform::exists(to)) throw file_error(to, reason_text(EEXIST));
+  if (platform::exists(to) && !to_removed_first) throw file_error(to, reason_text(EEXIST));
   check_new_folders(to);
+}
+
+void check_removable(const std::string& path) {
+  if (read_only(path) || read_only(platform::folder_of(path))) throw file_error(path, reason_text(EACCES));
 }
 
 void remove_quietly(const std::string& path) {
@@ -111,6 +116,10 @@ struct journal {
     std::string backup;  // empty: the target was new
   };
   std::vector<install> installs;
+  // Files that go: size and hash of what goes, the backup it is kept as.
+  std::vector<install> removals;
+  // The record of the change's backups: written as a temporary first.
+  std::string set_temporary, set_record;
 };
 
 std::string journal_text(const std::string& folder, const journal& j) {
@@ -118,11 +127,16 @@ std::string journal_text(const std::string& folder, const journal& j) {
   text += "writer\t" + std::to_string(j.pid) + "\t" + j.host + "\n";
   text += "change\t" + j.name + "\n";
   for (const auto& lock : j.locks) text += "lock\t" + relative_to(folder, lock) + "\n";
+  for (const auto& r : j.removals)
+    text += "remove\t" + relative_to(folder, r.target) + "\t" + std::to_string(r.size) + "\t" + hex(r.hash) + "\t" +
+            relative_to(folder, r.backup) + "\n";
   for (const auto& [from, to] : j.moves)
     text += "move\t" + relative_to(folder, from) + "\t" + relative_to(folder, to) + "\n";
   for (const auto& i : j.installs)
     text += "install\t" + relative_to(folder, i.temporary) + "\t" + relative_to(folder, i.target) + "\t" +
             std::to_string(i.size) + "\t" + hex(i.hash) + "\t" + relative_to(folder, i.backup) + "\n";
+  if (!j.set_record.empty())
+    text += "set\t" + relative_to(folder, j.set_temporary) + "\t" + relative_to(folder, j.set_record) + "\n";
   return text + "end\n";
 }
 
@@ -146,7 +160,14 @@ std::optional<journal> parse_journal(const std::string& folder, const std::vecto
       j.locks.push_back(path(1));
     else if (f[0] == "move" && f.size() == 3)
       j.moves.emplace_back(path(1), path(2));
-    else if (f[0] == "install" && f.size() == 6) {
+    else if (f[0] == "remove" && f.size() == 5) {
+      journal::install r{{}, path(1), 0, 0, path(4)};
+      if (!number_of(f[2], r.size) || !number_of(f[3], r.hash, 16)) return std::nullopt;
+      j.removals.push_back(std::move(r));
+    } else if (f[0] == "set" && f.size() == 3) {
+      j.set_temporary = path(1);
+      j.set_record = path(2);
+    } else if (f[0] == "install" && f.size() == 6) {
       journal::install i{path(1), path(2), 0, 0, path(5)};
       if (!number_of(f[3], i.size) || !number_of(f[4], i.hash, 16)) return std::nullopt;
       j.installs.push_back(std::move(i));
@@ -174,26 +195,69 @@ void transaction::replace(const std::string& path, std::string bytes) { installs
 
 void transaction::move(const std::string& from, const std::string& to) { moves_.emplace_back(from, to); }
 
+void transaction::remove(const std::string& path) { removals_.push_back(path); }
+
 void transaction::held_lock(const std::string& guarded_path) { locks_.push_back(guarded_path); }
+
+namespace {
+
+// What the change touched and the backups it kept, for a restore to put
+// back together. Moves first: a file moved away and made anew goes back by
+// its move.
+backup_set record_of(const std::string& folder, const std::string& name, const clock_time& now,
+                     const std::vector<std::pair<std::string, std::string>>& moves,
+                     const std::vector<int>& move_positions, const journal& planned,
+                     const std::vector<int>& made_positions) {
+  backup_set set{{}, name, now, {}};
+  const auto in_folder = [&](const std::string& path) { return working_folder_path(folder, path); };
+  for (std::size_t n = 0; n < moves.size(); ++n)
+    set.members.push_back({set_member::kind::moved, in_folder(moves[n].first), move_positions[n], in_folder(moves[n].second)});
+  for (const auto& r : planned.removals)
+    set.members.push_back({set_member::kind::replaced, in_folder(r.target), backup_sequence(platform::name_of(r.backup)),
+                           in_folder(r.backup)});
+  for (std::size_t n = 0; n < planned.installs.size(); ++n) {
+    const auto& i = planned.installs[n];
+    if (i.backup.empty())
+      set.members.push_back({set_member::kind::made, in_folder(i.target), made_positions[n], {}});
+    else
+      set.members.push_back({set_member::kind::replaced, in_folder(i.target),
+                             backup_sequence(platform::name_of(i.backup)), in_folder(i.backup)});
+  }
+  return set;
+}
+
+}  // namespace
 
 std::vector<std::string> transaction::commit(const clock_time& now) {
   const write_in_progress running;
-  for (const auto& [from, to] : moves_) check_movable(from, to);
+  const auto removed_first = [&](const std::string& path) {
+    return std::find(removals_.begin(), removals_.end(), path) != removals_.end();
+  };
+  for (const auto& path : removals_) check_removable(path);
+  for (const auto& [from, to] : moves_) check_movable(from, to, removed_first(to));
   for (const auto& i : installs_)
     if (platform::exists(platform::folder_of(i.target)))
       check_writable(i.target, i.bytes.size());
     else
       check_new_folders(i.target);
 
-  journal planned{platform::process_id(), platform::host_name(), name_, locks_, moves_, {}};
+  journal planned{platform::process_id(), platform::host_name(), name_, locks_, moves_, {}, {}, {}, {}};
   std::vector<std::string> backups(installs_.size());
+  // Where each file stands among its backups once the change kept its own.
+  std::vector<int> move_positions, made_positions;
   std::string journal_file;
   const auto forget_prepared = [&] {
     for (const auto& i : planned.installs) remove_quietly(i.temporary);
     for (const auto& backup : backups) remove_quietly(backup);
+    for (const auto& r : planned.removals) remove_quietly(r.backup);
+    remove_quietly(planned.set_temporary);
     remove_quietly(journal_file);
   };
   try {
+    for (const auto& path : removals_) {
+      const std::string bytes = read_bytes(path);
+      planned.removals.push_back({{}, path, bytes.size(), fnv1a_64(bytes), keep_backup(folder_, path, now)});
+    }
     for (std::size_t n = 0; n < installs_.size(); ++n) {
       const auto& i = installs_[n];
       const bool moved_away =
@@ -205,9 +269,19 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
       planned.installs.push_back({write_temporary_beside(i.target, i.bytes), i.target, i.bytes.size(),
                                   fnv1a_64(i.bytes), moved_away ? std::string() : backups[n]});
     }
-    step("temporaries");
+    for (const auto& [from, to] : moves_) move_positions.push_back(last_backup_sequence(folder_, from));
+    for (const auto& i : installs_) made_positions.push_back(last_backup_sequence(folder_, i.target));
     // One step is whole or not at all by itself.
-    if (moves_.size() + installs_.size() > 1) {
+    const bool several = moves_.size() + installs_.size() + removals_.size() > 1;
+    if (several) {
+      planned.set_record = set_record_path(folder_, now);
+      make_folders_for(planned.set_record);
+      planned.set_temporary = write_temporary_beside(
+          planned.set_record,
+          set_record_text(record_of(folder_, name_, now, moves_, move_positions, planned, made_positions)));
+    }
+    step("temporaries");
+    if (several) {
       journal_file = journal_path(folder_);
       write_file(journal_file, journal_text(folder_, planned));
       step("journal");
@@ -217,8 +291,13 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
     throw;
   }
 
-  std::size_t moved = 0, installed = 0;
+  std::size_t removed = 0, moved = 0, installed = 0;
   try {
+    for (const auto& r : planned.removals) {
+      if (!platform::remove_file(r.target)) throw file_error(r.target, reason_text(errno));
+      ++removed;
+      step("remove " + std::to_string(removed));
+    }
     for (const auto& [from, to] : moves_) {
       make_folders_for(to);
       rename_file(from, to);
@@ -230,6 +309,8 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
       ++installed;
       step("install " + std::to_string(installed));
     }
+    if (!planned.set_temporary.empty() && !platform::replace(planned.set_temporary, planned.set_record))
+      throw file_error(planned.set_record, reason_text(errno));
   } catch (const file_error& error) {
     bool whole = true;
     for (std::size_t n = installed; n-- > 0;) {
@@ -250,6 +331,13 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
         whole = false;
       }
     }
+    for (std::size_t n = removed; n-- > 0;) {
+      try {
+        write_file(planned.removals[n].target, read_bytes(planned.removals[n].backup));
+      } catch (const file_error&) {
+        whole = false;
+      }
+    }
     if (!whole)
       throw change_left_half_done(
           error.path(), error.reason(),
@@ -261,6 +349,10 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
   remove_quietly(journal_file);
   step("done");
   std::vector<std::string> kept;
+  for (const auto& r : planned.removals) {
+    rotate_backups(folder_, r.target, r.backup);
+    kept.push_back(r.backup);
+  }
   for (std::size_t n = 0; n < installs_.size(); ++n) {
     if (backups[n].empty()) continue;
     rotate_backups(folder_, installs_[n].target, backups[n]);
@@ -288,11 +380,15 @@ bool journal_writer_gone(const journal& j, const std::string& journal_file) {
 // back what was done. True when finished.
 bool finish_or_undo(const journal& j) {
   bool finishable = true;
+  for (const auto& r : j.removals)
+    if (platform::exists(r.target) && !holds(r.target, r.size, r.hash)) finishable = false;
   for (const auto& i : j.installs)
     if (!holds(i.target, i.size, i.hash) && !holds(i.temporary, i.size, i.hash)) finishable = false;
   for (const auto& [from, to] : j.moves)
     if (!platform::exists(to) && !platform::exists(from)) finishable = false;
   if (finishable) {
+    for (const auto& r : j.removals)
+      if (platform::exists(r.target) && !platform::remove_file(r.target)) throw file_error(r.target, reason_text(errno));
     for (const auto& [from, to] : j.moves)
       if (!platform::exists(to)) {
         make_folders_for(to);
@@ -301,6 +397,8 @@ bool finish_or_undo(const journal& j) {
     for (const auto& i : j.installs)
       if (!holds(i.target, i.size, i.hash) && !platform::replace(i.temporary, i.target))
         throw file_error(i.target, reason_text(errno));
+    if (platform::exists(j.set_temporary) && !platform::replace(j.set_temporary, j.set_record))
+      throw file_error(j.set_record, reason_text(errno));
     return true;
   }
   for (auto i = j.installs.rbegin(); i != j.installs.rend(); ++i) {
@@ -312,6 +410,10 @@ bool finish_or_undo(const journal& j) {
   }
   for (auto m = j.moves.rbegin(); m != j.moves.rend(); ++m)
     if (platform::exists(m->second) && !platform::exists(m->first)) rename_file(m->second, m->first);
+  for (auto r = j.removals.rbegin(); r != j.removals.rend(); ++r)
+    if (!platform::exists(r->target)) write_file(r->target, read_bytes(r->backup));
+  remove_quietly(j.set_temporary);
+  remove_quietly(platform::exists(j.set_record) ? j.set_record : std::string());
   return false;
 }
 
@@ -357,6 +459,7 @@ recovery recover_changes(const std::string& work_folder) {
     try {
       const bool finished = finish_or_undo(*j);
       for (const auto& i : j->installs) remove_quietly(platform::exists(i.temporary) ? i.temporary : std::string());
+      remove_quietly(platform::exists(j->set_temporary) ? j->set_temporary : std::string());
       if (!platform::remove_file(journal_file)) throw file_error(journal_file, reason_text(errno));
       done.messages.push_back("前回の「" + j->name + "」は途中で止まっていたため、" +
                               (finished ? "最後まで書き込みました。" : "書き込む前の状態に戻しました。"));
@@ -382,6 +485,7 @@ recovery recover_changes(const std::string& work_folder) {
       }
       remove_leftover_temporaries(platform::utf8_of(entries->path()));
     }
+    remove_leftover_temporaries(work_folder + "/" + backup_folder_name + "/" + backup_sets_folder_name);
   }
   return done;
 }

@@ -34,8 +34,10 @@ class transaction {
 
   // The file will hold `bytes`; what it held is kept as a backup.
   void replace(const std::string& path, std::string bytes);
+  // The file goes, kept as a backup, before anything moves or is written.
+  void remove(const std::string& path);
   // The file moves to `to` (made with its folders) before any file is
-  // written; `to` must not exist.
+  // written; `to` must not exist, or be removed by the change.
   void move(const std::string& from, const std::string& to);
   // The locks the change holds (guarded paths), for a recovery to take.
   void held_lock(const std::string& guarded_path);
@@ -55,6 +57,7 @@ class transaction {
   std::string name_;
   std::vector<install> installs_;
   std::vector<std::pair<std::string, std::string>> moves_;
+  std::vector<std::string> removals_;
   std::vector<std::string> locks_;
 };
 

@@ -129,7 +129,7 @@ TEST(BackUp, AFileOfAFolderKeepsItsPlace) {
   temp_folder folder;
   std::vector<std::string> data_files;
   for (const auto& c : cases) {
-    folder.write(c.data_file, odd_bytes + c.data_file);
+    folder.write(c.data_file, odd_bytes + "," + c.data_file);
     EXPECT_EQ(back_up(folder.path(), folder / c.data_file, at(15, 9, 0, 0)), folder / c.backup);
     data_files.push_back(c.data_file);
   }
@@ -144,7 +144,7 @@ TEST(BackUp, AFileOfAFolderKeepsItsPlace) {
     const auto backups = list_backups(folder.path(), c.data_file);
     ASSERT_EQ(backups.size(), 1u);
     restore_backup(folder.path(), c.data_file, backups[0], at(15, 10, 0, 0));
-    EXPECT_EQ(folder.read(c.data_file), odd_bytes + c.data_file);
+    EXPECT_EQ(folder.read(c.data_file), odd_bytes + "," + c.data_file);
   }
   EXPECT_EQ(backed_up_files(folder.path()), data_files);
   EXPECT_EQ(folder.read("backup/class/1-1.20261215-100000.2.CSV"), "changed");

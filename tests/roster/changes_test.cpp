@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "cohort/backup_sets.h"
 #include "cohort/backups.h"
 #include "cohort/beside.h"
 #include "cohort/reader.h"
@@ -446,22 +447,35 @@ TEST(Repeating, AStudentIsKeptBackAfterMovingUpOrNothingChanges) {
   EXPECT_FALSE(repeat_year(s.folder.path(), "令和07年度", "07002", "2-1", 0, "2027/4/20", locks, april_2027).done);
 }
 
-// Each file a change replaced is kept where it lies under backup/ and goes
-// back to its place byte for byte.
-TEST(Transfers, RestoringTheBackupsOfAChangeGivesBackEveryFile) {
-  school s;
-  const auto before = snapshot(s.folder);
+// Each file a change replaced is kept where it lies under backup/; putting
+// back any one of them puts back the others with it, byte for byte, and
+// that restore is itself a set that can be put back.
+TEST(Transfers, RestoringOneBackupOfAChangeGivesBackEveryFile) {
   const student newcomer = normalised({"08003", "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "男", "H22.6.7", "", "1-1", "1"});
+  school model;
+  const auto before = snapshot(model.folder);
   no_locks locks;
-  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", newcomer, "2027/3/5", locks, march_2027).done);
-  EXPECT_TRUE(s.folder.exists("backup/class/1-1.20270305-090000.1.CSV"));
+  ASSERT_TRUE(add_student(model.folder.path(), "令和08年度", newcomer, "2027/3/5", locks, march_2027).done);
+  const auto after = snapshot(model.folder);
+  EXPECT_TRUE(model.folder.exists("backup/class/1-1.20270305-090000.1.CSV"));
 
-  const auto files = cohort::backed_up_files(s.folder.path());
-  EXPECT_EQ(files, (std::vector<std::string>{"class/1-1.CSV", "class/入学08.CSV", "歯科08.CSV", "身体08.CSV"}));
-  for (const auto& file : files)
+  const auto files = cohort::backed_up_files(model.folder.path());
+  ASSERT_EQ(files, (std::vector<std::string>{"class/1-1.CSV", "class/入学08.CSV", "歯科08.CSV", "身体08.CSV"}));
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    school s(model);
+    const auto plan = cohort::plan_restore(s.folder.path(), file, cohort::list_backups(s.folder.path(), file).at(0));
+    EXPECT_TRUE(plan.problems.empty()) << plan.problems.front();
+    EXPECT_EQ(plan.changes, std::vector<std::string>{"転入（08003）"});
+    EXPECT_EQ(plan.steps.size(), 4u);
     cohort::restore_backup(s.folder.path(), file, cohort::list_backups(s.folder.path(), file).at(0),
                            {2027, 4, 5, 9, 30, 0});
-  EXPECT_EQ(snapshot(s.folder), before);
+    EXPECT_EQ(snapshot(s.folder), before);
+    // The newest backup now holds what the restore replaced.
+    cohort::restore_backup(s.folder.path(), file, cohort::list_backups(s.folder.path(), file).at(0),
+                           {2027, 4, 5, 9, 31, 0});
+    EXPECT_EQ(snapshot(s.folder), after);
+  }
 }
 
 TEST(Transfers, ALeaverKeepsTheirRecordsButIsNoLongerCounted) {
@@ -730,6 +744,97 @@ TEST_P(KilledChange, IsWholeOrNotMadeAfterTheNextOpening) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, KilledChange, ::testing::Range<std::size_t>(0, std::size(changes_of_every_kind)),
                          [](const auto& info) { return std::string(changes_of_every_kind[info.param].name); });
+
+// Any one backup that a change kept, put back, puts the whole folder back
+// as it was before the change: the files it replaced, made (an import's
+// class lists and roster) and moved (a promotion's kept lists, a graduated
+// cohort's folder).
+class RestoredChange : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RestoredChange, AnyOneOfItsBackupsBringsBackTheFolderBeforeIt) {
+  const auto& kind = changes_of_every_kind[GetParam()];
+  school model;
+  const auto before = snapshot(model.folder);
+  {
+    cohort::held_locks locks(std::chrono::milliseconds(0));
+    ASSERT_TRUE(kind.run(model, locks).done);
+  }
+  const auto files = cohort::backed_up_files(model.folder.path());
+  if (files.empty()) GTEST_SKIP() << "it replaces no file, so it keeps no backup";
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    school s(model);
+    const auto plan = cohort::plan_restore(s.folder.path(), file, cohort::list_backups(s.folder.path(), file).at(0));
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+    cohort::carry_out(s.folder.path(), plan, {2027, 4, 6, 9, 0, 0});
+    EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, RestoredChange, ::testing::Range<std::size_t>(0, std::size(changes_of_every_kind)),
+                         [](const auto& info) { return std::string(changes_of_every_kind[info.param].name); });
+
+// A backup a screen's save kept before a transfer: putting it back takes
+// the transfer back too (its roster and class list), else the data file
+// would lack a student the roster has.
+TEST(RestoreAsASet, ABackupFromBeforeAChangeTakesThatChangeBackToo) {
+  school s;
+  cohort::back_up(s.folder.path(), s.folder / "身体08.CSV", {2026, 10, 1, 9, 0, 0});  // as a save keeps it
+  const auto before = snapshot(s.folder);
+  no_locks locks;
+  ASSERT_TRUE(add_student(s.folder.path(), "令和08年度", {"08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0},
+                          "2026/10/20", locks, october_2026)
+                  .done);
+  const auto backups_of = cohort::list_backups(s.folder.path(), "身体08.CSV");
+  ASSERT_EQ(backups_of.size(), 2u);
+  // The newer one is the transfer's own, the older the save's.
+  const auto plan = cohort::plan_restore(s.folder.path(), "身体08.CSV", backups_of.at(1));
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+  EXPECT_EQ(plan.changes, std::vector<std::string>{"転入（08003）"});
+  cohort::carry_out(s.folder.path(), plan, october_2026);
+  EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
+}
+
+// When the files a set needs are gone, or no record links them (backups
+// kept before changes recorded their sets), a backup that would leave a
+// data file and its roster naming different students is not put back; the
+// message names the file and row, or the file that is missing.
+TEST(RestoreAsASet, ASetThatCannotBeMadeWholeIsRefusedNamingWhy) {
+  school model;
+  no_locks locks;
+  ASSERT_TRUE(add_student(model.folder.path(), "令和08年度", {"08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0},
+                          "2026/10/20", locks, october_2026)
+                  .done);
+  const struct {
+    const char* name;
+    void (*undo)(const school&);
+    const char* message;
+  } cases[] = {
+      {"no record", [](const school& s) { std::filesystem::remove_all(s.folder / "backup/sets"); },
+       "身体08.CSVをこのバックアップに戻すと、身体08.CSVの 3 行目が（空き）、class/入学08.CSVでは「08003」になり、"
+       "名簿と合わないため復元しません！"},
+      {"roster's backup gone",
+       [](const school& s) {
+         for (const auto& name : s.folder.entries("backup/class"))
+           if (name.starts_with("入学08.")) std::filesystem::remove(s.folder / ("backup/class/" + name));
+       },
+       "class/入学08.CSVの元（backup/class/入学08.20261020-090000.1.CSV）がもうないため"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    school s(model);
+    c.undo(s);
+    const auto before = snapshot(s.folder);
+    const auto plan =
+        cohort::plan_restore(s.folder.path(), "身体08.CSV", cohort::list_backups(s.folder.path(), "身体08.CSV").at(0));
+    ASSERT_EQ(plan.problems.size(), 1u);
+    EXPECT_NE(plan.problems[0].find(c.message), std::string::npos) << plan.problems[0];
+    EXPECT_THROW(cohort::restore_backup(s.folder.path(), "身体08.CSV",
+                                        cohort::list_backups(s.folder.path(), "身体08.CSV").at(0), october_2026),
+                 cohort::file_error);
+    EXPECT_EQ(snapshot(s.folder), before);
+  }
+}
 
 // A journal whose temporary files were lost is undone from the backups it
 // names; a folder that cannot be written keeps the journal and says so.

@@ -30,12 +30,15 @@ inline std::map<std::string, std::string> snapshot(const temp_folder& folder) {
   return files;
 }
 
-// The files in backup/ and its folders, by their paths there.
+// The backups in backup/ and its folders, by their paths there; the
+// records of which backups belong together (backup/sets/) are not backups.
 inline std::vector<std::string> backups(const temp_folder& folder) {
   std::vector<std::string> found;
   if (!folder.exists("backup")) return found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "backup"))
-    if (entry.is_regular_file()) found.push_back(std::filesystem::relative(entry.path(), folder / "backup").generic_string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "backup")) {
+    const auto relative = std::filesystem::relative(entry.path(), folder / "backup").generic_string();
+    if (entry.is_regular_file() && !relative.starts_with("sets/")) found.push_back(relative);
+  }
   return found;
 }
 
