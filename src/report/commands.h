@@ -22,8 +22,8 @@ inline constexpr const char* stats_usage =
 int roster_command(const arguments& args);
 inline constexpr const char* roster_usage =
     "norvane-report roster import ファイル [--cohort 令和09年度] [--folder フォルダー] [--check] [--column 種類=見出し]...\n"
-    "  norvane-report roster promote ファイル --year 2027 [--stay 学籍番号[,学籍番号]...] [--folder フォルダー] [--check] "
-    "[--column 種類=見出し]...\n"
+    "  norvane-report roster promote ファイル --year 2027 [--new 新入生のファイル] [--stay 学籍番号[,学籍番号]...] "
+    "[--folder フォルダー] [--check] [--column 種類=見出し]...\n"
     "  norvane-report roster add --cohort 令和09年度 --id 学籍番号 --name 氏名 --kana ふりがな --sex 男|女 "
     "--birth 生年月日 --class 1-2 [--number 番号] [--date 転入日（既定は今日）] [--folder フォルダー] [--check]\n"
     "  norvane-report roster leave --cohort 令和09年度 --id 学籍番号 --date yyyy/mm/dd [--kind 退学|転出] "

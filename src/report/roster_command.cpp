@@ -216,10 +216,32 @@ std::set<std::string> staying_of(const options& opts) {
   return ids;
 }
 
+roster::mode how(const options& opts) { return opts.check ? roster::mode::check : roster::mode::write; }
+
+// The move up and the new first-years of --new, one change; with --check
+// its problems, or every move and changed line.
+int april_command(const options& opts, int year, const std::set<std::string>& staying, const std::string& new_list) {
+  const auto first_years = cohort::cohort_in_school_year(year, 1);
+  if (!first_years) return wrong_usage(std::to_string(year) + "年度に入学する年度がありません。");
+  const roster::office_list list = roster::read_office_list(opts.positional[0]);
+  auto columns = columns_of(opts, list);
+  if (const int* code = std::get_if<int>(&columns)) return *code;
+  const roster::office_list newcomers = roster::read_office_list(new_list);
+  const std::string folder = opts.folder();
+  const cohort::clock_time now = cohort::local_now();
+  const auto promotion = roster::preview_promotion(folder, year, list, std::get<roster::column_match>(columns), staying);
+  const auto joining =
+      roster::preview_import(folder, *first_years, newcomers, roster::match_columns(newcomers), now, year);
+  print("新入生: " + *first_years + "（" + joining.source + "）");
+  const auto lock = locks();
+  return finish(roster::write_april(folder, promotion, joining, *lock, now, how(opts)), opts);
+}
+
 int promote_command(const options& opts) {
   const auto year = year_of(opts);
   if (!year) return wrong_usage("--year で新しい年度を西暦で指定してください（例：--year 2027）。");
   const auto staying = staying_of(opts);
+  if (const auto new_list = opts.value("--new")) return april_command(opts, *year, staying, *new_list);
   return list_change(
       opts,
       [&](const std::string& folder, const roster::office_list& list, const roster::column_match& columns) {
@@ -243,8 +265,6 @@ int promote_command(const options& opts) {
         return roster::write_promotion(folder, preview, lock);
       });
 }
-
-roster::mode how(const options& opts) { return opts.check ? roster::mode::check : roster::mode::write; }
 
 std::string today() {
   const auto now = cohort::local_now();
@@ -330,7 +350,7 @@ int archived_command(const options& opts) {
 
 const subcommand subcommands[] = {
     {"import", {"--cohort", "--folder", "--column"}, 1, true, import_command},
-    {"promote", {"--year", "--stay", "--folder", "--column"}, 1, true, promote_command},
+    {"promote", {"--year", "--new", "--stay", "--folder", "--column"}, 1, true, promote_command},
     {"add", {"--cohort", "--id", "--name", "--kana", "--sex", "--birth", "--class", "--number", "--date", "--folder"}, 0,
      true, add_command},
     {"leave", {"--cohort", "--id", "--date", "--kind", "--folder"}, 0, true, leave_command},

@@ -208,16 +208,10 @@ promotion_preview preview_promotion(const std::string& folder, int academic_year
   return preview;
 }
 
-static change_result write_promotion_under_locks(const std::string& folder, const promotion_preview& preview,
-                                                 lock_taker& locks, const cohort::clock_time& now, mode how) {
-  promotion_preview checked = preview;
-  check_promotion(folder, checked);
-  change_result result;
-  if (!checked.writable()) {
-    result.problems = problem_lines(checked);
-    return result;
-  }
-  plan changes(folder, "新しい年度への進級（" + std::to_string(checked.academic_year) + "年度）");
+// Plans the move up into `changes`; false, with the problems in `result`,
+// when a roster changed since the check.
+static bool plan_promotion(plan& changes, const std::string& folder, const promotion_preview& checked,
+                           change_result& result) {
   // The year before's class lists, kept under its academic year.
   const std::string kept_folder =
       cohort::resolve_path(folder, "class") + "/" + std::to_string(checked.academic_year - 1) + "/";
@@ -250,7 +244,7 @@ static change_result write_promotion_under_locks(const std::string& folder, cons
     class_list_lines[row.student_id] = files::class_list_line(student->line);
     moved[row.caption].push_back(*student);
   }
-  if (!result.problems.empty()) return result;
+  if (!result.problems.empty()) return false;
   for (const auto& [caption, students] : moved) {
     const std::string path = files::roster_path(folder, caption);
     auto lines = *changes.lines(path);
@@ -274,12 +268,72 @@ static change_result write_promotion_under_locks(const std::string& folder, cons
     class_txt.push_back(cohort::cp932(name));
   }
   changes.replace(cohort::class_txt_path(folder), std::move(class_txt));
-  result = changes.apply(locks, now, how);
+  return true;
+}
+
+static void note_unplaced(change_result& result, const promotion_preview& checked) {
   if (result.done)
     for (const auto& student : checked.unplaced)
       result.notes.push_back(student.caption + " " + student.entry.student_id + " " + student.entry.name +
                              "：新しい年度のクラスがありません（退学・転出・原級留置などを決めて下さい）");
+}
+
+static change_result write_promotion_under_locks(const std::string& folder, const promotion_preview& preview,
+                                                 lock_taker& locks, const cohort::clock_time& now, mode how) {
+  promotion_preview checked = preview;
+  check_promotion(folder, checked);
+  change_result result;
+  if (!checked.writable()) {
+    result.problems = problem_lines(checked);
+    return result;
+  }
+  plan changes(folder, "新しい年度への進級（" + std::to_string(checked.academic_year) + "年度）");
+  if (!plan_promotion(changes, folder, checked, result)) return result;
+  result = changes.apply(locks, now, how);
+  note_unplaced(result, checked);
   return result;
+}
+
+static change_result write_april_under_locks(const std::string& folder, const promotion_preview& promotion,
+                                             const import_preview& newcomers, lock_taker& locks,
+                                             const cohort::clock_time& now, mode how) {
+  promotion_preview checked = promotion;
+  check_promotion(folder, checked);
+  import_preview joining = newcomers;
+  // The lists they join are checked once the move up is planned.
+  check_import_rows(folder, joining, now);
+  change_result result;
+  if (!checked.writable()) result.problems = problem_lines(checked);
+  if (!joining.writable())
+    for (const auto& line : problem_lines(joining)) result.problems.push_back("新入生：" + line);
+  const auto first_years = cohort::cohort_in_school_year(checked.academic_year, 1);
+  if (result.problems.empty() && first_years != joining.caption)
+    result.problems.push_back("新入生の名簿の入学年度「" + joining.caption + "」は" +
+                              std::to_string(checked.academic_year) + "年度の1年生ではありません");
+  if (!result.problems.empty()) return result;
+  plan changes(folder, "新しい年度への進級と新入生（" + std::to_string(checked.academic_year) + "年度）");
+  if (!plan_promotion(changes, folder, checked, result)) return result;
+  std::vector<student> students;
+  for (const auto& row : joining.rows) students.push_back(row.values);
+  result.problems = other_cohorts_listed(changes, joining.caption, students);
+  if (!result.problems.empty()) return result;
+  plan_new_students(changes, joining.caption, students, "在学");
+  // Class.TXT lists the new year's classes, the first-years' first.
+  if (auto classes = changes.lines(cohort::class_txt_path(folder))) {
+    std::stable_sort(classes->begin(), classes->end());
+    changes.replace(cohort::class_txt_path(folder), std::move(*classes));
+  }
+  result = changes.apply(locks, now, how);
+  note_unplaced(result, checked);
+  return result;
+}
+
+change_result write_april(const std::string& folder, const promotion_preview& promotion,
+                          const import_preview& newcomers, lock_taker& locks, const cohort::clock_time& now,
+                          mode how) {
+  return locked_change(folder, locks, how, [&] {
+    return write_april_under_locks(folder, promotion, newcomers, locks, now, how);
+  });
 }
 
 change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,

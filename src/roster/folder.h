@@ -135,6 +135,17 @@ namespace roster {
 
 // Plans students as new roster lines after the cohort's last one with the
 // status given, their data-file rows, class-list lines and classes.
+// The problem of adding the cohort's students to class lists that hold
+// students of another cohort (this year's first-years' 1-1 before the move
+// up), as the plan leaves the lists; none when every listed student is in
+// the cohort's roster.
+std::vector<std::string> other_cohorts_listed(const plan& changes, std::string_view caption,
+                                              const std::vector<student>& students);
+
+// The rows' problems of an import against the folder as it is, leaving
+// out which class lists they join.
+void check_import_rows(const std::string& folder, import_preview& preview, const cohort::clock_time& now);
+
 void plan_new_students(plan& changes, std::string_view caption, const std::vector<student>& students,
                        std::string_view status);
 

@@ -70,6 +70,8 @@ const std::string& plan::class_list_path(std::string_view class_name) const {
 
 std::optional<std::vector<std::string>> plan::lines(const std::string& path) const {
   if (const auto planned = replaced_.find(path); planned != replaced_.end()) return planned->second;
+  // A file moved away is gone for whatever the change plans after the move.
+  if (std::any_of(moves_.begin(), moves_.end(), [&](const auto& m) { return m.first == path; })) return std::nullopt;
   if (!cohort::file_readable(path)) return std::nullopt;
   return cohort::read_lines(path);
 }

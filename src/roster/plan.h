@@ -32,7 +32,7 @@ class plan {
   const std::string& folder() const { return folder_; }
 
   // The file's lines (CP932) as the plan leaves them: planned ones, else
-  // those on disk, else nothing when there is no such file.
+  // nothing when it moves away or there is no such file, else those on disk.
   std::optional<std::vector<std::string>> lines(const std::string& path) const;
   // The file will hold these lines, each ended by CR LF.
   void replace(const std::string& path, std::vector<std::string> lines);

@@ -34,6 +34,9 @@ student student_of(const std::vector<std::string>& row, const column_match& colu
 }
 
 // The student IDs of every rostered cohort, with the cohort that has them.
+// The problems of class lists that hold another cohort's students begin so.
+constexpr const char* other_cohort_prefix = "組の名簿 ";
+
 std::map<std::string, std::string> rostered_ids(const std::string& folder) {
   std::map<std::string, std::string> ids;
   for (const auto& caption : files::rostered_cohorts(folder))
@@ -239,14 +242,46 @@ std::optional<std::string> listed_cohort(const office_list& list, const column_m
   return cohort::cohort_in_school_year(cohort::academic_year_of(year, month), *years.begin());
 }
 
+std::vector<std::string> other_cohorts_listed(const plan& changes, std::string_view caption,
+                                              const std::vector<student>& students) {
+  std::set<std::string> own;
+  for (const auto& line : changes.lines(files::roster_path(changes.folder(), caption)).value_or(std::vector<std::string>{}))
+    own.insert(cohort::from_cp932_lossy(files::parse_roster_line(line).student_id));
+  std::set<std::string> classes;
+  for (const auto& s : students) classes.insert(s.class_name);
+  std::vector<std::string> problems;
+  for (const auto& name : classes) {
+    const std::string& path = changes.class_list_path(name);
+    if (path.empty()) continue;
+    for (const auto& line : changes.lines(path).value_or(std::vector<std::string>{})) {
+      const std::string id = cohort::from_cp932_lossy(files::id_of_class_list_line(line));
+      if (id.empty() || own.contains(id)) continue;
+      problems.push_back(other_cohort_prefix + path.substr(changes.folder().size() + 1) + " には" + std::string(caption) +
+                         "ではない生徒（学籍番号 " + id + " など）がいるため、" + std::string(caption) +
+                         "の生徒を加えられません。新しい年度への進級を先にするか、進級と一緒に取り込んで下さい");
+      break;
+    }
+  }
+  return problems;
+}
+
 void check_import(const std::string& folder, import_preview& preview, const cohort::clock_time& now) {
+  check_import_rows(folder, preview, now);
+  std::vector<student> students;
+  for (const auto& row : preview.rows) students.push_back(row.values);
+  const auto mixed = other_cohorts_listed(plan(folder), preview.caption, students);
+  preview.problems.insert(preview.problems.end(), mixed.begin(), mixed.end());
+}
+
+void check_import_rows(const std::string& folder, import_preview& preview, const cohort::clock_time& now) {
   const auto ids = rostered_ids(folder);
   std::map<std::string, int> first_line_of_id;
   std::map<std::pair<std::string, int>, int> first_line_of_number;
   const std::size_t roster_lines = cohort::file_readable(files::roster_path(folder, preview.caption))
                                        ? cohort::read_lines(files::roster_path(folder, preview.caption)).size()
                                        : 0;
-  std::erase_if(preview.problems, [](const std::string& p) { return p.starts_with("名簿の生徒が"); });
+  std::erase_if(preview.problems,
+                [](const std::string& p) { return p.starts_with("名簿の生徒が") || p.starts_with(other_cohort_prefix); });
   if (roster_lines + preview.rows.size() > static_cast<std::size_t>(cohort::max_students))
     preview.problems.push_back("名簿の生徒が " + std::to_string(cohort::max_students) + " 人を超えます");
   for (auto& row : preview.rows) {

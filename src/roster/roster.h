@@ -197,6 +197,17 @@ std::vector<std::string> problem_lines(const promotion_preview& preview);
 change_result write_promotion(const std::string& folder, const promotion_preview& preview, lock_taker& locks,
                               const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
 
+// The April in one step: the move up of write_promotion and the new
+// first-years of write_import, checked together and written as one change,
+// so that the lists kept of the year before never hold the new students
+// and the new first-years' lists none of the year before's. The new
+// students' cohort must be the one in its first school year in the
+// promotion's academic year. Done alone, the move up comes first: an
+// import into class lists that hold another cohort's students is refused.
+change_result write_april(const std::string& folder, const promotion_preview& promotion,
+                          const import_preview& newcomers, lock_taker& locks,
+                          const cohort::clock_time& now = cohort::local_now(), mode how = mode::write);
+
 // ---- During the year: transfer in, leave, correct -------------------------
 
 // The problems of a student who is to join the cohort; empty when none.

@@ -112,6 +112,13 @@ const std::vector<std::string> new_year = {
     "学籍番号,学年,組,番号", "06001,4,1,1", "06002,4,2,1", "07001,3,1,1", "07002,3,2,1", "08001,2,1,1", "08002,2,1,2",
 };
 
+// The new first-years of 2027, in classes 1-1 and 1-2.
+import_preview newcomers_of(const school& s, const char* caption) {
+  const auto list = csv({"学籍番号,氏名,ふりがな,性別,生年月日,組,番号", "09001,木村 一,きむら はじめ,男,2013/05/01,1-1,1",
+                         "09002,森 二葉,もり ふたば,女,2013/06/02,1-2,1"});
+  return preview_import(s.folder.path(), caption, list, match_columns(list), april_2027, 2027);
+}
+
 int enrolled_in(const school& s, int academic_year, int school_year) {
   for (const auto& row : health::compute_statistics(academic_year, {s.folder.path()}).rows)
     if (row.school_year == school_year && row.sex == health::sex_column::total) return row.enrolled;
@@ -128,6 +135,63 @@ int row_on_screen(const school& s, const std::string& caption, const std::string
   if (!students || students->empty() || !screen.show_student(students->front()).found || !screen.student_recordable())
     return 0;
   return screen.student_index();
+}
+
+// The April in one step: last year's lists are kept as they were, the new
+// first-years' lists hold them alone, Class.TXT lists the new year.
+TEST(April, TheMoveUpAndTheNewFirstYearsAreOneChange) {
+  school s;
+  const auto before = snapshot(s.folder);
+  const auto old_list = s.folder.read("class/1-1.CSV");
+  no_locks locks;
+  const auto checked = write_april(s.folder.path(), promotion_of(s, new_year), newcomers_of(s, "令和09年度"), locks,
+                                   april_2027, mode::check);
+  ASSERT_TRUE(checked.problems.empty()) << checked.problems.front();
+  for (const char* line : {"移す：class/1-1.CSV → class/2026/1-1.CSV", "新しく作る：class/入学09.CSV"})
+    EXPECT_NE(std::find(checked.preview.begin(), checked.preview.end(), line), checked.preview.end()) << line;
+  EXPECT_EQ(snapshot(s.folder), before);
+
+  const auto result =
+      write_april(s.folder.path(), promotion_of(s, new_year), newcomers_of(s, "令和09年度"), locks, april_2027);
+  ASSERT_TRUE(result.done) << result.problems.front();
+  EXPECT_EQ(s.folder.read("class/2026/1-1.CSV"), old_list);
+  EXPECT_EQ(s.folder.read("class/1-1.CSV"), cp932_file({"09001,木村　一,きむら　はじめ,男,2013/05/01,,,,1-1"}));
+  EXPECT_EQ(s.folder.read("class/1-2.CSV"), cp932_file({"09002,森　二葉,もり　ふたば,女,2013/06/02,,,,1-2"}));
+  EXPECT_EQ(s.lines("class/入学09.CSV").size(), 2u);
+  EXPECT_EQ(s.folder.read("Class.TXT"), cp932_file({"1-1", "1-2", "2-1", "3-1", "3-2", "4-1", "4-2"}));
+  EXPECT_EQ(row_on_screen(s, "令和08年度", "2-1"), 1);
+
+  // Lists of other years are refused whole, naming what is wrong.
+  school other;
+  const auto other_before = snapshot(other.folder);
+  const auto wrong_cohort =
+      write_april(other.folder.path(), promotion_of(other, new_year), newcomers_of(other, "令和08年度"), locks, april_2027);
+  EXPECT_FALSE(wrong_cohort.done);
+  ASSERT_FALSE(wrong_cohort.problems.empty());
+  EXPECT_NE(wrong_cohort.problems.front().find("新入生："), std::string::npos) << wrong_cohort.problems.front();
+  EXPECT_EQ(snapshot(other.folder), other_before);
+}
+
+// Done apart, the move up comes first: new first-years brought in before
+// it would join the lists this year's first-years still hold.
+TEST(April, NewFirstYearsBeforeTheMoveUpAreRefused) {
+  school s;
+  const auto before = snapshot(s.folder);
+  const auto early = newcomers_of(s, "令和09年度");
+  ASSERT_FALSE(early.writable());
+  EXPECT_EQ(problem_lines(early).front(),
+            "組の名簿 class/1-1.CSV には令和09年度ではない生徒（学籍番号 08001 など）がいるため、令和09年度の生徒を加え"
+            "られません。新しい年度への進級を先にするか、進級と一緒に取り込んで下さい");
+  no_locks locks;
+  EXPECT_FALSE(write_import(s.folder.path(), early, locks, april_2027).done);
+  EXPECT_EQ(snapshot(s.folder), before);
+
+  ASSERT_TRUE(write_promotion(s.folder.path(), promotion_of(s, new_year), locks, april_2027).done);
+  const auto kept = s.folder.read("class/2026/1-1.CSV");
+  const auto late = write_import(s.folder.path(), newcomers_of(s, "令和09年度"), locks, april_2027);
+  ASSERT_TRUE(late.done) << late.problems.front();
+  EXPECT_EQ(s.folder.read("class/2026/1-1.CSV"), kept);
+  EXPECT_EQ(s.lines("class/1-1.CSV").size(), 1u);
 }
 
 TEST(Promotion, AWholeSchoolMovesUpAndEveryRowStaysInPlace) {
@@ -651,7 +715,7 @@ const struct {
     {"import",
      [](const school& s, lock_taker& l) {
        const auto list =
-           csv({"学籍番号,氏名,ふりがな,性別,生年月日,組,番号", "09001,木村 一,きむら はじめ,男,2012/05/01,1-1,1",
+           csv({"学籍番号,氏名,ふりがな,性別,生年月日,組,番号", "09001,木村 一,きむら はじめ,男,2012/05/01,1-4,1",
                 "09002,森 二葉,もり ふたば,女,2012/06/02,1-3,1"});
        return write_import(s.folder.path(), preview_import(s.folder.path(), "令和09年度", list, match_columns(list)), l,
                            april_2027);
@@ -676,6 +740,10 @@ const struct {
      }},
     {"archive",
      [](const school& s, lock_taker& l) { return archive_cohort(s.folder.path(), "令和05年度", l, april_2027); }},
+    {"april",
+     [](const school& s, lock_taker& l) {
+       return write_april(s.folder.path(), promotion_of(s, new_year), newcomers_of(s, "令和09年度"), l, april_2027);
+     }},
 };
 
 // The files in which two snapshots differ, by name.

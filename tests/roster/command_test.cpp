@@ -210,6 +210,31 @@ TEST(RosterCommand, AStudentMarkedToStayJoinsTheCohortBelow) {
                                  "26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
 }
 
+// --new brings the new first-years in with the move up, as one change:
+// the year before's lists are kept as they were, the new ones hold the new
+// students alone.
+TEST(RosterCommand, TheMoveUpTakesTheNewFirstYearsInTheSameChange) {
+  temp_folder folder;
+  folder.write("Class.TXT", testing::cp932_file({"1-1"}));
+  folder.write("class/入学08.CSV", testing::cp932_file({"26001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2010/04/05"}));
+  folder.write("class/1-1.CSV", testing::cp932_file({"26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+  folder.write("list.csv", "学籍番号,学年,組,番号\r\n26001,2,1,1\r\n");
+  folder.write("new.csv", "学籍番号,氏名,ふりがな,性別,生年月日,組,番号\r\n27001,鈴木 一郎,すずき いちろう,男,2013/06/07,1-1,1\r\n");
+  const auto before = snapshot(folder);
+  const auto checked = run(folder, "roster promote list.csv --year 2027 --new new.csv --check");
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+  EXPECT_NE(checked.out.find("移す：class/1-1.CSV → class/2026/1-1.CSV"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("新しく作る：class/入学09.CSV"), std::string::npos) << checked.out;
+  EXPECT_EQ(snapshot(folder), before);
+
+  const auto written = run(folder, "roster promote list.csv --year 2027 --new new.csv");
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(folder.read("class/2026/1-1.CSV"), before.at("class/1-1.CSV"));
+  EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,鈴木　一郎,すずき　いちろう,男,2013/06/07,,,,1-1"}));
+  EXPECT_EQ(folder.read("class/2-1.CSV"), testing::cp932_file({"26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,2-1,1-1"}));
+  EXPECT_EQ(folder.read("Class.TXT"), testing::cp932_file({"1-1", "2-1"}));
+}
+
 // Command lines that could mean two things, or name what cannot be, are
 // refused and change nothing.
 TEST(RosterCommand, CommandLinesThatMeanNoOneThingAreRefused) {
