@@ -83,6 +83,14 @@ std::string roster_path(const std::string& folder, std::string_view nendo) {
   return resolve_path(folder, "class/入学" + *part + ".CSV");
 }
 
+std::vector<std::string> offered_cohorts(const std::string& folder, int academic_year) {
+  const auto next = cohort_caption(academic_year);
+  std::vector<std::string> offered;
+  for (const std::string& caption : cohort_picker_captions())
+    if (caption == next || file_readable(roster_path(folder, nendo_of(cp932(caption))))) offered.push_back(caption);
+  return offered;
+}
+
 std::string class_list_path(const std::string& folder, std::string_view class_name) {
   const auto part = name_part(class_name);
   if (!part || folder.empty()) return {};

@@ -39,6 +39,12 @@ std::string beside_path(const std::string& folder, std::string_view nendo);
 // Empty when the class name (CP932) could lead out of the class folder.
 std::string class_list_path(const std::string& folder, std::string_view class_name);
 
+// The cohorts a screen's picker offers (UTF-8, newest first as in
+// cohort_picker_captions): those whose roster is in the folder, and the
+// cohort admitted in `academic_year` without one, whose roster is the next
+// to be imported. Never throws.
+std::vector<std::string> offered_cohorts(const std::string& folder, int academic_year);
+
 // Choosing a class: the student picker's new items, or a refusal message.
 struct class_selection {
   messages shown;

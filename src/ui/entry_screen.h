@@ -18,6 +18,7 @@
 #include <future>
 
 #include "cohort/calendar.h"
+#include "cohort/codec.h"
 #include "cohort/school_years.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
@@ -85,7 +86,8 @@ class entry_screen : public QDialog {
 
   QLineEdit* date_edit() const { return date_edit_; }
   // The measurement date of the menu: in the date field, and said beside it
-  // as the date new records take.
+  // as the date new records take. The cohort picker offers the cohorts with
+  // a roster and the one admitted in the date's school year.
   void set_measure_date(const QDate& date);
   QComboBox* class_picker() const { return class_picker_; }
   // The classes of Class.TXT (CP932); the picker offers those of the chosen
@@ -185,6 +187,7 @@ class entry_screen : public QDialog {
   void show_typed_item(int field, QComboBox* choice);
   bool search_key(QKeyEvent* key);
   void show_classes();
+  void show_cohorts(int academic_year);
   void place_search_list();
 
   screen_texts texts_;

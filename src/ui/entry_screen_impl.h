@@ -19,9 +19,8 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   title->setFont(form_font("HG丸ｺﾞｼｯｸM-PRO", 20, true));
   auto* cohort_label = sunken_label(top_bar, QStringLiteral("入学年度"), "StaticText2");
   cohort_picker_ = picker(top_bar, "ComboBox1", {}, 130);
-  for (const std::string& caption : cohort::cohort_picker_captions()) cohort_picker_->addItem(QString::fromStdString(caption));
-  cohort_picker_->setCurrentIndex(-1);
-  cohort_picker_->setEditText(QString());
+  const cohort::clock_time today = now();
+  show_cohorts(cohort::academic_year_of(today.year, today.month));
   cohort_picker_->setToolTip(QStringLiteral("入学年度を選択してください！"));
   auto* new_file = button(top_bar, "BitBtn1", QStringLiteral("新規ファイル作成"), texts.new_file_hint);
   auto* exit = button(top_bar, "BitBtn3", QStringLiteral(" 終 了 "), texts.exit_hint);
@@ -101,7 +100,22 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
 }
 
 template <class Record>
+void entry_screen<Record>::show_cohorts(int academic_year) {
+  // A folder that has gone offers no roster; choosing a cohort says it has gone.
+  std::string folder;
+  try {
+    folder = cohort::current_folder();
+  } catch (const cohort::file_error&) {
+  }
+  std::vector<std::string> captions;
+  for (const std::string& caption : cohort::offered_cohorts(folder, academic_year))
+    captions.push_back(cohort::cp932(caption));
+  set_items(cohort_picker_, captions);
+}
+
+template <class Record>
 void entry_screen<Record>::set_measure_date(const QDate& date) {
+  show_cohorts(cohort::academic_year_of(date.year(), date.month()));
   date_edit_->setText(date_text(date));
   measure_date_label_->setText(QStringLiteral("新しい記録の計測日: %1（メニューの「計測日設定」）").arg(date_text(date)));
 }

@@ -723,6 +723,23 @@ TYPED_TEST(Screen, UnsavedRecordingsAreLinesThatDifferFromTheFile) {
   EXPECT_FALSE(this->session.has_unsaved_recordings());
 }
 
+// The picker offers what can be opened: cohorts with a roster (a data file
+// alone is not enough), and this school year's first-years before their
+// roster is imported.
+TEST(OfferedCohorts, ThoseWithARosterAndTheOneAdmittedThisYear) {
+  temp_folder folder;
+  folder.write("class/入学21.CSV", "");
+  folder.write("class/入学07.CSV", "");
+  folder.write("身体30.CSV", "");
+  folder.write("class/1-1.CSV", "");
+  EXPECT_EQ(offered_cohorts(folder.path(), 2026), (std::vector<std::string>{"令和08年度", "令和07年度", "平成21年度"}));
+  // Its roster made, the first-years' cohort is offered once.
+  EXPECT_EQ(offered_cohorts(folder.path(), 2025), (std::vector<std::string>{"令和07年度", "平成21年度"}));
+  // A year no picker holds adds nothing; a folder that cannot be read offers that year only.
+  EXPECT_EQ(offered_cohorts(folder.path(), 1990), (std::vector<std::string>{"令和07年度", "平成21年度"}));
+  EXPECT_EQ(offered_cohorts("", 2026), (std::vector<std::string>{"令和08年度"}));
+}
+
 TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {
   temp_folder folder;
   folder.write("class/入学21.CSV", "");

@@ -96,6 +96,8 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
   // A cohort without students and an empty data file loads with nothing to scroll.
   folder.write(QStringLiteral("class/入学22.CSV"), "");
   folder.write(prefix + QStringLiteral("22.CSV"), "");
+  // As the menu opens the screen: with its date, the rosters now in the folder offered.
+  this->screen_->set_measure_date(QDate(2026, 4, 10));
 
   auto* cohort_picker = this->template find<QComboBox>("ComboBox1");
   auto* data = this->template find<QListView>("ListBox2");
