@@ -13,6 +13,7 @@
 #include "cohort/lines.h"
 #include "cohort/school_years.h"
 #include "cohort/student_search.h"
+#include "cohort/typed_values.h"
 #include "health/body.h"
 
 namespace health {
@@ -399,8 +400,14 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   const school_settings settings = read_school_settings(folder);
   const auto rows = selected_rows(file, filter);
   const listing_map listings = read_listings(folder, rows);
-  for (const auto* row : rows)
+  for (const auto* row : rows) {
     result.cards.push_back(make(*row, *admission, listing_of(listings, row->roster), settings.plan, settings.school_years()));
+    const card_header& shown = result.cards.back().header;
+    for (int school_year = 1; school_year <= settings.school_years(); ++school_year)
+      for (const int field : cohort::fields_off_list(row->year(school_year)))
+        result.problems.push_back(shown.student_id + " " + shown.name + " " + std::to_string(school_year) + "年：" +
+                                  cohort::off_list_problem(Record::fields()[field], row->year(school_year).field[field]));
+  }
   return result;
 }
 

@@ -111,13 +111,17 @@ struct dental_card {
 // The cards of the cohort `caption` ("令和07年度") of the working folder, one
 // a student with an ID, in file order; `messages` tells what could not be
 // read (a missing file gives no cards).
+// `problems` names each stored value that is none of its field's items, which
+// its card cannot print: "1101 山田太郎 1年：視力（右）裸眼「a」は…".
 struct general_cards {
   std::vector<general_card> cards;
   std::vector<std::string> messages;
+  std::vector<std::string> problems;
 };
 struct dental_cards {
   std::vector<dental_card> cards;
   std::vector<std::string> messages;
+  std::vector<std::string> problems;
 };
 // The folder's checkup plan decides what each year's column shows.
 general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {},

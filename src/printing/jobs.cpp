@@ -7,11 +7,13 @@ namespace printing {
 
 namespace {
 
-// The cards a reader found; what it could not read joins the messages.
+// The cards a reader found; what it could not read joins the messages, the
+// values the cards cannot print the problems.
 template <class Read>
-auto cards_of(Read read, std::vector<std::string>& messages) {
+auto cards_of(Read read, prepared_document& result) {
   auto found = read();
-  messages = std::move(found.messages);
+  result.messages = std::move(found.messages);
+  result.problems = std::move(found.problems);
   return std::move(found.cards);
 }
 
@@ -52,12 +54,12 @@ prepared_document prepare_document(const std::string& folder, const print_reques
     case form_kind::general_cards:
       doc.title = general_title() + cohort;
       doc.general_cards = cards_of(
-          [&] { return health::read_general_cards(folder, request.cohort, request.filter, request.layout); }, result.messages);
+          [&] { return health::read_general_cards(folder, request.cohort, request.filter, request.layout); }, result);
       break;
     case form_kind::dental_cards:
       doc.title = dental_title() + cohort;
       doc.dental_cards = cards_of(
-          [&] { return health::read_dental_cards(folder, request.cohort, request.filter); }, result.messages);
+          [&] { return health::read_dental_cards(folder, request.cohort, request.filter); }, result);
       break;
     case form_kind::notices: {
       auto notices = health::read_notices(folder, request.academic_year, request.departments, request.filter);

@@ -30,6 +30,7 @@ struct prepared_document {
   document doc;
   std::vector<std::string> messages;  // UTF-8, what could not be read
   std::vector<std::string> missing_files;  // UTF-8, data files not made yet
+  std::vector<std::string> problems;  // UTF-8, stored values the cards cannot print
   std::vector<std::string> late;      // UTF-8, pages issued too long after their checkup
   // UTF-8, pages dated before their checkup: when not empty, the
   // document has no pages.

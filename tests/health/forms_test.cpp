@@ -152,6 +152,25 @@ TEST_F(Forms, AStoredSittingHeightIsPrinted) {
   EXPECT_EQ(row_of(card, "", "座高（cm）").values, (std::array<std::string, 4>{"", "84.2", "", ""}));
 }
 
+// A value no item of its list, which the card cannot print, is named with
+// the student, the school year and the field; values on their lists are not.
+TEST_F(Forms, CardsNameTheValuesTheyCannotPrint) {
+  EXPECT_TRUE(read_general_cards(folder.path(), "令和07年度").problems.empty());
+  EXPECT_TRUE(read_dental_cards(folder.path(), "令和07年度").problems.empty());
+  auto students = cohort_07();
+  students[0].measured[0]["vision_left"] = "b";
+  students[1].measured[1]["hearing_right"] = "ふつう";
+  students[2].dental[1]["gingiva"] = "3";
+  write_cohort(folder, "07", students, 6);
+  EXPECT_EQ(read_general_cards(folder.path(), "令和07年度").problems,
+            (std::vector<std::string>{"7001 山田　太郎 1年：視力（左）裸眼「b」はA・B・C・Dのどれでもありません",
+                                      "7002 佐藤　花子 2年：聴力（右）「ふつう」は異常なし・異常あり・難聴のどれでもありません"}));
+  EXPECT_EQ(read_dental_cards(folder.path(), "令和07年度").problems,
+            (std::vector<std::string>{"7003 鈴木　次郎 2年：歯肉の状態「3」は0・1・2のどれでもありません"}));
+  // A class's cards name that class's students only.
+  EXPECT_EQ(read_general_cards(folder.path(), "令和07年度", {"2-2", ""}).problems.size(), 1u);
+}
+
 std::vector<std::string> labels_of(const general_card& card) {
   std::vector<std::string> labels;
   for (const auto& row : card.rows) labels.push_back(row.group.empty() ? row.label : row.group + "/" + row.label);

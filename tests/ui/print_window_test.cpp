@@ -76,6 +76,24 @@ TEST_F(PrintWindow, PreviewShowsOnePageAStudent) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The cards print what they can, and one box names every value they cannot.
+TEST_F(PrintWindow, PreviewOfCardsNamesTheValuesTheyCannotPrintInOneBox) {
+  fixture_student a{"7001", "山田　太郎", "やまだ　たろう", "男", "2012/04/01", {"1-1", "2-1", "", ""}, {}, {}};
+  a.measured[0] = {{"check_date", "2025/04/20"}, {"vision_left", "b"}};
+  a.measured[1] = {{"check_date", "2026/04/20"}, {"vision_right", "a"}};
+  health::folder_testing::write_cohort(folder, "07", {a}, 550);
+  printing::print_window window(QDate(2026, 6, 1));
+  int pages = -1;
+  ui_testing::while_open([&] { window.PreviewButtonClick(); },
+                         [&](QWidget* shown) { pages = shown->findChild<QPrintPreviewWidget*>()->pageCount(); });
+  EXPECT_EQ(pages, 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.toStdString(),
+            "票に印刷できない値: 2件（一覧にない値です。入力画面で直してください）\n"
+            "7001 山田　太郎 1年：視力（左）裸眼「b」はA・B・C・Dのどれでもありません\n"
+            "7001 山田　太郎 2年：視力（右）裸眼「a」はA・B・C・Dのどれでもありません");
+}
+
 TEST_F(PrintWindow, SavesNoticesAsPdf) {
   cohort::school_details school;
   school.school_name = "市立ノルヴァン中学校";
