@@ -41,6 +41,10 @@ std::string line_message(std::size_t number, std::string_view what) {
 
 }  // namespace
 
+field_description typing_of(const beside_field& field) {
+  return {field.name, field.label, "", field.values, field.label, nullptr, checkup_item{}};
+}
+
 template <class Beside>
 std::optional<std::string> beside_refusal(const Beside& beside) {
   for (int f = 0; f < Beside::field_count; ++f)

@@ -32,12 +32,16 @@ struct beside_field {
   // The only texts the field may hold besides empty (UTF-8); empty: any text.
   std::span<const char* const> values = {};
   bool date = false;  // yyyy/MM/dd
+  // The date field that says when this field's finding was made: when it is
+  // left empty, the finding takes the day of the checkup (the school
+  // doctor writes on the day of the round).
+  const char* dated_by = nullptr;
 };
 
 namespace beside_values {
-inline constexpr const char* tb_life[] = {"A", "B", "C", "D"};
-inline constexpr const char* tb_medical[] = {"1", "2", "3"};
-inline constexpr const char* eyewear[] = {"眼鏡", "コンタクト"};
+using field_tables::eyewear;
+using field_tables::tb_life;
+using field_tables::tb_medical;
 inline constexpr const char* co_consult[] = {"CO要相談"};
 inline constexpr const char* go[] = {"GO"};
 inline constexpr const char* g[] = {"G"};
@@ -53,12 +57,12 @@ inline constexpr const char* slip_result[] = {"1", "2", "3", "4", "受診しな�
 struct general_beside {
   static constexpr const char* kind = "一般";
   static constexpr beside_field field_table[] = {
-      {"doctor_findings", "学校医 所見"},
+      {"doctor_findings", "学校医 所見", {}, false, "doctor_date"},
       {"doctor_date", "学校医 月日", {}, true},
       {"aftercare", "事後措置"},
       {"remarks", "備考"},
-      {"tb_life", "結核 指導区分（生活規正）", beside_values::tb_life},
-      {"tb_medical", "結核 指導区分（医療）", beside_values::tb_medical},
+      {"tb_life", "結核 指導区分（生活規正）", beside_values::tb_life, false, "doctor_date"},
+      {"tb_medical", "結核 指導区分（医療）", beside_values::tb_medical, false, "doctor_date"},
       {"urine_retest_date", "尿 再検査日", {}, true},
       {"urine_retest_protein", "尿 再検査 蛋白", field_tables::urine},
       {"urine_retest_sugar", "尿 再検査 糖", field_tables::urine},
@@ -75,11 +79,11 @@ struct general_beside {
 struct dental_beside {
   static constexpr const char* kind = "歯科";
   static constexpr beside_field field_table[] = {
-      {"co_consult", "CO要相談", beside_values::co_consult},
-      {"go", "GO", beside_values::go},
-      {"g", "G", beside_values::g},
-      {"orthodontic", "矯正治療中", beside_values::orthodontic},
-      {"dentist_findings", "学校歯科医 所見"},
+      {"co_consult", "CO要相談", beside_values::co_consult, false, "dentist_date"},
+      {"go", "GO", beside_values::go, false, "dentist_date"},
+      {"g", "G", beside_values::g, false, "dentist_date"},
+      {"orthodontic", "矯正治療中", beside_values::orthodontic, false, "dentist_date"},
+      {"dentist_findings", "学校歯科医 所見", {}, false, "dentist_date"},
       {"dentist_date", "学校歯科医 月日", {}, true},
       {"aftercare", "事後措置"},
   };
@@ -152,6 +156,21 @@ bool is_empty(const Beside& beside) {
     if (!beside.field[f].empty()) return false;
   return true;
 }
+
+// A finding typed without its date is dated `check_date` (CP932): the
+// date fields left empty whose findings are not.
+template <class Beside>
+void date_findings(Beside& beside, std::string_view check_date) {
+  for (const beside_field& f : Beside::fields())
+    if (f.dated_by && !beside.field[beside_index<Beside>(f.name)].empty()) {
+      std::string& date = beside.field[beside_index<Beside>(f.dated_by)];
+      if (date.empty()) date = check_date;
+    }
+}
+
+// The field as the typing rules of typed_values.h know a record field: a
+// field with a list stores only its items, typed in any case or width.
+field_description typing_of(const beside_field& field);
 
 // Why the file could not hold `beside` as it is: a field with a comma or a
 // line break, named in the message (UTF-8); nothing when it can.

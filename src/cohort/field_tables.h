@@ -196,6 +196,11 @@ struct item_key {
   const char* key;
   const char* item;
 };
+// The record beside's lists (beside.h): 結核 指導区分 and eyewear.
+inline constexpr const char* tb_life[] = {"A", "B", "C", "D"};
+inline constexpr const char* tb_medical[] = {"1", "2", "3"};
+inline constexpr const char* eyewear[] = {"眼鏡", "コンタクト"};
+
 inline constexpr item_key hearing_keys[] = {{"1", "異常なし"}, {"2", "異常あり"}, {"3", "難聴"}};
 inline constexpr item_key urine_keys[] = {{"-", "－"}, {"+-", "±"}, {"+", "＋"}, {"++", "＋＋"}};
 inline constexpr item_key mark_keys[] = {{"/", "／"}, {"C", "Ｃ"}, {"O", "○"}, {"T", "△"}, {"X", "×"}, {"V", "CO"}};
@@ -210,6 +215,7 @@ inline constexpr fixed_list fixed_lists[] = {
     {vision, {}},           {hearing, hearing_keys},           {urine, urine_keys},
     {scores, {}},           {permanent_marks, mark_keys},      {permanent_marks_short, mark_keys},
     {deciduous_marks, mark_keys},
+    {tb_life, {}},          {tb_medical, {}},                  {eyewear, {}},
 };
 
 // The fields typed as numbers: measures and tooth counts.

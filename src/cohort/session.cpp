@@ -7,10 +7,12 @@
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
 #include "cohort/files.h"
+#include "cohort/locks.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
 #include "cohort/school_years.h"
 #include "cohort/text.h"
+#include "cohort/transaction.h"
 
 namespace cohort {
 
@@ -49,6 +51,9 @@ std::optional<std::string> unrecordable_field(const student_entry<Record>& entry
   for (int f = 0; f < Record::field_count; ++f)
     if (!entry.kept[f] && !recordable(entry.record[f]))
       return text::field_not_recordable(trimmed(Record::fields()[f].label));
+  if (entry.beside)
+    for (int f = 0; f < beside_for<Record>::field_count; ++f)
+      if (!recordable(entry.beside->field[f])) return text::field_not_recordable(beside_for<Record>::fields()[f].label);
   return std::nullopt;
 }
 
@@ -119,6 +124,8 @@ void cohort_session<Record>::forget_loaded() {
   lines_as_loaded_.clear();
   changed_rows_ = 0;
   view_only_ = false;
+  beside_ = {};
+  beside_changes_.clear();
 }
 
 template <class Record>
@@ -155,6 +162,7 @@ messages cohort_session<Record>::select_cohort(std::string_view cohort_caption, 
     parse_data_lines(*table_, read.lines, roster_count_);
     data_lines_ = std::move(read.lines);
     loaded_ = loaded_cohort{std::string(cohort_caption), work_folder_, read.stamp};
+    beside_ = beside_file::read(beside_path(work_folder_, nendo_));
   } else {
     shown.push_back(Record::kind.missing_data_message);
   }
@@ -240,12 +248,60 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
   if (const auto on_disk = current_stamp(path);
       on_disk && (on_disk->size != loaded_->file.size || on_disk->hash != loaded_->file.hash))
     return {text::changed_on_disk(base_name(path))};
-  replace_keeping_backup(work_folder_, path, written_size(data_lines_), now,
-                         [&] { loaded_->file = write_lines(path, data_lines_); });
+  if (beside_changes_.empty())
+    replace_keeping_backup(work_folder_, path, written_size(data_lines_), now,
+                           [&] { loaded_->file = write_lines(path, data_lines_); });
+  else
+    save_with_beside(path, now);
   // The file now holds the lines in hand.
   lines_as_loaded_.clear();
   changed_rows_ = 0;
   return {Record::kind.save_done};
+}
+
+template <class Record>
+void cohort_session<Record>::save_with_beside(const std::string& path, const clock_time& now) {
+  const std::string beside_at = beside_path(work_folder_, nendo_);
+  // The screen holds the data file's lock; the record beside's is taken
+  // before it is read again, so that the other screen's rows stay.
+  held_locks locks;
+  if (const auto refusal = locks.take(beside_at))
+    throw file_error(beside_at, refusal->message, refused_by(beside_at, *refusal, "保存"));
+  beside_file on_disk = beside_file::read(beside_at);
+  for (const auto& [key, beside] : beside_changes_) on_disk.set(key.first, key.second, beside);
+  transaction change(work_folder_, base_name(path) + "と" + base_name(beside_at) + "の保存");
+  change.held_lock(path);
+  change.held_lock(beside_at);
+  change.replace(path, crlf_text(data_lines_));
+  change.replace(beside_at, crlf_text(on_disk.lines()));
+  change.commit(now);
+  if (const auto written = current_stamp(path)) loaded_->file = *written;
+  beside_ = std::move(on_disk);
+  beside_changes_.clear();
+}
+
+template <class Record>
+beside_for<Record> cohort_session<Record>::beside_in_hand(int row, int year) const {
+  const std::string id(table_->roster_field(row, student_id));
+  if (const auto changed = beside_changes_.find({id, year}); changed != beside_changes_.end()) return changed->second;
+  return beside_.find<beside_for<Record>>(id, year).value_or(beside_for<Record>{});
+}
+
+template <class Record>
+beside_for<Record> cohort_session<Record>::shown_beside() const {
+  if (!student_recordable()) return {};
+  return beside_in_hand(student_index_, edit_grade_);
+}
+
+template <class Record>
+void cohort_session<Record>::replace_beside(int row, const beside_for<Record>& beside) {
+  const std::string id(table_->roster_field(row, student_id));
+  if (id.empty()) return;
+  const auto key = std::make_pair(id, edit_grade_);
+  if (beside == beside_.find<beside_for<Record>>(id, edit_grade_).value_or(beside_for<Record>{}))
+    beside_changes_.erase(key);
+  else
+    beside_changes_[key] = beside;
 }
 
 template <class Record>
@@ -268,6 +324,7 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   view.found = true;
   view.status = table_->roster_field(found, status);
   view.record = table_->record(found, edit_grade_);
+  view.beside = beside_in_hand(found, edit_grade_);
   std::string& check_date = view.record.field[field_no<Record>("check_date")];
   if (check_date.empty()) {
     check_date = measure_date_;
@@ -305,7 +362,13 @@ recording cohort_session<Record>::record_student(const student_entry<Record>& en
   // What recording works out (the BMI) never replaces a kept value either.
   for (int f = 0; f < Record::field_count; ++f)
     if (entry.kept[f]) record.field[f] = stored.field[f];
-  return {{}, replace_record(row, record)};
+  const int replaced = replace_record(row, record);
+  if (entry.beside) {
+    beside_for<Record> beside = *entry.beside;
+    date_findings(beside, record.field[field_no<Record>("check_date")]);
+    replace_beside(row, beside);
+  }
+  return {{}, replaced};
 }
 
 template <class Record>
@@ -336,6 +399,7 @@ std::string cohort_session<Record>::clearing_question() const {
 template <class Record>
 recording cohort_session<Record>::clear_record() {
   if (auto refusal = clearing_refusal()) return {{*refusal}};
+  replace_beside(student_index_, {});
   return {{}, replace_record(student_index_, Record{Record::defaults()})};
 }
 
@@ -356,6 +420,7 @@ past_year_choice<Record> cohort_session<Record>::choose_past_year(int item, bool
   if (student_index_ < 1 || student_index_ > std::min(roster_count_, max_students)) return refuse(text::no_student);
   edit_grade_ = year;
   choice.record = table_->record(student_index_, year);
+  choice.beside = beside_in_hand(student_index_, year);
   return choice;
 }
 
@@ -387,10 +452,9 @@ std::optional<typename cohort_session<Record>::shown_row> cohort_session<Record>
   const auto admitted = caption ? admission_year(*caption) : std::nullopt;
   if (!admitted) return std::nullopt;
   shown_row shown{{table_->roster(student_index_), {}, {}}, *admitted};
-  const beside_file beside = beside_file::read(beside_path(loaded_->folder, nendo_));
   for (int year = 1; year <= school_years; ++year) {
     shown.row.years[year - 1] = table_->record(student_index_, year);
-    if (auto b = beside.find<beside_for<Record>>(shown.row.roster[student_id], year)) shown.row.beside[year - 1] = *b;
+    shown.row.beside[year - 1] = beside_in_hand(student_index_, year);
   }
   return shown;
 }

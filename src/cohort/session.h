@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cohort/backups.h"
+#include "cohort/beside.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
@@ -58,6 +59,7 @@ struct student_view {
   bool found = false;         // when set, status and record are to be shown
   std::string status;
   Record record;              // an empty date already replaced by measure_date
+  beside_for<Record> beside;  // the record beside it, as in hand
   messages shown;
 };
 
@@ -68,6 +70,8 @@ struct student_entry {
   std::array<std::optional<std::string>, Record::field_count> record;
   // Fields recording leaves as stored, whatever `record` holds for them.
   std::array<bool, Record::field_count> kept{};
+  // The record beside it (CP932); nothing leaves the one in hand as it is.
+  std::optional<beside_for<Record>> beside;
 };
 
 // Recording: the data line number (from 1) that was replaced, or the refusal.
@@ -82,6 +86,7 @@ struct past_year_choice {
   messages shown;
   bool reset_selector = false;
   std::optional<Record> record;  // to show, date exactly as stored
+  beside_for<Record> beside;     // the record beside it, as in hand
 };
 
 // The cohort whose data lines are in hand.
@@ -123,7 +128,9 @@ class cohort_session {
   // After the user said Yes: writes the data lines to the cohort's file,
   // keeping the file it replaces as a backup first. When the file on disk
   // is no longer the one loaded (another program wrote it), nothing is
-  // written and the recordings stay in hand.
+  // written and the recordings stay in hand. Rows of the record beside
+  // recorded since are written with it, both files or neither, under the
+  // record beside's own lock (the other screen writes that file too).
   messages save_data_file(std::string_view cohort_caption, const clock_time& now = local_now());
 
   // Another program instance, on the computer holder_host (UTF-8), has the
@@ -161,6 +168,10 @@ class cohort_session {
   };
   std::optional<shown_row> shown_student() const;
 
+  // The record beside the shown student's record being edited, as in hand;
+  // empty when no student is shown.
+  beside_for<Record> shown_beside() const;
+
   // The past-year selector: item 0 (this year), 1 (one year back), 2 (two
   // years back), or -1 when no item is selected.
   past_year_choice<Record> choose_past_year(int item, bool id_empty);
@@ -188,13 +199,17 @@ class cohort_session {
   std::optional<file_stamp> loaded_stamp() const;
   // True when a recording made a data line differ from the file as loaded
   // or last saved.
-  bool has_unsaved_recordings() const { return changed_rows_ > 0; }
+  bool has_unsaved_recordings() const { return changed_rows_ > 0 || !beside_changes_.empty(); }
 
  private:
   void forget_loaded();
   // Puts `record` into row `row` for the school year being edited and
   // rebuilds the row's data line; the line number replaced.
   int replace_record(int row, const Record& record);
+  // The record beside row `row`'s record of `year`, as in hand.
+  beside_for<Record> beside_in_hand(int row, int year) const;
+  void replace_beside(int row, const beside_for<Record>& beside);
+  void save_with_beside(const std::string& path, const clock_time& now);
 
   std::unique_ptr<t_nendo_tab<Record>> table_;  // large: kept on the heap
   std::vector<std::string> roster_lines_;
@@ -213,6 +228,9 @@ class cohort_session {
   std::map<int, std::string> lines_as_loaded_;
   int changed_rows_ = 0;
   bool view_only_ = false;
+  beside_file beside_;  // as read with the cohort, or as last saved
+  // Rows recorded since that differ from beside_: (ID, school year) -> row.
+  std::map<std::pair<std::string, int>, beside_for<Record>> beside_changes_;
 };
 
 }  // namespace cohort

@@ -98,6 +98,7 @@ TForm3::TForm3(dental_session& session, QWidget* parent, ui::student_actions<t_s
   resize(940, 770);
   panel_area()->addWidget(make_student_panel());
   panel_area()->addWidget(make_chart_panel());
+  panel_area()->addWidget(make_beside_panel(this));
   enable_keyboard_entry();
   mark_counts();
 }

@@ -87,6 +87,7 @@ TForm2::TForm2(measurement_session& session, QWidget* parent, ui::student_action
   resize(990, 750);
   panel_area()->addWidget(make_measurement_panel());
   panel_area()->addWidget(make_findings_panel());
+  panel_area()->addWidget(make_beside_panel(this));
   enable_keyboard_entry();
 }
 

@@ -30,6 +30,7 @@
 #include "cohort/student_search.h"
 #include "cohort/typed_values.h"
 #include "health/school_settings.h"
+#include "ui/beside_panel.h"
 #include "ui/dialogs.h"
 #include "ui/student_actions.h"
 #include "ui/text_bridge.h"
@@ -121,6 +122,9 @@ class entry_screen : public QDialog {
 
   // The button 「この生徒の記録を消す」, unplaced, connected.
   QPushButton* make_clear_button(QWidget* parent);
+  // The record beside the shown record, unplaced; recorded and saved with
+  // it. Enter goes on into it from the record's last field.
+  QWidget* make_beside_panel(QWidget* parent);
   // The box that makes recording move on to the next student; unplaced.
   // Its state is kept for the run, from one opening of the screen to the next.
   QCheckBox* make_advance_box(QWidget* parent);
@@ -211,6 +215,8 @@ class entry_screen : public QDialog {
   QVBoxLayout* panel_area_;
   personal_controls personal_{};
   std::array<QWidget*, Record::field_count> record_controls_{};
+  beside_panel<cohort::beside_for<Record>>* beside_panel_ = nullptr;
+  void show_beside();
 };
 
 }  // namespace ui

@@ -186,6 +186,21 @@ void entry_screen<Record>::BitBtnClearClick() {
 }
 
 template <class Record>
+QWidget* entry_screen<Record>::make_beside_panel(QWidget* parent) {
+  beside_panel_ = new beside_panel<cohort::beside_for<Record>>(parent);
+  beside_panel_->on_record = [this] { record_student(); };
+  beside_panel_->on_leave = [this](int step) {
+    if (step < 0) focus_next_field(Record::field_count, -1);
+  };
+  return beside_panel_;
+}
+
+template <class Record>
+void entry_screen<Record>::show_beside() {
+  if (beside_panel_) beside_panel_->show_beside(session_.shown_beside(), date_edit_->text());
+}
+
+template <class Record>
 QCheckBox* entry_screen<Record>::make_advance_box(QWidget* parent) {
   advance_box_ = new QCheckBox(QStringLiteral("記入後に次の生徒へ"), parent);
   advance_box_->setObjectName("CheckBox1");
@@ -254,18 +269,17 @@ bool entry_screen<Record>::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == search_edit_) return search_key(key) || QDialog::eventFilter(watched, event);
   const int field = field_of(watched);
-  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
-    key_typed_into_ = field >= 0 && !key->text().isEmpty() && key->text()[0].isPrint() ? field : -1;
+  const entry_key entered = entry_key_of(*key);
+  if (entered == entry_key::typed || entered == entry_key::other) {
+    key_typed_into_ = entered == entry_key::typed ? field : -1;
     return QDialog::eventFilter(watched, event);
   }
   if (field < 0) return QDialog::eventFilter(watched, event);
-  const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
-  if (held & Qt::ControlModifier) {
+  if (entered == entry_key::record)
     record_student();
-    return true;
-  }
-  // Enter never reaches the control: a picker would take it as a choice.
-  focus_next_field(field, held & Qt::ShiftModifier ? -1 : 1);
+  else
+    // Enter never reaches the control: a picker would take it as a choice.
+    focus_next_field(field, entered == entry_key::previous ? -1 : 1);
   return true;
 }
 
@@ -275,9 +289,10 @@ void entry_screen<Record>::focus_next_field(int field, int step) {
     if (skipped_by_enter(next)) continue;
     if (QWidget* control = record_control(next); control && control->isEnabled()) {
       control->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      break;
+      return;
     }
   }
+  if (step > 0 && beside_panel_ && beside_panel_->isEnabled()) beside_panel_->focus_first();
 }
 
 // A fixed list's text typed, pasted or composed shows as the item it
@@ -465,6 +480,7 @@ void entry_screen<Record>::ComboBox3Change() {
       shown_status_ = view.status;
       show_bytes(personal_[cohort::personal::status].control, view.status);
       show_record(view.record);
+      show_beside();
       // Typing goes on in the record: its first field that takes input.
       focus_next_field(cohort::field_no<Record>("check_date"), 1);
     }
@@ -496,6 +512,7 @@ void entry_screen<Record>::show_plan() {
   const auto unexamined = unexamined_fields();
   for (int f = 0; f < Record::field_count; ++f)
     if (QWidget* control = record_control(f)) control->setEnabled(!unexamined[f] && !session_.view_only());
+  if (beside_panel_) beside_panel_->setEnabled(!session_.view_only());
   record_shown();
 }
 
@@ -542,6 +559,12 @@ bool entry_screen<Record>::record_entries() {
         if ((entry.record[f] = bytes_of(record_control(f))))
           *entry.record[f] = cohort::stored_for_typed_cp932(Record::fields()[f], *entry.record[f]);
     entry.kept = unexamined_fields();
+    if (beside_panel_) {
+      const auto typed = beside_panel_->typed();
+      if (typed.unstorable)
+        return dialogs().message(this, QString::fromStdString(cohort::text::field_not_recordable(typed.unstorable)));
+      entry.beside = typed.row;
+    }
     if (auto refusal = session_.recording_refusal(entry)) return dialogs().message(this, QString::fromStdString(*refusal));
     // Only what can be typed is asked about: kept fields stay empty here.
     Record typed;
@@ -562,6 +585,7 @@ bool entry_screen<Record>::record_entries() {
       shown_status_ = session_.table().roster_field(result.replaced_line, cohort::status);
       if (status && bytes_of(personal_[cohort::personal::status].control) != shown_status_)
         show_bytes(personal_[cohort::personal::status].control, shown_status_);
+      show_beside();
     }
     show_title();
     show_messages(result.shown);
@@ -574,7 +598,10 @@ void entry_screen<Record>::choose_past_year(QComboBox* selector) {
   guarded(this, [this, selector] {
     const auto choice =
         session_.choose_past_year(chosen_index(selector), static_cast<QLineEdit*>(personal_[cohort::personal::id].control)->text().isEmpty());
-    if (choice.record) show_record(*choice.record);
+    if (choice.record) {
+      show_record(*choice.record);
+      show_beside();
+    }
     show_messages(choice.shown);
     if (choice.reset_selector) {
       QSignalBlocker block(selector);

@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include <QKeyEvent>
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -179,5 +181,13 @@ void on_user_change(QComboBox* picker, const std::function<void()>& handler) {
 }
 
 int chosen_index(const QComboBox* picker) { return picker->findText(picker->currentText(), Qt::MatchExactly); }
+
+entry_key entry_key_of(const QKeyEvent& key) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+    return !key.text().isEmpty() && key.text()[0].isPrint() ? entry_key::typed : entry_key::other;
+  const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+  if (held & Qt::ControlModifier) return entry_key::record;
+  return held & Qt::ShiftModifier ? entry_key::previous : entry_key::next;
+}
 
 }  // namespace ui

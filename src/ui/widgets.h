@@ -17,6 +17,8 @@
 
 #include "cohort/records.h"
 
+class QKeyEvent;
+
 namespace ui {
 
 // Every control carries its name as objectName: tests find it by that name.
@@ -45,6 +47,12 @@ int fit_horizontal_extent(QListView* list);
 // Runs `handler` when the user picks an item (also the one already chosen)
 // or edits the text; never when the program sets a text, items or an index.
 void on_user_change(QComboBox* picker, const std::function<void()>& handler);
+
+// What a key does in an entry control: Enter moves to the next control,
+// Shift+Enter to the one before, Ctrl+Enter records; `typed` is a
+// printable key (a list may move on after it), `other` the rest.
+enum class entry_key { other, typed, next, previous, record };
+entry_key entry_key_of(const QKeyEvent& key);
 
 // The item index the platform reports for the picker's text, -1 for none.
 int chosen_index(const QComboBox* picker);

@@ -5,6 +5,7 @@
 #include "cohort/backups.h"
 #include "cohort/codec.h"
 #include "cohort/reader.h"
+#include "cohort/typed_values.h"
 #include "temp_folder.h"
 
 namespace cohort {
@@ -174,6 +175,55 @@ TEST(Beside, ARestoreBringsBackTheFileAsItWas) {
   restore_backup(folder.path(), "追記07.CSV", backups[0], at(2));
   EXPECT_EQ(folder.read("追記07.CSV"), first);
   EXPECT_EQ(read_cohort<t_sokutei>(folder.path(), "令和07年度").rows[0].beside_of(1).field[3], cp932("一"));
+}
+
+// A finding typed without its date is of the checkup's day; a date typed
+// stays, and what no doctor writes (備考, the second urine test) takes none.
+TEST(Beside, FindingsWithoutTheirDateTakeTheCheckDate) {
+  struct row_case {
+    general_beside typed, dated;
+  };
+  const row_case general[] = {
+      {beside_of<general_beside>({{"doctor_findings", "心雑音"}}),
+       beside_of<general_beside>({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/05/20"}})},
+      {beside_of<general_beside>({{"tb_life", "C"}, {"tb_medical", "2"}}),
+       beside_of<general_beside>({{"tb_life", "C"}, {"tb_medical", "2"}, {"doctor_date", "2026/05/20"}})},
+      {beside_of<general_beside>({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/06/01"}}),
+       beside_of<general_beside>({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/06/01"}})},
+      {beside_of<general_beside>({{"remarks", "転入"}, {"urine_retest_protein", "＋"}}),
+       beside_of<general_beside>({{"remarks", "転入"}, {"urine_retest_protein", "＋"}})},
+      {general_beside{}, general_beside{}},
+  };
+  for (const auto& [typed, dated] : general) {
+    auto row = typed;
+    date_findings(row, "2026/05/20");
+    EXPECT_EQ(row, dated);
+  }
+  auto marks = beside_of<dental_beside>({{"go", "GO"}, {"aftercare", "受診勧告"}});
+  date_findings(marks, "2026/05/20");
+  EXPECT_EQ(marks, beside_of<dental_beside>({{"go", "GO"}, {"aftercare", "受診勧告"}, {"dentist_date", "2026/05/20"}}));
+}
+
+// 指導区分 is two keys: each of its letters and digits completes its field.
+TEST(Beside, GuidanceAndEyewearAreTypedAsTheirItems) {
+  struct typing_case {
+    const char* field;
+    const char* typed;
+    const char* item;
+  };
+  const typing_case cases[] = {{"tb_life", "c", "C"}, {"tb_life", "Ｄ", "D"}, {"tb_medical", "２", "2"},
+                               {"eyewear", "眼鏡", "眼鏡"}};
+  for (const auto& [field, typed, item] : cases) {
+    const auto found = item_for_typed(typing_of(general_beside::fields()[beside_index<general_beside>(field)]), typed);
+    ASSERT_TRUE(found) << field << " " << typed;
+    EXPECT_EQ(found->item, item);
+    EXPECT_TRUE(found->complete);
+  }
+  const auto tb_life = typing_of(general_beside::fields()[beside_index<general_beside>("tb_life")]);
+  EXPECT_FALSE(item_for_typed(tb_life, "E"));
+  EXPECT_TRUE(is_off_list(tb_life, "E"));
+  // Free text fields take any text.
+  EXPECT_EQ(stored_for_typed(typing_of(general_beside::fields()[0]), "ｃ２"), "ｃ２");
 }
 
 }  // namespace

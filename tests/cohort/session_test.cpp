@@ -13,6 +13,7 @@
 #include "cohort/school_details.h"
 #include "cohort/files.h"
 #include "cohort/messages.h"
+#include "cohort/transaction.h"
 #include "record_layout.h"
 #include "temp_folder.h"
 
@@ -33,12 +34,15 @@ struct sample<t_sokutei> {
   static constexpr int free_text = field_no<t_sokutei>("other_disease"), picker = field_no<t_sokutei>("weight");
   static constexpr const char* free_text_label = "その他の疾病";
   static constexpr const char* picker_label = "体　重";
+  // A finding of the record beside, and the date it takes.
+  static constexpr int finding = beside_no<general_beside>("doctor_findings"), finding_date = beside_no<general_beside>("doctor_date");
 };
 template <>
 struct sample<t_sika> {
   static constexpr int free_text = field_no<t_sika>("other_findings"), picker = field_no<t_sika>("dentition_occlusion");
   static constexpr const char* free_text_label = "その他の疾病及び異常";
   static constexpr const char* picker_label = "歯列・咬合";
+  static constexpr int finding = beside_no<dental_beside>("dentist_findings"), finding_date = beside_no<dental_beside>("dentist_date");
 };
 
 bool mentions(const std::string& message, const std::string& part) { return message.find(part) != std::string::npos; }
@@ -738,6 +742,111 @@ TEST(OfferedCohorts, ThoseWithARosterAndTheOneAdmittedThisYear) {
   // A year no picker holds adds nothing; a folder that cannot be read offers that year only.
   EXPECT_EQ(offered_cohorts(folder.path(), 1990), (std::vector<std::string>{"令和07年度", "平成21年度"}));
   EXPECT_EQ(offered_cohorts("", 2026), (std::vector<std::string>{"令和08年度"}));
+}
+
+// The record beside: recorded with the record, saved with the data file in
+// one change, under its own lock, without touching the other screen's rows.
+template <class Record>
+std::string beside_line(const std::string& id, int year, const beside_for<Record>& beside) {
+  std::string line = cp932(beside_for<Record>::kind) + "," + id + "," + std::to_string(year);
+  for (const auto& f : beside.field) line += "," + f;
+  return line;
+}
+template <class Record>
+using other_beside = std::conditional_t<std::is_same_v<Record, t_sokutei>, dental_beside, general_beside>;
+
+TYPED_TEST(Screen, TheRecordBesideIsRecordedAndSavedWithTheRecord) {
+  using Beside = beside_for<TypeParam>;
+  const auto roster_lines = this->make_cohort_21();
+  // The other screen's row of the same student, and this kind's row of another.
+  Beside first_students{};
+  first_students.field[sample<TypeParam>::finding] = cp932("所見あり");
+  this->folder.write("追記21.CSV", crlf({cp932(other_beside<TypeParam>::kind) + ",2102,4,x", beside_line<TypeParam>("2101", 4, first_students)}));
+  ASSERT_TRUE(this->session.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_TRUE(this->session.select_class("4-1").students);
+  auto view = this->session.show_student(this->class_line(roster_lines[1]));
+  ASSERT_TRUE(view.found);
+  EXPECT_EQ(view.beside, Beside{});
+
+  auto entry = this->entry_of_row(2, 4);
+  entry.beside = Beside{};
+  entry.beside->field[sample<TypeParam>::finding] = cp932("要精密検査");
+  ASSERT_EQ(this->session.record_student(entry).replaced_line, 2);
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+  // The finding typed without its date takes the record's check date.
+  Beside expected = *entry.beside;
+  expected.field[sample<TypeParam>::finding_date] = "2026/04/15";
+  EXPECT_EQ(this->session.show_student(this->class_line(roster_lines[1])).beside, expected);
+  EXPECT_EQ(this->session.shown_student()->row.beside_of(4), expected);
+
+  ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+  EXPECT_EQ(this->folder.read(this->data_name("21")), crlf(this->session.data_lines()));
+  EXPECT_EQ(this->folder.read("追記21.CSV"),
+            crlf({cp932(other_beside<TypeParam>::kind) + ",2102,4,x", beside_line<TypeParam>("2101", 4, first_students),
+                  beside_line<TypeParam>("2102", 4, expected)}));
+
+  // Read back with the cohort; a past year has its own row (none here).
+  cohort_session<TypeParam> reloaded;
+  ASSERT_TRUE(reloaded.select_cohort(this->caption("21"), this->date).empty());
+  ASSERT_TRUE(reloaded.select_class("4-1").students);
+  EXPECT_EQ(reloaded.show_student(this->class_line(roster_lines[1])).beside, expected);
+  EXPECT_EQ(reloaded.choose_past_year(1, false).beside, Beside{});
+
+  // Taking the record back takes its row beside away too.
+  ASSERT_EQ(reloaded.choose_past_year(0, false).beside, expected);
+  ASSERT_EQ(reloaded.clear_record().replaced_line, 2);
+  ASSERT_EQ(reloaded.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_EQ(this->folder.read("追記21.CSV"),
+            crlf({cp932(other_beside<TypeParam>::kind) + ",2102,4,x", beside_line<TypeParam>("2101", 4, first_students)}));
+}
+
+TYPED_TEST(Screen, ARecordBesideThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
+  using Beside = beside_for<TypeParam>;
+  this->choose_second_student();
+  const std::string data_before = this->folder.read(this->data_name("21"));
+  auto entry = this->entry_of_row(2, 4);
+  entry.record[0] = "2026/05/01";
+  entry.beside = Beside{};
+  // A comma cannot be stored: the recording is refused, naming the field.
+  entry.beside->field[sample<TypeParam>::finding] = "a,b";
+  const auto refused = this->session.record_student(entry);
+  EXPECT_EQ(refused.replaced_line, 0);
+  ASSERT_EQ(refused.shown.size(), 1u);
+  EXPECT_TRUE(mentions(refused.shown[0], Beside::fields()[sample<TypeParam>::finding].label)) << refused.shown[0];
+  EXPECT_FALSE(this->session.has_unsaved_recordings());
+
+  entry.beside->field[sample<TypeParam>::finding] = cp932("所見");
+  ASSERT_EQ(this->session.record_student(entry).replaced_line, 2);
+  // Another program holds the record beside: neither file is written, the
+  // recordings stay in hand.
+  this->folder.write("追記21.CSV.lock", "4242\nnorvane\nhoken-pc2\n");
+  try {
+    this->session.save_data_file(this->caption("21"));
+    ADD_FAILURE() << "saved under another program's lock";
+  } catch (const file_error& e) {
+    EXPECT_TRUE(mentions(e.what(), "hoken-pc2")) << e.what();
+  }
+  EXPECT_EQ(this->folder.read(this->data_name("21")), data_before);
+  EXPECT_FALSE(std::filesystem::exists(this->folder / "追記21.CSV"));
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+
+  // The write stopped after the data file was put in place: both are put back.
+  std::filesystem::remove(this->folder / "追記21.CSV.lock");
+  this->folder.write("追記21.CSV", "\r\n");
+  set_step_hook([](const std::string& step) {
+    if (step == "install 1") throw file_error(step, "stopped");
+  });
+  EXPECT_ANY_THROW(this->session.save_data_file(this->caption("21")));
+  set_step_hook({});
+  EXPECT_EQ(this->folder.read(this->data_name("21")), data_before);
+  EXPECT_EQ(this->folder.read("追記21.CSV"), "\r\n");
+  EXPECT_TRUE(this->session.has_unsaved_recordings());
+
+  // Once it can be written, it is.
+  ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
+  EXPECT_NE(this->folder.read(this->data_name("21")), data_before);
+  EXPECT_TRUE(mentions(this->folder.read("追記21.CSV"), cp932("所見")));
 }
 
 TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {
