@@ -108,9 +108,23 @@ inline constexpr field_description sokutei_fields[] = {
 
 // --- dental -------------------------------------------------------------------
 
-inline constexpr const char* permanent_marks[] = {"", "／", "Ｃ", "○", "△", "×", "CO"};
-inline constexpr const char* permanent_marks_short[] = {"／", "Ｃ", "○", "△", "×", "CO"};
-inline constexpr const char* deciduous_marks[] = {"", "／", "Ｃ", "○", "△", "×", "CO"};
+// The marks of the tooth chart (UTF-8), each written here only.
+namespace tooth_mark {
+inline constexpr const char* present = "／";      // present and sound
+inline constexpr const char* untreated = "Ｃ";    // decayed, untreated
+inline constexpr const char* treated = "○";
+inline constexpr const char* lost = "△";          // a permanent tooth lost
+inline constexpr const char* to_watch = "×";      // a deciduous tooth to watch
+inline constexpr const char* observed = "CO";     // caries to be observed
+}  // namespace tooth_mark
+
+// Permanent and deciduous teeth take the same marks today, in lists of their own.
+inline constexpr const char* permanent_marks[] = {"", tooth_mark::present, tooth_mark::untreated, tooth_mark::treated,
+                                                  tooth_mark::lost, tooth_mark::to_watch, tooth_mark::observed};
+inline constexpr const char* permanent_marks_short[] = {tooth_mark::present, tooth_mark::untreated, tooth_mark::treated,
+                                                        tooth_mark::lost, tooth_mark::to_watch, tooth_mark::observed};
+inline constexpr const char* deciduous_marks[] = {"", tooth_mark::present, tooth_mark::untreated, tooth_mark::treated,
+                                                  tooth_mark::lost, tooth_mark::to_watch, tooth_mark::observed};
 inline constexpr const char* scores[] = {"0", "1", "2"};
 inline constexpr const char* counts_to_20[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9", "10",
                                         "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
@@ -203,7 +217,9 @@ inline constexpr const char* eyewear[] = {"眼鏡", "コンタクト"};
 
 inline constexpr item_key hearing_keys[] = {{"1", "異常なし"}, {"2", "異常あり"}, {"3", "難聴"}};
 inline constexpr item_key urine_keys[] = {{"-", "－"}, {"+-", "±"}, {"+", "＋"}, {"++", "＋＋"}};
-inline constexpr item_key mark_keys[] = {{"/", "／"}, {"C", "Ｃ"}, {"O", "○"}, {"T", "△"}, {"X", "×"}, {"V", "CO"}};
+inline constexpr item_key mark_keys[] = {{"/", tooth_mark::present}, {"C", tooth_mark::untreated},
+                                         {"O", tooth_mark::treated}, {"T", tooth_mark::lost},
+                                         {"X", tooth_mark::to_watch}, {"V", tooth_mark::observed}};
 
 // The lists that hold the only values their fields take, with their keys.
 // Every other picker offers its items and takes any text (findings).

@@ -34,6 +34,13 @@ std::optional<std::string> offered_mark(std::string_view mark, int field) {
 
 bool is_tooth_field(int field) { return field >= t_sika::first_tooth && field <= t_sika::last_tooth; }
 
+// The field's name ends in the tooth: "perm_ur_8", "deci_ll_e".
+char tooth_heading(int field) {
+  const std::string_view name = t_sika::fields()[field].name;
+  const char last = name.back();
+  return last >= 'a' && last <= 'z' ? static_cast<char>(last - 'a' + 'A') : last;
+}
+
 chart_place place_of_tooth(int field) {
   for (int row = 0; row < static_cast<int>(chart_rows.size()); ++row) {
     const chart_row& r = chart_rows[row];

@@ -31,6 +31,10 @@ inline constexpr int chart_columns = 17;
 
 bool is_tooth_field(int field);
 
+// What the chart heads a tooth's cell with: '1'..'8' for a permanent tooth,
+// 'A'..'E' for a deciduous one; the caller passes a tooth field.
+char tooth_heading(int field);
+
 struct chart_place {
   int row;     // index into chart_rows
   int column;  // 0..16
@@ -51,12 +55,12 @@ struct mark_key {
   const char* mark;
 };
 inline constexpr std::array<mark_key, 7> mark_keys = {{
-    {"/", '/', "／"},
-    {"c", 'c', "Ｃ"},
-    {"o", 'o', "○"},
-    {"t", 't', "△"},
-    {"x", 'x', "×"},
-    {"v", 'v', "CO"},
+    {"/", '/', field_tables::tooth_mark::present},
+    {"c", 'c', field_tables::tooth_mark::untreated},
+    {"o", 'o', field_tables::tooth_mark::treated},
+    {"t", 't', field_tables::tooth_mark::lost},
+    {"x", 'x', field_tables::tooth_mark::to_watch},
+    {"v", 'v', field_tables::tooth_mark::observed},
     {"Del", '\b', ""},
 }};
 

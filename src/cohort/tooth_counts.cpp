@@ -1,6 +1,5 @@
 #include "cohort/tooth_counts.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -10,17 +9,6 @@
 namespace cohort {
 
 namespace {
-
-struct marks {
-  std::string untreated = cp932("Ｃ");
-  std::string treated = cp932("○");
-  std::string lost = cp932("△");
-};
-
-const marks& mark_bytes() {
-  static const marks bytes;
-  return bytes;
-}
 
 bool is_permanent(int field) { return std::string_view(t_sika::fields()[field].name).starts_with("perm_"); }
 
@@ -34,17 +22,29 @@ const std::array<int, tooth_count_fields.size()>& count_field_numbers() {
   return numbers;
 }
 
-std::optional<int> decimal(std::string_view text) {
+}  // namespace
+
+const tooth_mark_bytes& tooth_marks_cp932() {
+  namespace mark = field_tables::tooth_mark;
+  static const tooth_mark_bytes bytes{cp932(mark::untreated), cp932(mark::treated), cp932(mark::lost),
+                                      cp932(mark::observed)};
+  return bytes;
+}
+
+std::optional<int> recorded_count(const t_sika& record, std::size_t count) {
+  const std::string& text = record.field[count_field_numbers()[count]];
+  // As the pickers write them: ASCII digits only, no sign.
+  if (text.empty() || text.size() > 6) return std::nullopt;
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   return value;
 }
 
-}  // namespace
-
 tooth_counts counts_from_chart(const t_sika& record) {
-  const marks& m = mark_bytes();
+  const tooth_mark_bytes& m = tooth_marks_cp932();
   tooth_counts counts;
   for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f) {
     const std::string& mark = record.field[f];
@@ -66,7 +66,7 @@ tooth_counts counts_from_chart(const t_sika& record) {
 std::optional<tooth_counts> recorded_counts(const t_sika& record) {
   tooth_counts counts;
   for (std::size_t i = 0; i < tooth_count_fields.size(); ++i) {
-    const auto value = decimal(record.field[count_field_numbers()[i]]);
+    const auto value = recorded_count(record, i);
     if (!value) return std::nullopt;
     counts.*tooth_count_fields[i].count = *value;
   }
@@ -81,7 +81,7 @@ namespace {
 std::vector<std::size_t> disagreeing_counts(const t_sika& record, const tooth_counts& chart) {
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < tooth_count_fields.size(); ++i)
-    if (decimal(record.field[count_field_numbers()[i]]) != chart.*tooth_count_fields[i].count) found.push_back(i);
+    if (recorded_count(record, i) != chart.*tooth_count_fields[i].count) found.push_back(i);
   return found;
 }
 

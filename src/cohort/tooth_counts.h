@@ -35,10 +35,20 @@ inline constexpr std::array<tooth_count_field, 7> tooth_count_fields = {{
     {"perm_lost", &tooth_counts::perm_lost},
 }};
 
+// The marks the counts are read from, as CP932 bytes.
+struct tooth_mark_bytes {
+  std::string untreated, treated, lost, observed;
+};
+const tooth_mark_bytes& tooth_marks_cp932();
+
 tooth_counts counts_from_chart(const t_sika& record);
 
-// The counts the record holds; nothing when one of them is not a plain
-// decimal number (empty, or text typed into the picker).
+// The count at `count` (an index into tooth_count_fields) as the record
+// holds it: plain ASCII digits, at most six; nothing for any other text.
+std::optional<int> recorded_count(const t_sika& record, std::size_t count);
+
+// The counts the record holds; nothing when one of them does not read as
+// recorded_count reads it.
 std::optional<tooth_counts> recorded_counts(const t_sika& record);
 
 // True when the record's counts are the chart's.

@@ -19,39 +19,39 @@ using cohort::t_sika;
 using cohort::t_sokutei;
 
 // Texts the reading compares with, as CP932 bytes, made once.
+template <class Record>
 struct cp932_texts {
-  std::string co = cohort::cp932("CO");
-  std::string decayed = cohort::cp932("Ｃ");
-  std::array<std::string, t_sokutei::field_count> normal;
-  std::array<std::vector<std::string>, t_sokutei::field_count> items;  // each field's picker items
-  std::array<std::string, 3> hearing;
+  std::array<std::string, Record::field_count> normal;
+  std::array<std::vector<std::string>, Record::field_count> items;  // each field's picker items
   cp932_texts() {
-    const auto fields = t_sokutei::fields();
-    for (int f = 0; f < t_sokutei::field_count; ++f) {
+    const auto fields = Record::fields();
+    for (int f = 0; f < Record::field_count; ++f) {
       if (fields[f].normal) normal[f] = cohort::cp932(fields[f].normal);
       for (const char* item : fields[f].items) items[f].push_back(cohort::cp932(item));
     }
-    const auto items = fields[field_no<t_sokutei>("hearing_right")].items;
-    for (std::size_t i = 0; i < hearing.size(); ++i) hearing[i] = cohort::cp932(items[i]);
   }
 };
 
-const cp932_texts& texts() {
-  static const cp932_texts instance;
+template <class Record>
+const cp932_texts<Record>& texts() {
+  static const cp932_texts<Record> instance;
   return instance;
 }
 
-// A finding's text: a picker item's is at hand, only a typed one is converted.
-std::string utf8_value(int field, const std::string& value) {
-  const auto& items = texts().items[field];
+// The index of a field's value among its picker's items.
+template <class Record>
+std::optional<int> item_index(int field, const std::string& value) {
+  const auto& items = texts<Record>().items[field];
   const auto item = std::find(items.begin(), items.end(), value);
-  if (item != items.end()) return t_sokutei::fields()[field].items[item - items.begin()];
-  return from_cp932_lossy(value);
+  if (item == items.end()) return std::nullopt;
+  return static_cast<int>(item - items.begin());
 }
 
-std::optional<vision_band> band_of(const std::string& value) {
-  if (value.size() != 1 || value[0] < 'A' || value[0] > 'D') return std::nullopt;
-  return static_cast<vision_band>(value[0] - 'A');
+// A field's text: a picker item's is at hand, only a typed one is converted.
+template <class Record>
+std::string utf8_value(int field, const std::string& value) {
+  if (const auto item = item_index<Record>(field, value)) return Record::fields()[field].items[*item];
+  return from_cp932_lossy(value);
 }
 
 std::optional<vision_band> worse(std::optional<vision_band> a, std::optional<vision_band> b) {
@@ -105,17 +105,6 @@ std::optional<double> read_measure(general_year& year, const t_sokutei& record, 
   if (!measure && value.empty() && required) year.problems.push_back(std::string(fields[field].printed) + "がありません");
   if (!measure && (required || !value.empty())) year.item_problems[static_cast<int>(fields[field].item)] = true;
   return measure;
-}
-
-// Counts as the dental pickers write them: ASCII digits only.
-std::optional<int> count_of(const std::string& text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
 }
 
 // The record beside, in UTF-8: a value outside its field's list, or a date
@@ -181,15 +170,26 @@ const field_reading* general_year::finding(int field) const {
   return found == findings.end() ? nullptr : &*found;
 }
 
+std::string general_year::text_of(int field) const {
+  const auto recorded = std::find(recorded_fields.begin(), recorded_fields.end(), field);
+  if (recorded != recorded_fields.end()) return recorded_texts[recorded - recorded_fields.begin()];
+  const field_reading* found = finding(field);
+  return found ? found->value : std::string();
+}
+
 general_year read_general_year(const cohort::roster_row& roster, const t_sokutei& record,
                                const cohort::general_beside& beside, int school_year, int academic_year,
                                const checkup_plan& plan) {
-  const cp932_texts& bytes = texts();
+  const auto& bytes = texts<t_sokutei>();
   general_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
   read_general_beside(year, beside);
   if (const auto& birth = roster[cohort::birth_date]; !year.age)
     year.problems.push_back(birth.empty() ? "生年月日がありません" : unreadable("生年月日", birth, "日付"));
+  for (std::size_t i = 0; i < general_year::recorded_fields.size(); ++i) {
+    const int field = general_year::recorded_fields[i];
+    year.recorded_texts[i] = utf8_value<t_sokutei>(field, record.field[field]);
+  }
   if (!year.examined) {
     year.problems.push_back("この年度の記録がありません");
     return year;
@@ -213,8 +213,8 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
     const std::array<int, 2> corrected = {field_no<t_sokutei>("corrected_vision_right"),
                                           field_no<t_sokutei>("corrected_vision_left")};
     for (int eye = 0; eye < 2; ++eye) {
-      year.naked[eye] = band_of(record.field[naked[eye]]);
-      year.corrected[eye] = band_of(record.field[corrected[eye]]);
+      year.naked[eye] = vision_band_of(record.field[naked[eye]]);
+      year.corrected[eye] = vision_band_of(record.field[corrected[eye]]);
       year.worse_naked = worse(year.worse_naked, year.naked[eye]);
       year.worse_corrected = worse(year.worse_corrected, year.corrected[eye]);
     }
@@ -222,12 +222,14 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
   if (year.examines(checkup_item::hearing)) {
     const std::array<int, 2> ears = {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")};
     for (int ear = 0; ear < 2; ++ear)
-      for (int v = 0; v < static_cast<int>(bytes.hearing.size()); ++v)
-        if (record.field[ears[ear]] == bytes.hearing[v]) {
-          year.hearing[ear] = v;
-          year.worse_hearing = std::max(year.worse_hearing.value_or(0), v);
-        }
+      if (const auto level = item_index<t_sokutei>(ears[ear], record.field[ears[ear]])) {
+        year.hearing[ear] = *level;
+        year.worse_hearing = std::max(year.worse_hearing.value_or(0), *level);
+      }
   }
+  if (year.examines(checkup_item::urine))
+    for (std::size_t i = 0; i < general_year::urine_fields.size(); ++i)
+      year.urine[i] = item_index<t_sokutei>(general_year::urine_fields[i], record.field[general_year::urine_fields[i]]);
 
   const auto fields = t_sokutei::fields();
   year.findings.reserve(t_sokutei::field_count);
@@ -235,7 +237,7 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
     if (!fields[f].normal || !year.examines(fields[f].item)) continue;
     const std::string& value = record.field[f];
     const bool is_finding = !value.empty() && value != bytes.normal[f];
-    year.findings.push_back({f, is_finding ? utf8_value(f, value) : value.empty() ? "" : fields[f].normal, is_finding});
+    year.findings.push_back({f, is_finding ? utf8_value<t_sokutei>(f, value) : value.empty() ? "" : fields[f].normal, is_finding});
   }
   return year;
 }
@@ -243,7 +245,6 @@ general_year read_general_year(const cohort::roster_row& roster, const t_sokutei
 dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& record,
                              const cohort::dental_beside& beside, int school_year, int academic_year,
                              const checkup_plan& plan) {
-  const cp932_texts& bytes = texts();
   dental_year year;
   read_common(year, roster, record, school_year, academic_year, plan);
   read_beside(year, beside, year.beside);
@@ -264,7 +265,7 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
   for (std::size_t i = 0; i < count_fields.size(); ++i) {
     const auto& count = cohort::tooth_count_fields[i];
     const int field = count_fields[i];
-    const auto value = count_of(record.field[field]);
+    const auto value = cohort::recorded_count(record, i);
     year.counts.*count.count = value.value_or(0);
     year.counts_read = year.counts_read && value;
     if (!value) year.problems.push_back(unreadable(printed_label<t_sika>(field), record.field[field], "0以上の整数"));
@@ -274,16 +275,21 @@ dental_year read_dental_year(const cohort::roster_row& roster, const t_sika& rec
     if (!year.counts_agree) year.problems.push_back("記録された歯数が歯式と合いません");
   }
   year.item_problems[static_cast<int>(checkup_item::dental)] = !year.counts_agree;
+  const cohort::tooth_mark_bytes& marks = cohort::tooth_marks_cp932();
   for (int tooth = t_sika::first_tooth; tooth <= t_sika::last_tooth; ++tooth) {
-    year.teeth[tooth - t_sika::first_tooth] = from_cp932_lossy(record.field[tooth]);
-    year.co_teeth += record.field[tooth] == bytes.co;
-    if (record.field[tooth] == bytes.decayed) year.decayed.push_back(tooth);
+    year.teeth[tooth - t_sika::first_tooth] = utf8_value<t_sika>(tooth, record.field[tooth]);
+    year.co_teeth += record.field[tooth] == marks.observed;
+    if (record.field[tooth] == marks.untreated) year.decayed.push_back(tooth);
   }
-  year.other_findings = from_cp932_lossy(record.field[field_no<t_sika>("other_findings")]);
   for (int i = 0; i < dental_score_count; ++i) {
-    const std::string& value = record.field[dental_year::score_fields[i]];
-    if (value.size() == 1 && value[0] >= '0' && value[0] <= '2') year.scores[i] = value[0] - '0';
+    const int field = dental_year::score_fields[i];
+    year.scores[i] = item_index<t_sika>(field, record.field[field]);
+    year.score_texts[i] = utf8_value<t_sika>(field, record.field[field]);
   }
+  for (std::size_t i = 0; i < count_fields.size(); ++i)
+    year.count_texts[i] = utf8_value<t_sika>(count_fields[i], record.field[count_fields[i]]);
+  const int other = field_no<t_sika>("other_findings");
+  year.other_findings = utf8_value<t_sika>(other, record.field[other]);
   return year;
 }
 

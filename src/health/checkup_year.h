@@ -58,6 +58,9 @@ struct general_year : checkup_year {
   std::optional<char> tb_life;    // 結核 指導区分 生活規正 'A'..'D'
   std::optional<int> tb_medical;  // 医療 1..3
   health::eyewear eyewear = eyewear::none;
+  // 蛋白, 糖, 潜血 of the first urine test as levels of its picker (0 for
+  // －), when the urine was examined and the value is one of the items.
+  std::array<std::optional<int>, 3> urine;
   // The second urine test, when the urine was examined and it has a date or
   // a result: 蛋白, 糖, 潜血 as levels of the first test's picker.
   bool urine_retested = false;
@@ -70,12 +73,24 @@ struct general_year : checkup_year {
   bool obesity_with_oldest_standard = false;  // older than the table: its oldest row was used
   std::array<std::optional<vision_band>, 2> naked, corrected;  // right, left
   std::optional<vision_band> worse_naked, worse_corrected;
+  // The fields the cards show as recorded (UTF-8), whatever the plan:
+  // the measures as typed, the hearing as picked.
+  std::array<std::string, 5> recorded_texts;
   std::array<std::optional<int>, 2> hearing;  // right, left, in the hearing picker's order
   std::optional<int> worse_hearing;
   // Every field with a normal value whose item was examined, in field order.
   std::vector<field_reading> findings;
   // The reading of a field of `findings`, if its item was examined.
   const field_reading* finding(int field) const;
+  // What a field of `recorded_fields` or of `findings` holds, as printed (UTF-8).
+  std::string text_of(int field) const;
+  static constexpr std::array<int, 5> recorded_fields = {
+      cohort::field_no<cohort::t_sokutei>("height"), cohort::field_no<cohort::t_sokutei>("weight"),
+      cohort::field_no<cohort::t_sokutei>("sitting_height"), cohort::field_no<cohort::t_sokutei>("hearing_right"),
+      cohort::field_no<cohort::t_sokutei>("hearing_left")};
+  static constexpr std::array<int, 3> urine_fields = {cohort::field_no<cohort::t_sokutei>("urine_protein"),
+                                                      cohort::field_no<cohort::t_sokutei>("urine_sugar"),
+                                                      cohort::field_no<cohort::t_sokutei>("urine_occult_blood")};
 };
 
 inline constexpr int dental_score_count = 4;
@@ -96,6 +111,10 @@ struct dental_year : checkup_year {
   std::string other_findings;  // UTF-8
   // 歯列・咬合, 顎関節, 歯垢の状態, 歯肉の状態: 0, 1 or 2
   std::array<std::optional<int>, dental_score_count> scores;
+  // As recorded (UTF-8), for the 歯・口腔 card: the scores in score_fields'
+  // order, the seven counts in tooth_count_fields' order.
+  std::array<std::string, dental_score_count> score_texts;
+  std::array<std::string, cohort::tooth_count_fields.size()> count_texts;
   static constexpr std::array<int, dental_score_count> score_fields = {
       cohort::field_no<cohort::t_sika>("dentition_occlusion"), cohort::field_no<cohort::t_sika>("jaw_joint"),
       cohort::field_no<cohort::t_sika>("plaque"), cohort::field_no<cohort::t_sika>("gingiva")};

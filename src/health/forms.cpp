@@ -244,9 +244,9 @@ bool examined_in_any_year(const checkup_plan& plan, checkup_item item, int schoo
 }
 
 // A measure stored for a year whose plan leaves it out.
-bool stored_unplanned(const card_line& line, const general_year& year, const t_sokutei& record) {
+bool stored_unplanned(const card_line& line, const general_year& year) {
   return line.what == shown::field && item_of(line) == checkup_item::sitting_height && year.examined &&
-         !record.field[line.field].empty();
+         !year.text_of(line.field).empty();
 }
 
 // "耳垢栓塞、アトピー性皮膚炎（あり）": the findings of the joined fields,
@@ -284,12 +284,12 @@ std::string tb_guidance_text(const general_year& year) {
   return year.beside_text("tb_life") + year.beside_text("tb_medical");
 }
 
-std::string value_of(const card_line& line, const general_year& year, const t_sokutei& record) {
+std::string value_of(const card_line& line, const general_year& year) {
   switch (line.what) {
     case shown::academic_year: return cohort::academic_year_caption(year.academic_year);
     case shown::age: return age_text(year);
     case shown::check_date: return year.check_date;
-    case shown::field: return from_cp932_lossy(record.field[line.field]);
+    case shown::field: return year.text_of(line.field);
     case shown::bmi: return year.bmi ? one_decimal(*year.bmi) : std::string();
     case shown::obesity: return obesity_text(year);
     case shown::eyesight_right: return eyesight_text(year.naked[0], year.corrected[0]);
@@ -303,14 +303,13 @@ std::string value_of(const card_line& line, const general_year& year, const t_so
 }
 
 // Whether a row is printed at all.
-bool printed(const card_line& line, const std::vector<general_year>& years,
-             const cohort_row<t_sokutei>& row, const checkup_plan& plan) {
+bool printed(const card_line& line, const std::vector<general_year>& years, const checkup_plan& plan) {
   const checkup_item item = item_of(line);
   if (line.what == shown::urine_retest)
     return std::any_of(years.begin(), years.end(), [](const general_year& y) { return y.urine_retested; });
   if (!optional_item(item) || examined_in_any_year(plan, item, static_cast<int>(years.size()))) return true;
   for (const general_year& year : years)
-    if (stored_unplanned(line, year, row.year(year.school_year))) return true;
+    if (stored_unplanned(line, year)) return true;
   return false;
 }
 
@@ -325,14 +324,13 @@ general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_yea
   for (int year = 1; year <= school_years; ++year)
     years.push_back(read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan));
   for (const card_line& line : card_lines(layout)) {
-    if (!printed(line, years, row, plan)) continue;
+    if (!printed(line, years, plan)) continue;
     const checkup_item item = item_of(line);
     card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, line.handwritten};
     for (const general_year& year : years) {
       std::string& value = out.values[year.school_year - 1];
-      const auto& record = row.year(year.school_year);
       const bool always = line.what == shown::academic_year || line.what == shown::age || line.what == shown::beside;
-      if (always || year.examines(item) || stored_unplanned(line, year, record)) value = value_of(line, year, record);
+      if (always || year.examines(item) || stored_unplanned(line, year)) value = value_of(line, year);
       else if (year.examined) value = not_examined;
     }
     card.rows.push_back(std::move(out));
@@ -358,8 +356,9 @@ dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, co
   card.header = card_header_of(row.roster, listing);
   card.school_years = school_years;
   for (int school_year = 1; school_year <= school_years; ++school_year) {
-    const t_sika& record = row.year(school_year);
-    const dental_year year = read_dental_year(row.roster, record, row.beside_of(school_year), school_year, admission_year + school_year - 1, plan);
+    const dental_year year =
+        read_dental_year(row.roster, row.year(school_year), row.beside_of(school_year), school_year,
+                         admission_year + school_year - 1, plan);
     dental_band& band = card.bands[school_year - 1];
     band.academic_year = cohort::academic_year_caption(year.academic_year);
     band.age = age_text(year);
@@ -369,21 +368,14 @@ dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, co
     if (!year.examined) continue;
     band.check_date = year.check_date;
     if (!year.examines(checkup_item::dental)) {
-      for (auto* value : {&band.jaw_joint, &band.dentition_occlusion, &band.plaque, &band.gingiva}) *value = not_examined;
+      band.scores.fill(not_examined);
       band.counts.fill(not_examined);
       continue;
     }
-    const auto text = [&](const char* name) { return from_cp932_lossy(record.field[cohort::field_index<t_sika>(name)]); };
-    band.jaw_joint = text("jaw_joint");
-    band.dentition_occlusion = text("dentition_occlusion");
-    band.plaque = text("plaque");
-    band.gingiva = text("gingiva");
-    // The record holds the teeth in chart order, row by row.
-    for (int f = t_sika::first_tooth; f <= t_sika::last_tooth; ++f)
-      band.teeth[f - t_sika::first_tooth] = from_cp932_lossy(record.field[f]);
-    for (std::size_t i = 0; i < band.counts.size(); ++i)
-      band.counts[i] = text(cohort::tooth_count_fields[i].name);
-    band.other_findings = text("other_findings");
+    band.scores = year.score_texts;
+    band.teeth = year.teeth;
+    band.counts = year.count_texts;
+    band.other_findings = year.other_findings;
   }
   return card;
 }

@@ -91,12 +91,13 @@ inline constexpr const char* oldest_standard_mark = "※";
 // One school year's band of the 歯・口腔 card (UTF-8).
 struct dental_band {
   std::string academic_year, age, check_date;
-  std::string jaw_joint, dentition_occlusion, plaque, gingiva;
-  // Tooth marks in chart order: permanent upper 8..1|1..8 (0..15), deciduous
-  // upper E..A|A..E (16..25), deciduous lower (26..35), permanent lower (36..51).
-  std::array<std::string, 52> teeth;
-  // 乳歯 現在, 未処置, 処置; 永久歯 現在, 未処置, 処置, 喪失.
-  std::array<std::string, 7> counts;
+  // In dental_year::score_fields' order: 歯列・咬合, 顎関節, 歯垢, 歯肉.
+  std::array<std::string, dental_score_count> scores;
+  // Tooth marks in field order (t_sika::first_tooth at 0), which is the
+  // chart's order row by row (cohort::chart_rows).
+  std::array<std::string, cohort::t_sika::last_tooth - cohort::t_sika::first_tooth + 1> teeth;
+  // In cohort::tooth_count_fields' order: 乳歯 現在, 未処置, 処置; 永久歯 現在, 未処置, 処置, 喪失.
+  std::array<std::string, cohort::tooth_count_fields.size()> counts;
   std::string other_findings;
   // The record beside: the marks and the dentist's words, the date, 事後措置.
   std::string dentist_findings, dentist_date, aftercare;

@@ -30,8 +30,7 @@ constexpr finding_rule finding_rules[] = {
     {field_no<t_sokutei>("spine_chest"), department::orthopedic, nullptr},
     {field_no<t_sokutei>("other_skin_disease"), department::skin, nullptr},
 };
-constexpr int urine_fields[] = {field_no<t_sokutei>("urine_protein"), field_no<t_sokutei>("urine_sugar"),
-                                field_no<t_sokutei>("urine_occult_blood")};
+constexpr const auto& urine_fields = general_year::urine_fields;
 
 std::string words(std::string_view label, std::string_view value) {
   return std::string(label) + "：" + std::string(value);
@@ -53,12 +52,6 @@ bool eye_refers(std::optional<vision_band> naked, std::optional<vision_band> cor
   return naked && *naked >= rules.naked_from;
 }
 
-int urine_level(int field, const std::string& value) {
-  const auto items = t_sokutei::fields()[field].items;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (value == items[i]) return static_cast<int>(i);
-  return 0;  // typed outside the picker: not read as a reaction
-}
 
 // "右上6", "左下E": the tooth as the chart names it.
 std::string tooth_name(int field) { return printed_label<t_sika>(field); }
@@ -100,9 +93,10 @@ std::vector<referral> general_referrals(const general_year& year, const referral
     if (!f.is_finding) continue;
     for (const finding_rule& rule : finding_rules)
       if (rule.field == f.field && (!rule.only || f.value == rule.only)) add(rule.to, words(f.label(), f.value));
-    // Once the second test is recorded, it decides instead of the first.
-    for (const int field : urine_fields)
-      if (field == f.field && !year.urine_retested && urine_level(field, f.value) >= rules.urine_from)
+    // Once the second test is recorded, it decides instead of the first; a
+    // value typed outside the picker is not read as a reaction.
+    for (std::size_t i = 0; i < urine_fields.size(); ++i)
+      if (urine_fields[i] == f.field && !year.urine_retested && year.urine[i].value_or(0) >= rules.urine_from)
         add(rules.sends_to(department::urine_retest) ? department::urine_retest : department::internal,
             words(f.label(), f.value));
   }

@@ -132,19 +132,20 @@ std::string teeth_words(const dental_year& year, std::string_view mark) {
 }
 
 void chart_lines(const dental_year& year, std::vector<result_line>& lines) {
+  namespace mark = cohort::field_tables::tooth_mark;
   const struct {
     const char* label;
     const char* mark;
     bool to_treat;
-  } marks[] = {{"むし歯（未処置歯 Ｃ）", "Ｃ", true},
-               {"処置歯（○）", "○", false},
-               {"喪失歯（△）", "△", false},
-               {"要注意乳歯（×）", "×", true},
-               {"要観察歯（CO）", "CO", false}};
+  } marks[] = {{"むし歯（未処置歯 Ｃ）", mark::untreated, true},
+               {"処置歯（○）", mark::treated, false},
+               {"喪失歯（△）", mark::lost, false},
+               {"要注意乳歯（×）", mark::to_watch, true},
+               {"要観察歯（CO）", mark::observed, false}};
   for (const auto& m : marks) {
     std::string words = teeth_words(year, m.mark);
     const bool none = words == "なし";
-    if (std::string_view(m.mark) == "CO" && year.co_consult) words += "　歯科医師への相談が必要（CO要相談）";
+    if (std::string_view(m.mark) == mark::observed && year.co_consult) words += "　歯科医師への相談が必要（CO要相談）";
     lines.push_back({m.label, none || !m.to_treat ? result_state::normal : result_state::finding, words});
   }
 }

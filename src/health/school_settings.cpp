@@ -20,12 +20,6 @@ bool is_setting(std::string_view key) {
   return key == kind_key || key == three_year_key || key.starts_with(plan_prefix) || key.starts_with(referral_prefix);
 }
 
-std::optional<vision_band> band_of(std::string_view text) {
-  for (int b = 0; b < vision_band_count; ++b)
-    if (text == vision_band_label(static_cast<vision_band>(b))) return static_cast<vision_band>(b);
-  return std::nullopt;
-}
-
 // "1010": examined in school years 1 and 3.
 std::string years_text(const std::array<bool, cohort::school_years>& years) {
   std::string text;
@@ -35,9 +29,9 @@ std::string years_text(const std::array<bool, cohort::school_years>& years) {
 
 void read_setting(school_settings& s, std::string_view key, std::string_view value) {
   if (key == naked_key) {
-    if (const auto band = band_of(value)) s.referrals.naked_from = *band;
+    if (const auto band = vision_band_of(value)) s.referrals.naked_from = *band;
   } else if (key == corrected_key) {
-    if (const auto band = band_of(value)) s.referrals.corrected_from = *band;
+    if (const auto band = vision_band_of(value)) s.referrals.corrected_from = *band;
   } else if (key == urine_key) {
     if (value == "±") s.referrals.urine_from = 1;
     if (value == "＋") s.referrals.urine_from = 2;
@@ -70,9 +64,13 @@ checkup_plan default_plan(school_kind kind) {
   return plan;
 }
 
-const char* vision_band_label(vision_band band) {
-  static constexpr const char* labels[] = {"A", "B", "C", "D"};
-  return labels[static_cast<int>(band)];
+// The bands are the eyesight pickers' items after the empty one.
+const char* vision_band_label(vision_band band) { return cohort::field_tables::vision[static_cast<int>(band) + 1]; }
+
+std::optional<vision_band> vision_band_of(std::string_view text) {
+  for (int b = 0; b < vision_band_count; ++b)
+    if (text == vision_band_label(static_cast<vision_band>(b))) return static_cast<vision_band>(b);
+  return std::nullopt;
 }
 
 const char* department_name(department d) {

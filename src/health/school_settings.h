@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cohort/cohort_table.h"
 #include "cohort/field_tables.h"
@@ -78,6 +80,9 @@ checkup_plan default_plan(school_kind kind);
 enum class vision_band { a, b, c, d };
 inline constexpr int vision_band_count = 4;
 const char* vision_band_label(vision_band band);  // "A" .. "D"
+// The band a recorded or configured text names ("A" .. "D", ASCII, the same
+// in CP932 and UTF-8); nothing for any other text.
+std::optional<vision_band> vision_band_of(std::string_view text);
 
 enum class department { eye, ear_nose_throat, internal, orthopedic, skin, dental, urine_retest };
 inline constexpr int department_count = 7;

@@ -19,6 +19,7 @@
 
 #include "cohort/files.h"
 #include "cohort/outputs.h"
+#include "cohort/tooth_chart.h"
 #include "health/referrals.h"
 #include "health/results.h"
 
@@ -483,8 +484,6 @@ void draw_general_card(canvas& c, const health::general_card& card, const cohort
 // --- 健康診断票（歯・口腔） ---------------------------------------------------
 
 void draw_tooth_chart(canvas& c, double x, double y, double w, double h, const health::dental_band& band) {
-  static const QString permanent[16] = {"8", "7", "6", "5", "4", "3", "2", "1", "1", "2", "3", "4", "5", "6", "7", "8"};
-  static const QString deciduous[10] = {"E", "D", "C", "B", "A", "A", "B", "C", "D", "E"};
   const double strip = 4.5;
   const double cell_w = w / 16;
   const double cell_h = (h - strip) / 4;
@@ -493,20 +492,17 @@ void draw_tooth_chart(canvas& c, double x, double y, double w, double h, const h
   c.text(x + w - 10, y, 10, strip, QStringLiteral("左"), font(face::gothic, 7.5));
   c.text(x + 10, y, w - 20, strip, QStringLiteral("歯　式"), font(face::gothic, 7.5));
   const double top = y + strip;
-  // Rows top to bottom: permanent upper, deciduous upper, deciduous lower,
-  // permanent lower; deciduous E..A stand under permanent 5..1.
-  struct chart_row {
-    int first_tooth, teeth, first_column;
-    const QString* names;
-  };
-  const chart_row rows[4] = {{0, 16, 0, permanent}, {16, 10, 3, deciduous}, {26, 10, 3, deciduous}, {36, 16, 0, permanent}};
-  for (int r = 0; r < 4; ++r) {
-    const double ry = top + r * cell_h;
-    for (int t = 0; t < rows[r].teeth; ++t) {
-      const double cx = x + (rows[r].first_column + t) * cell_w;
+  // The chart's rows as the screen has them, without its gap at the midline:
+  // each row centred, so deciduous E..A stand under permanent 5..1.
+  for (std::size_t r = 0; r < cohort::chart_rows.size(); ++r) {
+    const cohort::chart_row& row = cohort::chart_rows[r];
+    const double ry = top + static_cast<double>(r) * cell_h;
+    for (int t = 0; t < 2 * row.teeth_per_side; ++t) {
+      const int field = row.first_field + t;
+      const double cx = x + (8 - row.teeth_per_side + t) * cell_w;
       c.frame(cx, ry, cell_w, cell_h, thin);
-      c.text(cx, ry, cell_w, cell_h * 0.4, rows[r].names[t], font(face::gothic, 5.5));
-      c.text(cx, ry + cell_h * 0.35, cell_w, cell_h * 0.65, q(band.teeth[rows[r].first_tooth + t]),
+      c.text(cx, ry, cell_w, cell_h * 0.4, QString(QChar(cohort::tooth_heading(field))), font(face::gothic, 5.5));
+      c.text(cx, ry + cell_h * 0.35, cell_w, cell_h * 0.65, q(band.teeth[field - cohort::t_sika::first_tooth]),
              font(face::gothic, 9.5));
     }
   }
@@ -548,13 +544,17 @@ void draw_dental_card(canvas& c, const health::dental_card& card, const cohort::
     }
     x += wa;
 
-    const QString b_labels[4] = {QStringLiteral("顎関節"), QStringLiteral("歯列・咬合"), QStringLiteral("歯垢の状態"),
-                                 QStringLiteral("歯肉の状態")};
-    const std::string* b_values[4] = {&band.jaw_joint, &band.dentition_occlusion, &band.plaque, &band.gingiva};
+    // The form has 顎関節 first.
+    using cohort::field_no;
+    using cohort::t_sika;
+    static constexpr int form_order[] = {field_no<t_sika>("jaw_joint"), field_no<t_sika>("dentition_occlusion"),
+                                         field_no<t_sika>("plaque"), field_no<t_sika>("gingiva")};
+    const auto& scored = health::dental_year::score_fields;
     const double b_h = band_h / 4;
-    for (int i = 0; i < 4; ++i) {
-      label_cell(c, x, y + i * b_h, wb - 9, b_h, b_labels[i], 7.5);
-      value_cell(c, x + wb - 9, y + i * b_h, 9, b_h, q(*b_values[i]), 10);
+    for (int i = 0; i < health::dental_score_count; ++i) {
+      const auto score = std::find(scored.begin(), scored.end(), form_order[i]) - scored.begin();
+      label_cell(c, x, y + i * b_h, wb - 9, b_h, q(health::printed_label<t_sika>(form_order[i])), 7.5);
+      value_cell(c, x + wb - 9, y + i * b_h, 9, b_h, q(band.scores[score]), 10);
     }
     x += wb;
 

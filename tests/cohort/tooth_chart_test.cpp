@@ -50,6 +50,16 @@ TEST(ToothChart, EveryToothHasItsOwnPlace) {
   EXPECT_FALSE(is_tooth_field(57));
 }
 
+// Each row is headed as the chart is read, from the patient's right to left.
+TEST(ToothChart, RowsAreHeadedFromTheRightSideToTheLeft) {
+  const std::string expected[] = {"8765432112345678", "EDCBAABCDE", "EDCBAABCDE", "8765432112345678"};
+  for (std::size_t r = 0; r < chart_rows.size(); ++r) {
+    std::string headings;
+    for (int t = 0; t < 2 * chart_rows[r].teeth_per_side; ++t) headings += tooth_heading(chart_rows[r].first_field + t);
+    EXPECT_EQ(headings, expected[r]) << "row " << r;
+  }
+}
+
 TEST(ToothChart, AKeySetsOnlyAMarkTheToothOffers) {
   struct row {
     char key;

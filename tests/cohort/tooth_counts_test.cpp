@@ -71,7 +71,9 @@ TEST(ToothCounts, ANewFilesRecordAgreesWithItsChart) {
 }
 
 TEST(ToothCounts, CountsThatAreNoNumberDisagree) {
-  for (const char* typed : {"", "abc", "-1", "28 ", " 28", "２８", "28.0"}) {
+  // The screens' reading and the printed cards' read counts alike: plain
+  // ASCII digits, no sign, at most six of them.
+  for (const char* typed : {"", "abc", "-1", "-0", "+1", "28 ", " 28", "２８", "28.0", "0000028"}) {
     SCOPED_TRACE(typed);
     t_sika record{t_sika::defaults()};
     record.field[field_index<t_sika>("perm_present")] = cp932(typed);
@@ -82,6 +84,8 @@ TEST(ToothCounts, CountsThatAreNoNumberDisagree) {
   record.field[field_index<t_sika>("perm_lost")] = "1";
   ASSERT_TRUE(recorded_counts(record));
   EXPECT_EQ(recorded_counts(record)->perm_lost, 1);
+  record.field[field_index<t_sika>("perm_present")] = "000028";
+  EXPECT_EQ(recorded_count(record, 3), 28);  // perm_present
   EXPECT_FALSE(counts_agree_with_chart(record));
 }
 

@@ -255,6 +255,9 @@ TEST(CheckupYear, WorseEyeAndEarAndWhatWasNotRead) {
   EXPECT_EQ(year.corrected[1], std::nullopt);
   EXPECT_EQ(year.worse_hearing, 2);
   EXPECT_EQ(year.hearing[1], 0);
+  // The cards print what was typed or picked, as it is.
+  EXPECT_EQ(year.text_of(cohort::field_no<t_sokutei>("weight")), "x");
+  EXPECT_EQ(year.text_of(cohort::field_no<t_sokutei>("hearing_right")), "難聴");
   EXPECT_EQ(year.problems, (std::vector<std::string>{"性別「?」が男・女ではありません", "生年月日がありません",
                                                       "身長がありません", "体重「x」が数値として読めません"}));
 }
@@ -270,6 +273,11 @@ TEST(CheckupYear, ValuesOffTheirListAreProblemsNotDroppedSilently) {
   EXPECT_TRUE(year.item_problems[static_cast<int>(checkup_item::vision)]);
   EXPECT_TRUE(year.item_problems[static_cast<int>(checkup_item::urine)]);
   EXPECT_FALSE(year.item_problems[static_cast<int>(checkup_item::eye)]);
+  // Off its list a urine value is no level; the cards still show it.
+  EXPECT_EQ(year.urine, (std::array<std::optional<int>, 3>{0, std::nullopt, 0}));
+  EXPECT_EQ(year.text_of(cohort::field_no<t_sokutei>("urine_sugar")), "+");
+  EXPECT_EQ(general({{"urine_protein", "＋＋"}, {"urine_occult_blood", "±"}}).urine,
+            (std::array<std::optional<int>, 3>{3, 0, 1}));
   // An item the plan does not examine that year is not read at all.
   checkup_plan no_urine = default_plan(school_kind::high_part_time);
   no_urine.set(checkup_item::urine, 1, false);
@@ -288,11 +296,14 @@ TEST(DentalYear, CountsScoresAndMarks) {
   EXPECT_EQ(year.co_teeth, 1);
   EXPECT_EQ(year.decayed, std::vector<int>{cohort::field_no<t_sika>("perm_ur_6")});
   EXPECT_EQ(year.scores[3], 2);
+  EXPECT_EQ(year.teeth[cohort::field_no<t_sika>("perm_lr_7") - t_sika::first_tooth], "CO");
+  EXPECT_EQ(year.count_texts[4], "1");  // perm_untreated
 
   const dental_year unread = dental({{"perm_untreated", "x"}, {"plaque", "3"}});
   EXPECT_FALSE(unread.counts_read);
   EXPECT_FALSE(unread.counts_agree);
   EXPECT_EQ(unread.scores[2], std::nullopt);
+  EXPECT_EQ(unread.score_texts[2], "3");  // shown as recorded
   EXPECT_EQ(unread.problems, (std::vector<std::string>{"歯垢の状態「3」は0・1・2のどれでもありません",
                                                         "永久歯未処置歯数「x」が0以上の整数として読めません"}));
 

@@ -303,7 +303,7 @@ TEST_F(Forms, DentalCardKeepsChartOrderAndCounts) {
   EXPECT_EQ(first.teeth[1], "／");  // upper right 7
   EXPECT_EQ(first.teeth[2], "Ｃ");  // upper right 6
   EXPECT_EQ(first.teeth[35], "○");  // deciduous lower left E, the last of its row
-  EXPECT_EQ(first.gingiva, "1");
+  EXPECT_EQ(first.scores, (std::array<std::string, 4>{"0", "0", "0", "1"}));  // 歯列・咬合, 顎関節, 歯垢, 歯肉
   EXPECT_EQ(first.counts, (std::array<std::string, 7>{"0", "0", "0", "28", "1", "0", "0"}));
   EXPECT_EQ(first.other_findings, "歯列不正の疑い");
   const dental_band& unexamined = read.cards[0].bands[1];
