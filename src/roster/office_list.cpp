@@ -432,6 +432,8 @@ std::optional<std::uint32_t> take_number(std::string_view& in) {
   return value;
 }
 
+}  // namespace
+
 // Runs in the child: libfreexl reads the file; a first byte of 'E'
 // followed by a reason, else 'C' and the cells.
 std::string xls_cells(const std::string& path) {
@@ -473,11 +475,13 @@ std::string xls_cells(const std::string& path) {
   return out;
 }
 
+namespace {
+
 // libfreexl reads the file in a process of its own: a fault in it on a
 // damaged file ends that process, not the program.
 std::vector<std::vector<std::string>> xls_rows(const std::string& path, const std::string& list_name) {
   const std::string cannot = "この .xls ファイルは読めませんでした。Excel で .xlsx か CSV に保存し直して下さい。";
-  const auto output = cohort::platform::run_apart([&] { return xls_cells(path); }, unpacked_limit);
+  const auto output = cohort::platform::run_apart({[&] { return xls_cells(path); }, xls_helper, {path}}, unpacked_limit);
   if (!output || !output->starts_with("C")) throw unreadable(list_name, cannot);
   std::string_view in = std::string_view(*output).substr(1);
   const auto rows = take_number(in), columns = take_number(in);

@@ -57,4 +57,10 @@ column_match match_columns(const office_list& list);
 std::optional<std::string> set_column(column_match& match, const office_list& list, std::string_view column_name,
                                       std::string_view heading);
 
+// An .xls is read apart from the program (cohort/platform/apart.h): on
+// Windows by the helper program of this name, which runs xls_cells on the
+// file it is given and answers with what that returns.
+inline constexpr const char* xls_helper = "norvane-xls";
+std::string xls_cells(const std::string& path);
+
 }  // namespace roster

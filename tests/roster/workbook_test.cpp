@@ -8,6 +8,7 @@
 
 #include "roster/office_list.h"
 #include "roster/roster.h"
+#include "hostile_lists.h"
 #include "roster_fixture.h"
 
 namespace roster {
@@ -77,6 +78,11 @@ TEST(Workbooks, AnXlsxSavedByLibreOfficeIsRead) {
 
 TEST(Workbooks, AnOldXlsListIsRead) {
   expect_the_three_students(read_office_list(NORVANE_FIXTURES "/roster/office-list.xls"), "Excel ブック（.xls）");
+  // Read apart from the program, the file is named on the child's command
+  // line: spaces and Japanese in the name must reach it whole.
+  temp_folder folder;
+  folder.write("名簿 (旧形式) 2026.xls", testing::office_list_xls());
+  expect_the_three_students(read_office_list(folder / "名簿 (旧形式) 2026.xls"), "Excel ブック（.xls）");
 }
 
 TEST(Workbooks, ABrokenWorkbookIsRefusedWithItsName) {

@@ -41,7 +41,7 @@ bool write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> run_apart(const std::function<std::string()>& work, std::size_t output_limit) {
+std::optional<std::string> run_apart(const apart_work& work, std::size_t output_limit) {
   int ends[2];
   if (::pipe(ends) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -52,7 +52,7 @@ std::optional<std::string> run_apart(const std::function<std::string()>& work, s
   }
   if (pid == 0) {
     ::close(ends[0]);
-    child(ends[1], work);
+    child(ends[1], work.run);
   }
   ::close(ends[1]);
   std::string output;
@@ -76,5 +76,12 @@ std::optional<std::string> run_apart(const std::function<std::string()>& work, s
   if (too_long || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }
+
+std::vector<std::string> begin_helper(int argc, char** argv) {
+  if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+  return {argv, argv + argc};
+}
+
+bool write_answer(const std::string& bytes) { return write_all(STDOUT_FILENO, bytes); }
 
 }  // namespace cohort::platform
