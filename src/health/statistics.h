@@ -66,9 +66,12 @@ struct aligned_bins {
 };
 aligned_bins align_bins(const std::vector<const value_bins*>& distributions);
 
+// The examined students by their caries: none ever, all treated, some untreated.
+inline constexpr const char* caries_labels[] = {"う歯なし", "処置完了", "未処置あり"};
+
 struct dental_figures {
   int enrolled = 0, examined = 0;
-  int caries_free = 0, treated_all = 0, untreated = 0;
+  int caries_free = 0, treated_all = 0, untreated = 0;  // as caries_labels name them
   std::optional<double> dmf_mean;  // permanent untreated + lost + treated per examined
   int co_teeth = 0, co_students = 0;  // teeth marked CO on the charts, students with any
   std::array<std::array<int, 3>, dental_score_count> scores{};  // students scored 0, 1, 2

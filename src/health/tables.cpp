@@ -111,7 +111,7 @@ table findings(const school_statistics& s) {
 
 table dental(const school_statistics& s) {
   table t{"歯科",
-          {split_header(s), "性別", "在籍者数", "受検者数", "う歯なし", "処置完了", "未処置あり", "未処置ありの率(%)",
+          {split_header(s), "性別", "在籍者数", "受検者数", caries_labels[0], caries_labels[1], caries_labels[2], "未処置ありの率(%)",
            "DMF(一人当たり)", "CO 歯数", "CO のある者"},
           {}};
   for (int i = 0; i < dental_score_count; ++i)

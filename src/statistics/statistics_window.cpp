@@ -380,16 +380,63 @@ void StatisticsWindow::set_print_list(list_printer print) {
   for (auto* button : findChildren<QPushButton*>("ButtonPrintList")) button->setVisible(bool(print_list_));
 }
 
+namespace {
+
+using health::statistics_row;
+
+// One chart of the window: its view's name, its tab's short label, the
+// title the view opens with, the title it is drawn with, and how its
+// figures are drawn for a school year (0: all).
+struct chart_page {
+  const char* name;
+  const char* label;
+  const char* title;
+  const char* drawn_title;
+  void (*draw)(QChart*, const health::school_statistics&, int school_year);
+};
+
+constexpr chart_page chart_pages[] = {
+    {"ChartHeight", "身長", "身長の分布", "身長の分布",
+     [](QChart* c, const health::school_statistics& s, int year) {
+       show_distribution(c, s, year, &statistics_row::height, QStringLiteral("身長 (cm)"));
+     }},
+    {"ChartWeight", "体重", "体重の分布", "体重の分布",
+     [](QChart* c, const health::school_statistics& s, int year) {
+       show_distribution(c, s, year, &statistics_row::weight, QStringLiteral("体重 (kg)"));
+     }},
+    {"ChartObesity", "肥満度", "肥満度の図", "肥満度の区分",
+     [](QChart* c, const health::school_statistics& s, int year) {
+       show_bars(c, obesity_labels(), by_sex(s, year, [](const statistics_row& r) { return counts(r.obesity); }),
+                 QStringLiteral("肥満度"), QStringLiteral("人数"), true);
+     }},
+    {"ChartVision", "視力", "視力の図", "裸眼視力（左右の悪い方）",
+     [](QChart* c, const health::school_statistics& s, int year) {
+       show_bars(c, vision_labels(),
+                 by_sex(s, year, [](const statistics_row& r) { return counts(r.vision) << r.vision_omitted; }),
+                 QStringLiteral("視力"), QStringLiteral("人数"), true);
+     }},
+    {"ChartCaries", "う歯", "う歯の図", "う歯",
+     [](QChart* c, const health::school_statistics& s, int year) {
+       QStringList labels;
+       for (const char* label : health::caries_labels) labels << QString::fromUtf8(label);
+       show_bars(c, labels, by_sex(s, year, [](const statistics_row& r) {
+                   return counts({r.dental.caries_free, r.dental.treated_all, r.dental.untreated});
+                 }),
+                 QStringLiteral("歯科検診"), QStringLiteral("人数"), true);
+     }},
+};
+
+// Which of chart_pages a view draws.
+constexpr const char* chart_page_property = "norvane_chart_page";
+
+}  // namespace
+
 void StatisticsWindow::show_charts() {
   // Tab labels short, so that every tab stays in sight; the chart says the whole.
-  static constexpr const char* pages[][3] = {{"ChartHeight", "身長", "身長の分布"},
-                                             {"ChartWeight", "体重", "体重の分布"},
-                                             {"ChartObesity", "肥満度", "肥満度の図"},
-                                             {"ChartVision", "視力", "視力の図"},
-                                             {"ChartCaries", "う歯", "う歯の図"}};
-  for (const auto& [name, label, title] : pages) {
-    add_page(QString::fromUtf8(label), [this, name = name, title = title] {
-      QChartView* view = chart_view(tabs_, name, QString::fromUtf8(title));
+  for (std::size_t i = 0; i < std::size(chart_pages); ++i) {
+    add_page(QString::fromUtf8(chart_pages[i].label), [this, i] {
+      QChartView* view = chart_view(tabs_, chart_pages[i].name, QString::fromUtf8(chart_pages[i].title));
+      view->setProperty(chart_page_property, static_cast<int>(i));
       fill_chart(view);
       return view;
     });
@@ -401,38 +448,12 @@ void StatisticsWindow::ChartYearPickerChange() {
 }
 
 void StatisticsWindow::fill_chart(QChartView* view) {
-  if (statistics_.rows.empty()) return;
-  const int school_year = chart_year_picker_->currentData().toInt();
+  const QVariant page = view->property(chart_page_property);
+  if (statistics_.rows.empty() || !page.isValid()) return;
+  const chart_page& chart = chart_pages[page.toInt()];
   const QString which = chart_year_picker_->currentText();
-  QChart* chart = view->chart();
-  const auto titled = [&](const char* title) {
-    chart->setTitle(QStringLiteral("%1（%2）").arg(QString::fromUtf8(title), which));
-    return chart;
-  };
-  const QString name = view->objectName();
-  if (name == "ChartHeight") {
-    show_distribution(titled("身長の分布"), statistics_, school_year, &health::statistics_row::height,
-                      QStringLiteral("身長 (cm)"));
-  } else if (name == "ChartWeight") {
-    show_distribution(titled("体重の分布"), statistics_, school_year, &health::statistics_row::weight,
-                      QStringLiteral("体重 (kg)"));
-  } else if (name == "ChartObesity") {
-    show_bars(titled("肥満度の区分"), obesity_labels(),
-              by_sex(statistics_, school_year, [](const health::statistics_row& r) { return counts(r.obesity); }),
-              QStringLiteral("肥満度"), QStringLiteral("人数"), true);
-  } else if (name == "ChartVision") {
-    show_bars(titled("裸眼視力（左右の悪い方）"), vision_labels(),
-              by_sex(statistics_, school_year,
-                     [](const health::statistics_row& r) { return counts(r.vision) << r.vision_omitted; }),
-              QStringLiteral("視力"), QStringLiteral("人数"), true);
-  } else if (name == "ChartCaries") {
-    show_bars(titled("う歯"), {QStringLiteral("う歯なし"), QStringLiteral("処置完了"), QStringLiteral("未処置あり")},
-              by_sex(statistics_, school_year,
-                     [](const health::statistics_row& r) {
-                       return counts({r.dental.caries_free, r.dental.treated_all, r.dental.untreated});
-                     }),
-              QStringLiteral("歯科検診"), QStringLiteral("人数"), true);
-  }
+  view->chart()->setTitle(QStringLiteral("%1（%2）").arg(QString::fromUtf8(chart.drawn_title), which));
+  chart.draw(view->chart(), statistics_, chart_year_picker_->currentData().toInt());
 }
 
 void StatisticsWindow::YearPickerChange() { load(year_picker_->currentData().toInt()); }
