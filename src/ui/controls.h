@@ -179,4 +179,52 @@ static_assert([] {
   return true;
 }(), "the personal controls are in the personal fields' order");
 
+// The entry screens' controls that show no field of the record, by the old
+// names the scenarios use, with what each is for. A control renamed where
+// it is built and not here fails the screens' control test.
+struct screen_control {
+  const char* control;  // objectName
+  const char* what;     // UTF-8
+};
+
+// Both screens have these.
+inline constexpr screen_control entry_screen_controls[] = {
+    {"ComboBox1", "年度（cohort）の選択"},
+    {"ComboBox2", "組の選択"},
+    {"ComboBox3", "生徒の選択"},
+    {"EditSearch", "生徒の検索"},
+    {"BitBtn1", "新規ファイル作成"},
+    {"BitBtn3", "終了"},
+    {"BitBtn5", "保存"},
+    {"BitBtnClear", "この生徒の記録を消す"},
+    {"BitBtnCard", "票の印刷"},
+    {"BitBtn4", "記入（この年度の記録を生徒の行へ）"},
+    {"CheckBox1", "記入したら次の生徒へ"},
+};
+
+inline constexpr screen_control sokutei_screen_controls[] = {
+    {"ComboBox30", "在籍状況（転退学）"},
+    {"ComboBox31", "過年度訂正の年度"},
+    {"BitBtn2", "BMI の計算"},
+    {"BitBtn6", "過年度の記入"},
+    {"BitBtnGrowth", "成長グラフ"},
+};
+
+inline constexpr screen_control sika_screen_controls[] = {
+    {"ComboBox67", "在籍状況（転退学）"},
+    {"ComboBox68", "過年度訂正の年度"},
+    {"BitBtn7", "歯式から歯数を数える"},
+};
+
+template <class Record>
+constexpr std::span<const screen_control> own_screen_controls();
+template <>
+constexpr std::span<const screen_control> own_screen_controls<cohort::t_sokutei>() {
+  return sokutei_screen_controls;
+}
+template <>
+constexpr std::span<const screen_control> own_screen_controls<cohort::t_sika>() {
+  return sika_screen_controls;
+}
+
 }  // namespace ui
