@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cohort/field_tables.h"
+#include "cohort/records.h"
 
 namespace cohort {
 
@@ -52,41 +53,55 @@ inline constexpr std::array<survey_category_description, survey_category_count> 
 // category: やせ気味 and 太り気味 need no particular care, 尿潜血 and
 // 寄生虫卵 are not asked, a dental score of 1 is only to be watched.
 struct survey_category_rule {
-  const char* field;  // the field's name in its record's table
+  const field_description* field;  // in its record's field table
   const char* value;  // UTF-8; nullptr: every finding
   survey_category category;
 };
 
+// The rules' fields, found while compiling: a name no table has does not compile.
+consteval const field_description* measurement_field(std::string_view name) { return &t_sokutei::fields()[field_no<t_sokutei>(name)]; }
+consteval const field_description* dental_field(std::string_view name) { return &t_sika::fields()[field_no<t_sika>(name)]; }
+
 inline constexpr survey_category_rule survey_category_rules[] = {
     // measurement
-    {"nutrition", "やせすぎ", survey_category::nutrition},
-    {"nutrition", "太りすぎ", survey_category::nutrition},
-    {"spine_chest", nullptr, survey_category::spine},
-    {"eye_disease", nullptr, survey_category::eye},
-    {"hearing_right", "異常あり", survey_category::hearing_loss},
-    {"hearing_right", "難聴", survey_category::hearing_loss},
-    {"hearing_left", "異常あり", survey_category::hearing_loss},
-    {"hearing_left", "難聴", survey_category::hearing_loss},
-    {"ear_disease", nullptr, survey_category::ear},
-    {"nose_sinus_disease", nullptr, survey_category::nose_sinus},
-    {"mouth_throat_disease", nullptr, survey_category::mouth_throat},
-    {"atopic_dermatitis", nullptr, survey_category::atopic_dermatitis},
-    {"other_skin_disease", nullptr, survey_category::other_skin},
-    {"tuberculosis", nullptr, survey_category::tuberculosis_close_exam},
-    {"heart_disease", nullptr, survey_category::heart},
-    {"ecg", nullptr, survey_category::ecg},
-    {"urine_protein", nullptr, survey_category::protein},
-    {"urine_sugar", nullptr, survey_category::sugar},
-    {"asthma", nullptr, survey_category::asthma},
-    {"kidney_disease", nullptr, survey_category::kidney},
-    {"speech_disorder", nullptr, survey_category::speech},
-    {"anemia_test", nullptr, survey_category::other},
-    {"other_disease", nullptr, survey_category::other},
+    {measurement_field("nutrition"), "やせすぎ", survey_category::nutrition},
+    {measurement_field("nutrition"), "太りすぎ", survey_category::nutrition},
+    {measurement_field("spine_chest"), nullptr, survey_category::spine},
+    {measurement_field("eye_disease"), nullptr, survey_category::eye},
+    {measurement_field("hearing_right"), "異常あり", survey_category::hearing_loss},
+    {measurement_field("hearing_right"), "難聴", survey_category::hearing_loss},
+    {measurement_field("hearing_left"), "異常あり", survey_category::hearing_loss},
+    {measurement_field("hearing_left"), "難聴", survey_category::hearing_loss},
+    {measurement_field("ear_disease"), nullptr, survey_category::ear},
+    {measurement_field("nose_sinus_disease"), nullptr, survey_category::nose_sinus},
+    {measurement_field("mouth_throat_disease"), nullptr, survey_category::mouth_throat},
+    {measurement_field("atopic_dermatitis"), nullptr, survey_category::atopic_dermatitis},
+    {measurement_field("other_skin_disease"), nullptr, survey_category::other_skin},
+    {measurement_field("tuberculosis"), nullptr, survey_category::tuberculosis_close_exam},
+    {measurement_field("heart_disease"), nullptr, survey_category::heart},
+    {measurement_field("ecg"), nullptr, survey_category::ecg},
+    {measurement_field("urine_protein"), nullptr, survey_category::protein},
+    {measurement_field("urine_sugar"), nullptr, survey_category::sugar},
+    {measurement_field("asthma"), nullptr, survey_category::asthma},
+    {measurement_field("kidney_disease"), nullptr, survey_category::kidney},
+    {measurement_field("speech_disorder"), nullptr, survey_category::speech},
+    {measurement_field("anemia_test"), nullptr, survey_category::other},
+    {measurement_field("other_disease"), nullptr, survey_category::other},
     // dental
-    {"dentition_occlusion", "2", survey_category::dentition_occlusion},
-    {"jaw_joint", "2", survey_category::jaw_joint},
-    {"plaque", "2", survey_category::plaque},
-    {"gingiva", "2", survey_category::gingiva},
+    {dental_field("dentition_occlusion"), "2", survey_category::dentition_occlusion},
+    {dental_field("jaw_joint"), "2", survey_category::jaw_joint},
+    {dental_field("plaque"), "2", survey_category::plaque},
+    {dental_field("gingiva"), "2", survey_category::gingiva},
 };
+
+static_assert([] {
+  for (const survey_category_rule& rule : survey_category_rules) {
+    if (!rule.value) continue;
+    bool offered = false;
+    for (const char* item : rule.field->items) offered = offered || std::string_view(item) == rule.value;
+    if (!offered) return false;
+  }
+  return true;
+}(), "every rule's value is one its field's picker offers");
 
 }  // namespace cohort

@@ -506,11 +506,11 @@ std::optional<survey_category> survey_category_of(const cohort::field_descriptio
   if (value.empty() || (field.normal && value == field.normal)) return std::nullopt;
   // The rules by field, sorted once: every finding of every student asks.
   static const auto rules_by_field = [] {
-    std::map<std::string_view, std::vector<const cohort::survey_category_rule*>> by_field;
+    std::map<const cohort::field_description*, std::vector<const cohort::survey_category_rule*>> by_field;
     for (const auto& rule : cohort::survey_category_rules) by_field[rule.field].push_back(&rule);
     return by_field;
   }();
-  const auto found = rules_by_field.find(field.name);
+  const auto found = rules_by_field.find(&field);
   if (found == rules_by_field.end()) return std::nullopt;
   for (const auto* rule : found->second)
     if (!rule->value || value == rule->value) return rule->category;
@@ -522,6 +522,16 @@ bool item_has_findings(checkup_item item) {
 }
 
 bool is_survey_age(int age) { return age >= survey_first_age && age <= survey_last_age; }
+
+std::vector<sex_group> school_statistics::groups() const {
+  std::vector<sex_group> found;
+  for (const statistics_row& r : rows) {
+    if (found.empty() || found.back().group != group_of(r)) found.push_back({group_of(r), {}});
+    found.back().rows[static_cast<int>(r.sex)] = &r;
+  }
+  std::erase_if(found, [](const sex_group& g) { return std::find(g.rows.begin(), g.rows.end(), nullptr) != g.rows.end(); });
+  return found;
+}
 
 const statistics_row& school_statistics::row(int group, sex_column sex) const {
   const auto found =

@@ -149,6 +149,13 @@ struct data_problem {
   std::string text;              // what is wrong (UTF-8)
 };
 
+// The rows of one school year or age, by sex.
+struct sex_group {
+  int group = 0;  // the school year or age, by the split
+  std::array<const statistics_row*, sex_columns.size()> rows{};
+  const statistics_row& operator[](sex_column sex) const { return *rows[static_cast<int>(sex)]; }
+};
+
 struct school_statistics {
   int year = 0;
   split by = split::school_year;
@@ -168,6 +175,9 @@ struct school_statistics {
   // The row's school year or age, by the split.
   int group_of(const statistics_row& row) const { return by == split::age ? row.age : row.school_year; }
   const statistics_row& row(int group, sex_column sex) const;
+  // The rows' school years or ages in their order, each with its 男, 女, 計;
+  // a group lacking one of them is left out.
+  std::vector<sex_group> groups() const;
 };
 
 // Which of a cohort's files are read: all, or the measurement files alone,

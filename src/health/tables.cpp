@@ -95,11 +95,11 @@ table findings(const school_statistics& s) {
     t.headers.push_back(std::string(sex_column_label(sex)) + " 率(%)");
   }
   for (std::size_t f = 0; f < s.findings.size(); ++f) {
-    for (std::size_t block = 0; block + 2 < s.rows.size(); block += 3) {
+    for (const sex_group& group : s.groups()) {
       std::vector<cell> cells = {cell::of_text(s.findings[f].label), cell::of_text(s.findings[f].value),
-                                 cell::of_text(group_label(s, s.rows[block]))};
-      for (std::size_t k = 0; k < 3; ++k) {
-        const auto& row = s.rows[block + k];
+                                 cell::of_text(group_label(s, group[sex_column::total]))};
+      for (const sex_column sex : sex_columns) {
+        const statistics_row& row = group[sex];
         cells.push_back(cell::of_count(row.findings[f]));
         cells.push_back(cell::of_number(finding_rate(s, row, f), 1));
       }
@@ -137,7 +137,8 @@ table items(const school_statistics& s) {
   table t{items_table_title,
           {"項目", split_header(s), "性別", "対象者数", "受検者数", "該当者数", "該当者の率(%)", "データの問題",
            "未受検"},
-          {}};
+          {},
+          table_kind::survey};
   for (const plan_item& item : plan_items) {
     for (const auto& row : s.rows) {
       const item_figures& f = row.item_counts[static_cast<int>(item.item)];
@@ -156,14 +157,14 @@ table items(const school_statistics& s) {
 // sex's examined, count and rate: eyesight by correction and band, the
 // findings' categories, then caries.
 table survey(const school_statistics& s) {
-  table t{survey_table_title, {"区分", split_header(s)}, {}};
+  table t{survey_table_title, {"区分", split_header(s)}, {}, table_kind::survey};
   for (const sex_column sex : sex_columns)
     for (const char* what : {"受検者数", "該当者数", "率(%)"}) t.headers.push_back(std::string(sex_column_label(sex)) + " " + what);
   const auto add = [&](const std::string& label, auto examined, auto count) {
-    for (std::size_t block = 0; block + 2 < s.rows.size(); block += 3) {
-      std::vector<cell> cells = {cell::of_text(label), cell::of_text(group_label(s, s.rows[block]))};
-      for (std::size_t k = 0; k < 3; ++k) {
-        const auto& row = s.rows[block + k];
+    for (const sex_group& group : s.groups()) {
+      std::vector<cell> cells = {cell::of_text(label), cell::of_text(group_label(s, group[sex_column::total]))};
+      for (const sex_column sex : sex_columns) {
+        const statistics_row& row = group[sex];
         cells.push_back(cell::of_count(examined(row)));
         cells.push_back(cell::of_count(count(row)));
         cells.push_back(cell::of_number(survey_percent(count(row), examined(row)), 1));
@@ -196,7 +197,8 @@ table dmf_at_12(const school_statistics& s) {
   table t{dmf_table_title,
           {"性別", "在籍者数", "受検者数", "未処置歯数(D)", "喪失歯数(M)", "処置歯数(F)", "計(DMF)",
            "一人当たり D", "一人当たり M", "一人当たり F", "一人当たり DMF"},
-          {}};
+          {},
+          table_kind::survey};
   for (const sex_column sex : sex_columns) {
     const dmf_figures& d = s.dmf_at_12[static_cast<int>(sex)];
     std::vector<cell> cells = {cell::of_text(sex_column_label(sex))};
@@ -282,10 +284,7 @@ table survey_sample_table(const survey_sample& sample) {
   return t;
 }
 
-bool is_survey_table(const table& t) {
-  return t.title == items_table_title || t.title == survey_table_title || t.title == dmf_table_title ||
-         t.title == return_by_age_title || t.title == return_by_school_year_title;
-}
+bool is_survey_table(const table& t) { return t.kind == table_kind::survey; }
 
 // A row a group and sex, the counts the return asks in its columns: by age
 // each survey age's 男 and 女, by school year each school year and the
@@ -293,7 +292,7 @@ bool is_survey_table(const table& t) {
 table return_table(const school_statistics& s) {
   const bool by_age = s.by == split::age;
   const auto columns = return_columns();
-  table t{by_age ? return_by_age_title : return_by_school_year_title, {split_header(s), "性別"}, {}};
+  table t{by_age ? return_by_age_title : return_by_school_year_title, {split_header(s), "性別"}, {}, table_kind::survey};
   for (const auto& [header, count] : columns) t.headers.push_back(header);
   for (const auto& row : s.rows) {
     if (by_age && (row.age == survey_ages || !is_survey_age(row.age) || row.sex == sex_column::total)) continue;

@@ -28,10 +28,15 @@ struct cell {
   std::string shown() const;
 };
 
+// The tables of the national survey's return, which a window keeps
+// together, and the others.
+enum class table_kind { figures, survey };
+
 struct table {
   std::string title;  // short enough for a sheet name
   std::vector<std::string> headers;
   std::vector<std::vector<cell>> rows;
+  table_kind kind = table_kind::figures;
 };
 
 // The table of each item over its examined, followed by the survey's categories.
@@ -45,7 +50,6 @@ inline constexpr const char* dmf_table_title = "12歳のDMF";
 inline constexpr const char* return_by_age_title = "健康状態調査票";
 inline constexpr const char* return_by_school_year_title = "学年別報告";
 table return_table(const school_statistics& statistics);
-// The tables for the national survey's return, which a window keeps together.
 bool is_survey_table(const table& t);
 
 // "1年" .. "4年", "全体".

@@ -245,10 +245,8 @@ void StatisticsWindow::fill_chart_picker() {
   chart_year_label_->setText(by_age ? QStringLiteral("グラフの年齢") : QStringLiteral("グラフの学年"));
   const QVariant chosen = chart_year_picker_->currentData();
   chart_year_picker_->clear();
-  for (std::size_t block = 0; block + 2 < statistics_.rows.size(); block += 3) {
-    const auto& row = statistics_.rows[block];
-    chart_year_picker_->addItem(from_utf8(health::group_label(statistics_, row)), statistics_.group_of(row));
-  }
+  for (const health::sex_group& group : statistics_.groups())
+    chart_year_picker_->addItem(from_utf8(health::group_label(statistics_, group[sex_column::total])), group.group);
   const int again = chosen.isValid() ? chart_year_picker_->findData(chosen) : -1;
   chart_year_picker_->setCurrentIndex(again >= 0 ? again : chart_year_picker_->findData(health::whole_school));
 }

@@ -33,6 +33,28 @@ bool has_problem(const school_statistics& s, const std::string& id, const std::s
   return false;
 }
 
+// A group's rows are found by their sex, whatever their order; a group
+// lacking one is not shown.
+TEST(Statistics, GroupsTakeEachRowBySex) {
+  school_statistics s;
+  const auto row = [](int school_year, sex_column sex) {
+    statistics_row r;
+    r.school_year = school_year;
+    r.sex = sex;
+    return r;
+  };
+  s.rows = {row(1, sex_column::total), row(1, sex_column::female), row(1, sex_column::male),
+            row(2, sex_column::male), row(2, sex_column::female), row(0, sex_column::male),
+            row(0, sex_column::female), row(0, sex_column::total)};
+  const std::vector<sex_group> groups = s.groups();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].group, 1);
+  EXPECT_EQ(groups[1].group, whole_school);
+  for (const sex_group& g : groups)
+    for (const sex_column sex : sex_columns) EXPECT_EQ(g[sex].sex, sex) << g.group;
+  EXPECT_EQ(&groups[0][sex_column::male], &s.rows[2]);
+}
+
 TEST(Statistics, EnrolledAndExaminedBySexAndSchoolYear) {
   temp_folder folder;
   const testing::field_values examined = {{"height", "120.0"}};
@@ -537,17 +559,12 @@ TEST(SurveyCategories, EveryPickerValueFallsInItsCategory) {
   check(t_sokutei::fields());
   check(t_sika::fields());
   EXPECT_GT(placed, 80);
-  // Every rule names a field, and a value its picker offers.
+  // Every rule's value is one its picker offers (its field is found while compiling).
   for (const auto& rule : cohort::survey_category_rules) {
-    SCOPED_TRACE(rule.field);
-    const cohort::field_description* field = nullptr;
-    for (const std::span<const cohort::field_description> fields : {std::span<const cohort::field_description>(t_sokutei::fields()),
-                                                                    std::span<const cohort::field_description>(t_sika::fields())})
-      for (const auto& f : fields)
-        if (f.name == std::string(rule.field)) field = &f;
-    ASSERT_NE(field, nullptr);
+    SCOPED_TRACE(rule.field->name);
     if (rule.value)
-      EXPECT_NE(std::find(field->items.begin(), field->items.end(), std::string(rule.value)), field->items.end());
+      EXPECT_NE(std::find(rule.field->items.begin(), rule.field->items.end(), std::string(rule.value)),
+                rule.field->items.end());
   }
 }
 
