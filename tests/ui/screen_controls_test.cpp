@@ -1,5 +1,5 @@
 // Each entry screen's controls are those its tables name: every field,
-// personal and other control once, and no button, picker, edit or check
+// personal, record-beside and other control once, and no button, picker, edit or check
 // box that no table names (a control renamed where it is built would
 // otherwise leave the scenarios that use its old name finding nothing).
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "cohort/beside.h"
 #include "screen_traits.h"
 #include "ui/controls.h"
 #include "ui_support.h"
@@ -29,6 +30,8 @@ std::set<std::string> named_by_tables() {
     if (c.control) names.insert(c.control);
   for (const ui::screen_control& c : ui::entry_screen_controls) names.insert(c.control);
   for (const ui::screen_control& c : ui::own_screen_controls<Record>()) names.insert(c.control);
+  // The record beside's panel names its controls by their fields.
+  for (const auto& field : cohort::beside_for<Record>::fields()) names.insert(std::string("Beside_") + field.name);
   return names;
 }
 
