@@ -826,7 +826,9 @@ void draw_general_results(canvas& c, const health::general_results& r, const coh
          font(face::gothic, 10.5), Qt::AlignLeft | Qt::AlignVCenter, wrapping::always);
 
   const double doctor_h = r.doctor_findings.empty() ? 0 : 12;
-  const double bottom = 297 - 12 - 12 - 18 - doctor_h - 5;  // sign-off, the notices' box, the doctor's row, the key
+  // A line for each notice that follows.
+  const double following_h = std::max(18.0, 5.0 + 5.0 * static_cast<double>(r.notices_following.size()));
+  const double bottom = 297 - 12 - 12 - following_h - doctor_h - 5;  // sign-off, the notices' box, the doctor's row, the key
   const auto measures = pointers(r.measures), items = pointers(r.items);
   std::vector<const health::result_line*> all = measures;
   all.insert(all.end(), items.begin(), items.end());
@@ -842,7 +844,7 @@ void draw_general_results(canvas& c, const health::general_results& r, const coh
   for (const auto& notice : r.notices_following) following += QStringLiteral("・") + q(notice) + QLatin1Char('\n');
   following.chop(1);
   if (following.isEmpty()) following = QStringLiteral("受診をおすすめする項目はありません。");
-  y = words_box(c, y, 18, QStringLiteral("別紙の\nお知らせ"), following);
+  y = words_box(c, y, following_h, QStringLiteral("別紙の\nお知らせ"), following);
   sign_off(c, y + 2, school.school_doctor, QStringLiteral("学校医　"), school);
 }
 
