@@ -32,6 +32,7 @@
 #include "shell/NorvaneMain.h"
 #include "statistics/statistics_window.h"
 #include "ui/dialogs.h"
+#include "ui/line_list.h"
 #include "ui/widgets.h"
 
 extern char** environ;
@@ -150,7 +151,7 @@ void choose_cohort(benchmark::State& state) {
   if (!ready.session->is_loaded()) state.SkipWithError("the cohort did not load");
   // The extent found the quick way must be the widest line, measured exactly.
   auto* lines = opened.screen->template findChild<QListView*>("ListBox2");
-  const QFontMetrics metrics(lines->font());
+  const QFontMetrics metrics(ui::unshaped(lines->font()));
   int widest = 0;
   for (int i = 0; i < lines->model()->rowCount(); ++i)
     widest = std::max(widest, metrics.horizontalAdvance(lines->model()->index(i, 0).data().toString()));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "cohort/codec.h"
 #include "ui/text_bridge.h"
@@ -21,6 +22,12 @@ QString shown_line(std::string_view cp932) {
     text += QChar(0x2026);
   }
   return text;
+}
+
+QFont unshaped(QFont font) {
+  font.setKerning(false);
+  font.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
 }
 
 int line_model::rowCount(const QModelIndex& parent) const {
@@ -56,10 +63,11 @@ int line_model::widest_line(advance_table& advances) {
     widths_.assign(lines_.size(), unknown_width());
     widths_font_ = advances.font();
   }
-  // Shaping all 550 lines takes tens of milliseconds, so the lines are first
-  // sized by their advance sums, read from their bytes, and only those that
-  // may be the widest are measured exactly. Both are kept until the line or
-  // the font changes.
+  // Laying out all 550 lines takes tens of milliseconds, so the lines are
+  // first sized by their advance sums, read from their bytes. In the
+  // unshaped font that sum is the line's width before rounding: only the
+  // lines within rounding of the widest are measured exactly, one of each
+  // sum. Both are kept until the line or the font changes.
   const QFontMetrics metrics(advances.font());
   qreal widest_estimate = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -75,13 +83,15 @@ int line_model::widest_line(advance_table& advances) {
     }
     widest_estimate = std::max(widest_estimate, known.estimate);
   }
-  // Kerning moves a line's width by far less than this margin (1/64 of it).
-  const qreal margin = 2 + widest_estimate / 64;
+  std::map<qreal, int> exact_of_sum;
   int widest = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     line_width& known = widths_[i];
-    if (known.exact < 0 && known.estimate >= widest_estimate - margin)
-      known.exact = metrics.horizontalAdvance(shown_line(lines_[i]));
+    if (known.exact < 0 && known.estimate >= widest_estimate - 1) {
+      auto [measured, first] = exact_of_sum.try_emplace(known.estimate, 0);
+      if (first) measured->second = metrics.horizontalAdvance(shown_line(lines_[i]));
+      known.exact = measured->second;
+    }
     widest = std::max(widest, known.exact);
   }
   return widest;
@@ -148,7 +158,8 @@ std::optional<qreal> advance_table::width(QStringView text) {
 }
 
 advance_table& visible_part_delegate::advances(const QFont& font) const {
-  if (!advances_ || advances_->font() != font) advances_.emplace(font);
+  const QFont drawn = unshaped(font);
+  if (!advances_ || advances_->font() != drawn) advances_.emplace(drawn);
   return *advances_;
 }
 
@@ -156,6 +167,7 @@ void visible_part_delegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
   QStyleOptionViewItem shown = option;
   initStyleOption(&shown, index);
+  shown.font = unshaped(shown.font);
   const auto* view = qobject_cast<const QAbstractItemView*>(shown.widget);
   const qreal seen_right = view ? view->viewport()->width() : shown.rect.right();
   // Characters this far outside the view are drawn too, so that a cut

@@ -28,6 +28,12 @@ QString shown_line(std::string_view cp932);
 
 class advance_table;
 
+// The font a data list draws and measures its lines in: without kerning
+// and shaping, which CSV lines of digits, kana and kanji do not need, so a
+// line is as wide as its characters' advances and lays out in a fraction
+// of the time.
+QFont unshaped(QFont font);
+
 // The lines as rows: the text shown (Qt::DisplayRole), the bytes
 // (item_bytes_role) and one size for every row (Qt::SizeHintRole).
 class line_model final : public QAbstractListModel {

@@ -52,7 +52,8 @@ TEST(DataList, KeepsEachLinesBytesAndMeasuresTheWidestShownLineExactly) {
   shown_list list(lines);
   const QAbstractItemModel* model = list.view->model();
   ASSERT_EQ(model->rowCount(), static_cast<int>(lines.size()));
-  const QFontMetrics metrics(list.view->font());
+  // Measured in the font the list draws its lines in.
+  const QFontMetrics metrics(ui::unshaped(list.view->font()));
   auto widest_shown = [&] {
     int widest = 0;
     for (int row = 0; row < model->rowCount(); ++row)
