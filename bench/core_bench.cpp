@@ -147,31 +147,9 @@ void format_all_rows(benchmark::State& state) {
   }
 }
 
-// Floor for writing: the file's bytes written to a new file beside the data
-// files and flushed to disk.
-void write_floor(benchmark::State& state, const std::string& bytes) {
-  const std::string prefix = writing_school->folder + "/floor-";
-  for (auto _ : state) {
-    std::string name;
-    const int fd = platform::create_temporary(prefix, name);
-    if (fd < 0) throw std::runtime_error("cannot make " + prefix);
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
-      if (n <= 0) break;
-      put += static_cast<std::size_t>(n);
-    }
-    platform::flush_to_disk(fd);
-    platform::close_file(fd);
-    state.PauseTiming();
-    platform::remove_file(name);
-    state.ResumeTiming();
-  }
-}
-
 template <class Record>
 void save_floor(benchmark::State& state) {
-  write_floor(state, bench::file_bytes(data_file<Record>(*reading_school)));
+  bench::write_floor(state, writing_school->folder, bench::file_bytes(data_file<Record>(*reading_school)));
 }
 
 template <class Record>
@@ -183,22 +161,9 @@ void save(benchmark::State& state) {
   }
 }
 
-// The new file's bytes, as a floor for creating it: made once, outside the
-// timing, in a scratch state.
-template <class Record>
-std::string created_bytes() {
-  chosen_cohort<Record> chosen(*writing_school);
-  const std::string path = data_file<Record>(*writing_school);
-  const std::string before = bench::file_bytes(path);
-  chosen.session.create_data_file();
-  const std::string created = bench::file_bytes(path);
-  cohort::write_lines(path, cohort::split_lines(before));
-  return created;
-}
-
 template <class Record>
 void create_floor(benchmark::State& state) {
-  write_floor(state, created_bytes<Record>());
+  bench::write_floor(state, writing_school->folder, bench::created_bytes<Record>(*writing_school));
 }
 
 template <class Record>

@@ -57,10 +57,11 @@ int run_and_summarise(int argc, char** argv, const std::vector<figure>& figures)
     if (found == times.end()) continue;  // filtered out
     const double ms = found->second;
     std::string floor_text = "-", ratio_text = "-", verdict;
-    double ratio = 0;
+    double ratio = 0, beyond = 0;
     if (!f.floor.empty()) {
       if (const auto floor = times.find(f.floor); floor != times.end() && floor->second > 0) {
         ratio = ms / floor->second;
+        beyond = ms - floor->second;
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.3f", floor->second);
         floor_text = buffer;
@@ -71,7 +72,11 @@ int run_and_summarise(int argc, char** argv, const std::vector<figure>& figures)
     char target[64] = "";
     if (f.max_ratio > 0) std::snprintf(target, sizeof target, "<= %.0fx floor", f.max_ratio);
     if (f.max_ms > 0) std::snprintf(target, sizeof target, "< %.0f %s", f.max_ms, f.unit);
-    const bool missed = (f.max_ratio > 0 && ratio > f.max_ratio) || (f.max_ms > 0 && ms >= f.max_ms);
+    if (f.max_beyond > 0) std::snprintf(target, sizeof target, "<= floor+%.0f ms", f.max_beyond);
+    // A target against a floor the run did not measure is missed, not met.
+    const bool no_floor = (f.max_ratio > 0 || f.max_beyond > 0) && ratio == 0;
+    const bool missed = no_floor || (f.max_ratio > 0 && ratio > f.max_ratio) || (f.max_ms > 0 && ms >= f.max_ms) ||
+                        (f.max_beyond > 0 && beyond > f.max_beyond);
     if (target[0]) verdict = missed ? " MISSED" : " ok";
     std::printf("%-38s %8.3f %-2s %9s %7s  %-16s %s\n", f.name.c_str(), ms, f.unit, floor_text.c_str(), ratio_text.c_str(),
                 (target + verdict).c_str(), f.floor.c_str());

@@ -16,6 +16,7 @@ struct figure {
   double max_ratio = 0;     // target: at most this many floors (0: none)
   double max_ms = 0;        // target: under this many (0: none), in `unit`
   const char* unit = "ms";
+  double max_beyond = 0;    // target: at most this many ms beyond the floor (0: none)
 };
 
 // Returns 0 when every benchmark ran (a missed target does not fail the run;

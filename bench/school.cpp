@@ -11,7 +11,9 @@
 #include "cohort/codec.h"
 #include "cohort/cohort_table.h"
 #include "cohort/files.h"
+#include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/session.h"
 
 namespace bench {
 
@@ -44,6 +46,43 @@ std::string file_bytes(const std::string& path) {
   if (!in) throw std::runtime_error("cannot read " + path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+void write_floor(benchmark::State& state, const std::string& folder, const std::string& bytes) {
+  namespace platform = cohort::platform;
+  const std::string prefix = folder + "/floor-";
+  for (auto _ : state) {
+    std::string name;
+    const int fd = platform::create_temporary(prefix, name);
+    if (fd < 0) throw std::runtime_error("cannot make " + prefix);
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
+      if (n <= 0) break;
+      put += static_cast<std::size_t>(n);
+    }
+    platform::flush_to_disk(fd);
+    platform::close_file(fd);
+    state.PauseTiming();
+    platform::remove_file(name);
+    state.ResumeTiming();
+  }
+}
+
+template <class Record>
+std::string created_bytes(const school& made) {
+  std::filesystem::current_path(cohort::platform::fs_path(made.folder));
+  cohort::cohort_session<Record> session;
+  session.select_cohort(cohort::cp932(cohort_caption_utf8), "2026/04/10");
+  const std::string path = std::is_same_v<Record, cohort::t_sokutei> ? made.measurement_file : made.dental_file;
+  const std::string before = file_bytes(path);
+  session.create_data_file();
+  const std::string created = file_bytes(path);
+  cohort::write_lines(path, cohort::split_lines(before));
+  return created;
+}
+
+template std::string created_bytes<cohort::t_sokutei>(const school&);
+template std::string created_bytes<cohort::t_sika>(const school&);
 
 // A new empty folder under the system's temporary folder; its UTF-8 path.
 std::string make_scratch_folder() {

@@ -3,6 +3,8 @@
 // filled in), made in a fresh temporary folder.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -23,5 +25,16 @@ school make_school();
 void remove_school(const school& made);
 
 std::string file_bytes(const std::string& path);
+
+// Floor for a save: `bytes` written to a new file in `folder` and flushed to
+// disk, as a save's temporary is, at each iteration (removed untimed).
+void write_floor(benchmark::State& state, const std::string& folder, const std::string& bytes);
+
+// The bytes of the new data file the screen of `Record` makes for the
+// school's cohort, made once, untimed; the data file is put back as it was
+// and the working folder left as the school's.
+template <class Record>
+std::string created_bytes(const school& made);
+
 
 }  // namespace bench

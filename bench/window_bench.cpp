@@ -221,6 +221,12 @@ void create_new_file(benchmark::State& state) {
   if (boxes->errors) state.SkipWithError("the new file failed");
 }
 
+// Floor for a new file: its bytes written to a new file and flushed.
+template <class Screen>
+void write_new_file_floor(benchmark::State& state) {
+  bench::write_floor(state, writing_school->folder, bench::created_bytes<typename screen_of<Screen>::record>(*writing_school));
+}
+
 // Saving closes the screen, so each save gets a freshly loaded screen.
 template <class Screen>
 void save(benchmark::State& state) {
@@ -445,6 +451,10 @@ void register_screen(std::vector<bench::figure>& figures) {
     figures.push_back({"compute_bmi/measurement", "", 0, 16});
   }
   add("create_new_file", create_new_file<Screen>);
+  // The new file is written and flushed to disk: a frame beyond that.
+  figures.back() = {"create_new_file" + kind, "floor:write_new_file" + kind, 0, 0, "ms", 16};
+  bench::timed(benchmark::RegisterBenchmark(("floor:write_new_file" + kind).c_str(), write_new_file_floor<Screen>))
+      ->Unit(benchmark::kMillisecond);
   add("save", save<Screen>);
 }
 
