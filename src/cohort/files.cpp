@@ -1,11 +1,13 @@
 #include "cohort/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -118,12 +120,22 @@ bool file_readable(const std::string& path) {
 std::vector<std::string> split_lines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;
+  // The next CR and the next LF, each looked for again only once passed:
+  // memchr finds them many bytes at a time.
+  auto next = [&](char c, std::size_t from) {
+    const void* found = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+  };
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  std::size_t cr = next('\r', 0);
+  std::size_t lf = next('\n', 0);
+  while (start < text.size()) {
+    if (cr < start) cr = next('\r', start);
+    if (lf < start) lf = next('\n', start);
+    const std::size_t end = std::min(cr, lf);
+    if (end == text.size()) break;
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (end == cr && lf == end + 1 && lf < text.size() ? 2 : 1);
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;

@@ -27,6 +27,7 @@ TEST(SplitLines, EveryLineEndAndTheNulByte) {
       {"A\r\n\r\nB", {"A", "", "B"}},
       {"A\n\rB", {"A", "", "B"}},  // LF then a lone CR: two line ends
       {"A\r\rB", {"A", "", "B"}},
+      {"A\r\r\nB\r", {"A", "", "B"}},
       {"\r\n", {""}},
       {"\n\n\n", {"", "", ""}},
       {"", {}},
