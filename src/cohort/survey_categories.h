@@ -13,10 +13,10 @@ namespace cohort {
 
 enum class survey_category {
   nutrition, spine, eye, hearing_loss, ear, nose_sinus, mouth_throat, atopic_dermatitis, other_skin,
-  tuberculosis_close_exam, heart, ecg, protein, sugar, asthma, kidney, speech, other,
-  dentition_occlusion, jaw_joint, plaque, gingiva
+  tuberculosis_close_exam, tuberculosis, heart, ecg, protein, sugar, asthma, kidney, speech, other,
+  dentition_occlusion, jaw_joint, plaque, gingiva, dental_other
 };
-inline constexpr int survey_category_count = static_cast<int>(survey_category::gingiva) + 1;
+inline constexpr int survey_category_count = static_cast<int>(survey_category::dental_other) + 1;
 
 struct survey_category_description {
   const char* label;  // UTF-8
@@ -34,6 +34,7 @@ inline constexpr std::array<survey_category_description, survey_category_count> 
     {"アトピー性皮膚炎", checkup_item::skin},
     {"その他の皮膚疾患", checkup_item::skin},
     {"結核に関する検診（精密検査の対象者）", checkup_item::tuberculosis},
+    {"結核", checkup_item::tuberculosis},
     {"心臓の疾病・異常", checkup_item::heart},
     {"心電図異常", checkup_item::ecg},
     {"蛋白検出の者", checkup_item::urine},
@@ -46,12 +47,14 @@ inline constexpr std::array<survey_category_description, survey_category_count> 
     {"顎関節", checkup_item::dental},
     {"歯垢の状態", checkup_item::dental},
     {"歯肉の状態", checkup_item::dental},
+    {"歯・口腔 その他の疾病・異常", checkup_item::dental},
 }};
 
 // A field's values in a category: `value` alone, or with nullptr every value
 // other than the field's normal one. A value no rule names is in no
 // category: やせ気味 and 太り気味 need no particular care, 尿潜血 and
-// 寄生虫卵 are not asked, a dental score of 1 is only to be watched.
+// 寄生虫卵 are not asked, a dental score of 1 is only to be watched. 結核
+// comes from the record beside's 指導区分, which no field holds.
 struct survey_category_rule {
   const field_description* field;  // in its record's field table
   const char* value;  // UTF-8; nullptr: every finding
@@ -92,6 +95,7 @@ inline constexpr survey_category_rule survey_category_rules[] = {
     {dental_field("jaw_joint"), "2", survey_category::jaw_joint},
     {dental_field("plaque"), "2", survey_category::plaque},
     {dental_field("gingiva"), "2", survey_category::gingiva},
+    {dental_field("other_findings"), nullptr, survey_category::dental_other},
 };
 
 static_assert([] {

@@ -18,8 +18,13 @@ using json = nlohmann::ordered_json;
 
 json optional_number(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
 
+// A figure kept to the places the tables show it with.
+json shown_number(const std::optional<double>& value, int places) {
+  return value ? json(rounded(*value, places)) : json(nullptr);
+}
+
 json measure(const measure_summary& m) {
-  return {{"n", m.n}, {"mean", optional_number(m.mean)}, {"sd", optional_number(m.sd)}};
+  return {{"n", m.n}, {"mean", shown_number(m.mean, 1)}, {"sd", shown_number(m.sd, 2)}};
 }
 
 // "school_year", or "age" in its place by age.
@@ -42,14 +47,20 @@ json items_json(const statistics_row& row) {
   return items;
 }
 
-// The survey's categories by label, each with its item's examined; eyesight
-// bands by correction.
-json survey_json(const statistics_row& row) {
+// The survey's categories by label, each with its item's examined; by age,
+// a category the survey does not ask at the row's age is "asked": false with
+// no figures (the tables' 「…」). Eyesight bands by correction.
+json survey_json(const school_statistics& s, const statistics_row& row) {
   json categories = json::object();
   for (int c = 0; c < survey_category_count; ++c) {
     const auto& category = cohort::survey_categories[c];
+    if (s.by == split::age && is_survey_age(row.age) && !surveyed_at(static_cast<survey_category>(c), row.age)) {
+      categories[category.label] = {{"asked", false}, {"examined", nullptr}, {"count", nullptr}, {"rate", nullptr}};
+      continue;
+    }
     const int examined = row.item_counts[static_cast<int>(category.item)].examined;
-    categories[category.label] = {{"examined", examined},
+    categories[category.label] = {{"asked", true},
+                                  {"examined", examined},
                                   {"count", row.categories[c]},
                                   {"rate", optional_number(survey_percent(row.categories[c], examined))}};
   }
@@ -93,11 +104,11 @@ json row_json(const school_statistics& s, const statistics_row& row) {
         {"caries_free", d.caries_free},
         {"treated_all", d.treated_all},
         {"untreated", d.untreated},
-        {"dmf_mean", optional_number(d.dmf_mean)}}},
+        {"dmf_mean", shown_number(d.dmf_mean, 2)}}},
       {"hearing", hearing},
       {"dental_findings", dental_findings},
       {"items", items_json(row)},
-      {"survey", survey_json(row)},
+      {"survey", survey_json(s, row)},
   });
   return out;
 }
@@ -290,6 +301,8 @@ void write_workbook(const std::vector<table>& tables, const std::string& path) {
                                    places[std::clamp<std::size_t>(value.decimals, 0, places.size() - 1)]);
         }
       }
+      if (const char* note = table_note(t))
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(t.rows.size() + 2), 0, note, nullptr);
       for (std::size_t c = 0; c < t.headers.size(); ++c)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), column_width(t, c), nullptr);
       worksheet_freeze_panes(sheet, 1, 0);
@@ -310,6 +323,7 @@ std::string tables_csv(const std::vector<table>& tables) {
       for (const auto& value : row) fields.push_back(value.shown());
       append_csv_line(out, fields);
     }
+    if (const char* note = table_note(t)) append_csv_line(out, {note});
     out += "\r\n";
   }
   return out;

@@ -190,6 +190,8 @@ void count_categories(const general_year& year, bucket& b) {
   constexpr std::array ears = {cohort::field_no<t_sokutei>("hearing_right"), cohort::field_no<t_sokutei>("hearing_left")};
   for (int ear = 0; ear < 2; ++ear)
     if (year.hearing[ear]) note(ears[ear], fields[ears[ear]].items[*year.hearing[ear]]);
+  if (year.examines(checkup_item::tuberculosis) && has_tuberculosis(year))
+    in[static_cast<int>(survey_category::tuberculosis)] = true;
   add_categories(in, b);
 }
 
@@ -202,6 +204,9 @@ void count_categories(const dental_year& year, bucket& b) {
     if (const auto category = survey_category_of(fields[field], fields[field].items[*year.scores[i]]))
       in[static_cast<int>(*category)] = true;
   }
+  constexpr int other_findings = cohort::field_no<t_sika>("other_findings");
+  if (const auto category = survey_category_of(fields[other_findings], year.other_findings))
+    in[static_cast<int>(*category)] = true;
   add_categories(in, b);
 }
 
@@ -533,6 +538,31 @@ std::vector<sex_group> school_statistics::groups() const {
   return found;
 }
 
+bool has_tuberculosis(const general_year& year) {
+  return (year.tb_life && *year.tb_life != 'D') || (year.tb_medical && *year.tb_medical != 3);
+}
+
+bool surveyed_at(survey_category category, int age) {
+  switch (category) {
+    case survey_category::hearing_loss: return age == 6 || age == 7 || age == 8 || age == 10 || age == 12 || age == 15;
+    case survey_category::ecg: return age == 6 || age == 12 || age == 15;
+    case survey_category::tuberculosis_close_exam: return age >= 6 && age <= 14;
+    case survey_category::tuberculosis: return age >= 6 && age <= 15;
+    case survey_category::sugar: return age >= 6 && is_survey_age(age);
+    default: return is_survey_age(age);
+  }
+}
+
+bool item_surveyed_at(checkup_item item, int age) {
+  bool any = false;
+  for (int c = 0; c < survey_category_count; ++c)
+    if (cohort::survey_categories[c].item == item) {
+      if (surveyed_at(static_cast<survey_category>(c), age)) return true;
+      any = true;
+    }
+  return !any && is_survey_age(age);
+}
+
 const statistics_row& school_statistics::row(int group, sex_column sex) const {
   const auto found =
       std::find_if(rows.begin(), rows.end(), [&](const statistics_row& r) { return group_of(r) == group && r.sex == sex; });
@@ -568,10 +598,6 @@ aligned_bins align_bins(const std::vector<const value_bins*>& distributions) {
   return result;
 }
 
-std::optional<double> percent(int count, int of) {
-  if (of == 0) return std::nullopt;
-  return 100.0 * count / of;
-}
 
 std::optional<double> rounded_ratio(long long count, long long of, int places) {
   if (of <= 0) return std::nullopt;
@@ -583,12 +609,17 @@ std::optional<double> rounded_ratio(long long count, long long of, int places) {
   return static_cast<double>(units) / scale;
 }
 
+double rounded(double value, int places) {
+  const double scale = std::pow(10.0, places);
+  return std::round(value * scale) / scale;
+}
+
 std::optional<double> survey_percent(int count, int of) { return rounded_ratio(100LL * count, of, 1); }
 
 std::optional<double> dmf_figures::per_examinee(int teeth) const { return rounded_ratio(teeth, examined, 2); }
 
 std::optional<double> finding_rate(const school_statistics& statistics, const statistics_row& row, std::size_t f) {
-  return percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);
+  return survey_percent(row.findings[f], row.items[static_cast<int>(statistics.findings[f].item)]);
 }
 
 school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders, split by,

@@ -108,6 +108,18 @@ std::optional<survey_category> survey_category_of(const cohort::field_descriptio
 // Whether the item has findings to count: all but 身長・体重 and 座高.
 bool item_has_findings(checkup_item item);
 
+// Whether the survey asks a category of the students of an age (on April 1):
+// hearing, the ECG and tuberculosis only at the ages of the school years
+// whose checkups must hold them, urine sugar from 6; the published tables
+// print 「…」 for the others. An item is asked at an age when any of its
+// categories is (eyesight and caries, which have none, at every survey age).
+bool surveyed_at(survey_category category, int age);
+bool item_surveyed_at(checkup_item item, int age);
+
+// 結核 as the survey counts it: a 指導区分 other than D (健康) and 3 (健康)
+// in the record beside.
+bool has_tuberculosis(const general_year& year);
+
 struct statistics_row {
   int school_year = 0;  // 1..4, or whole_school; 0 in rows by age
   int age = 0;          // in rows by age: the age, or survey_ages
@@ -190,8 +202,9 @@ enum class files_read { all, measurements };
 school_statistics compute_statistics(int academic_year, const std::vector<std::string>& folders,
                                      split by = split::school_year, files_read files = files_read::all);
 
-// count / of × 100; nothing when `of` is 0.
-std::optional<double> percent(int count, int of);
+// `value` to `places` decimals, halves away from zero: a figure as the
+// tables and exports keep it.
+double rounded(double value, int places);
 // count / of × 100 to one decimal, halves rounded up, exactly; nothing when `of` is 0.
 std::optional<double> survey_percent(int count, int of);
 // count / of to `places` decimals, halves rounded up, exactly; nothing when `of` is 0.

@@ -21,7 +21,7 @@ table enrolment(const school_statistics& s) {
   for (const auto& row : s.rows)
     t.rows.push_back({cell::of_text(group_label(s, row)), cell::of_text(row.cohort),
                       cell::of_text(sex_column_label(row.sex)), cell::of_count(row.enrolled),
-                      cell::of_count(row.examined), cell::of_number(percent(row.examined, row.enrolled), 1)});
+                      cell::of_count(row.examined), cell::of_number(survey_percent(row.examined, row.enrolled), 1)});
   return t;
 }
 
@@ -54,8 +54,8 @@ table obesity(const school_statistics& s) {
     const auto& o = row.obesity;
     const int obese = o[static_cast<int>(obesity_category::mild)] + o[static_cast<int>(obesity_category::moderate)] +
                       o[static_cast<int>(obesity_category::severe)];
-    cells.push_back(cell::of_number(percent(o[static_cast<int>(obesity_category::thin)], row.obesity_n), 1));
-    cells.push_back(cell::of_number(percent(obese, row.obesity_n), 1));
+    cells.push_back(cell::of_number(survey_percent(o[static_cast<int>(obesity_category::thin)], row.obesity_n), 1));
+    cells.push_back(cell::of_number(survey_percent(obese, row.obesity_n), 1));
     t.rows.push_back(std::move(cells));
   }
   return t;
@@ -121,7 +121,7 @@ table dental(const school_statistics& s) {
     auto cells = row_start(s, row);
     for (const int count : {d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated})
       cells.push_back(cell::of_count(count));
-    cells.push_back(cell::of_number(percent(d.untreated, d.examined), 1));
+    cells.push_back(cell::of_number(survey_percent(d.untreated, d.examined), 1));
     cells.push_back(cell::of_number(d.dmf_mean, 2));
     cells.push_back(cell::of_count(d.co_teeth));
     cells.push_back(cell::of_count(d.co_students));
@@ -153,6 +153,19 @@ table items(const school_statistics& s) {
   return t;
 }
 
+// Students with glasses whose naked eyesight was not measured: where the
+// survey's eight bands would take them could not be confirmed, so they are
+// counted apart and the sheet says so.
+constexpr const char* vision_omitted_label = "裸眼視力 矯正者 裸眼視力省略";
+constexpr const char* vision_omitted_note =
+    "「裸眼視力 矯正者 裸眼視力省略」（眼鏡等で裸眼視力を測らなかった者）は裸眼視力の8区分に含めず、別に数えています。";
+
+// A row of a survey age whose students the survey does not ask this of.
+template <class Asked>
+bool not_asked_at(const school_statistics& s, const statistics_row& row, const Asked& asked) {
+  return s.by == split::age && is_survey_age(row.age) && !asked(row.age);
+}
+
 // The survey's categories, a row per category and school year or age, each
 // sex's examined, count and rate: eyesight by correction and band, the
 // findings' categories, then caries.
@@ -160,14 +173,15 @@ table survey(const school_statistics& s) {
   table t{survey_table_title, {"区分", split_header(s)}, {}, table_kind::survey};
   for (const sex_column sex : sex_columns)
     for (const char* what : {"受検者数", "該当者数", "率(%)"}) t.headers.push_back(std::string(sex_column_label(sex)) + " " + what);
-  const auto add = [&](const std::string& label, auto examined, auto count) {
+  const auto add = [&](const std::string& label, auto examined, auto count, auto asked) {
     for (const sex_group& group : s.groups()) {
       std::vector<cell> cells = {cell::of_text(label), cell::of_text(group_label(s, group[sex_column::total]))};
+      const bool not_asked = not_asked_at(s, group[sex_column::total], asked);
       for (const sex_column sex : sex_columns) {
         const statistics_row& row = group[sex];
-        cells.push_back(cell::of_count(examined(row)));
-        cells.push_back(cell::of_count(count(row)));
-        cells.push_back(cell::of_number(survey_percent(count(row), examined(row)), 1));
+        for (const cell& c : {cell::of_count(examined(row)), cell::of_count(count(row)),
+                              cell::of_number(survey_percent(count(row), examined(row)), 1)})
+          cells.push_back(not_asked ? cell::not_asked() : c);
       }
       t.rows.push_back(std::move(cells));
     }
@@ -175,20 +189,25 @@ table survey(const school_statistics& s) {
   const auto examined_for = [](checkup_item item) {
     return [item](const statistics_row& row) { return row.item_counts[static_cast<int>(item)].examined; };
   };
+  const auto item_asked = [](checkup_item item) { return [item](int age) { return item_surveyed_at(item, age); }; };
   const auto vision_examined = examined_for(checkup_item::vision);
   for (const auto& [who, counts] : {std::pair{"非矯正者", &statistics_row::vision_uncorrected},
                                     std::pair{"矯正者", &statistics_row::vision_corrected}})
     for (int b = 0; b < vision_band_count; ++b)
       add(std::string("裸眼視力 ") + who + " " + vision_band_label(static_cast<vision_band>(b)), vision_examined,
-          [b, counts](const statistics_row& row) { return (row.*counts)[b]; });
-  add("裸眼視力 矯正者 裸眼視力省略", vision_examined, [](const statistics_row& row) { return row.vision_omitted; });
+          [b, counts](const statistics_row& row) { return (row.*counts)[b]; }, item_asked(checkup_item::vision));
+  add(vision_omitted_label, vision_examined, [](const statistics_row& row) { return row.vision_omitted; },
+      item_asked(checkup_item::vision));
   for (int c = 0; c < survey_category_count; ++c) {
     const auto& category = cohort::survey_categories[c];
-    add(category.label, examined_for(category.item), [c](const statistics_row& row) { return row.categories[c]; });
+    add(category.label, examined_for(category.item), [c](const statistics_row& row) { return row.categories[c]; },
+        [c](int age) { return surveyed_at(static_cast<survey_category>(c), age); });
   }
   const auto dental_examined = [](const statistics_row& row) { return row.dental.examined; };
-  add("う歯 処置完了者", dental_examined, [](const statistics_row& row) { return row.dental.treated_all; });
-  add("う歯 未処置歯のある者", dental_examined, [](const statistics_row& row) { return row.dental.untreated; });
+  add("う歯 処置完了者", dental_examined, [](const statistics_row& row) { return row.dental.treated_all; },
+      item_asked(checkup_item::dental));
+  add("う歯 未処置歯のある者", dental_examined, [](const statistics_row& row) { return row.dental.untreated; },
+      item_asked(checkup_item::dental));
   return t;
 }
 
@@ -219,39 +238,53 @@ const char* item_label(checkup_item item) {
 
 // The return's columns: who is enrolled, then each item's examined followed
 // by its categories' counts, in the order of the survey's published tables.
-std::vector<std::pair<std::string, std::function<int(const statistics_row&)>>> return_columns() {
+struct return_column {
+  std::string header;
+  std::function<int(const statistics_row&)> count;
+  std::function<bool(int age)> asked;  // whether the survey asks it at an age
+};
+
+std::vector<return_column> return_columns() {
   using survey = survey_category;
-  std::vector<std::pair<std::string, std::function<int(const statistics_row&)>>> columns;
-  columns.emplace_back("在籍者数", [](const statistics_row& r) { return r.enrolled; });
+  std::vector<return_column> columns;
+  columns.push_back({"在籍者数", [](const statistics_row& r) { return r.enrolled; }, is_survey_age});
   std::optional<checkup_item> last;
+  const auto item_asked = [](checkup_item item) { return [item](int age) { return item_surveyed_at(item, age); }; };
   const auto examined = [&](checkup_item item) {
     if (last == item) return;
     last = item;
-    columns.emplace_back(std::string(item_label(item)) + " 受検者数",
-                         [item](const statistics_row& r) { return r.item_counts[static_cast<int>(item)].examined; });
+    columns.push_back({std::string(item_label(item)) + " 受検者数",
+                       [item](const statistics_row& r) { return r.item_counts[static_cast<int>(item)].examined; },
+                       item_asked(item)});
   };
   examined(checkup_item::vision);
   static constexpr const char* bands[] = {"1.0以上", "1.0未満0.7以上", "0.7未満0.3以上", "0.3未満"};
   for (const auto& [who, counts] : {std::pair{"非矯正者", &statistics_row::vision_uncorrected},
                                     std::pair{"矯正者", &statistics_row::vision_corrected}})
     for (int b = 0; b < vision_band_count; ++b)
-      columns.emplace_back(std::string("裸眼視力 ") + who + " " + bands[b],
-                           [b, counts](const statistics_row& r) { return (r.*counts)[b]; });
-  columns.emplace_back("裸眼視力 矯正者 裸眼視力省略", [](const statistics_row& r) { return r.vision_omitted; });
+      columns.push_back({std::string("裸眼視力 ") + who + " " + bands[b],
+                         [b, counts](const statistics_row& r) { return (r.*counts)[b]; },
+                         item_asked(checkup_item::vision)});
+  columns.push_back({vision_omitted_label, [](const statistics_row& r) { return r.vision_omitted; },
+                     item_asked(checkup_item::vision)});
   const auto category = [&](survey c) {
     examined(cohort::survey_categories[static_cast<int>(c)].item);
-    columns.emplace_back(cohort::survey_categories[static_cast<int>(c)].label,
-                         [c](const statistics_row& r) { return r.categories[static_cast<int>(c)]; });
+    columns.push_back({cohort::survey_categories[static_cast<int>(c)].label,
+                       [c](const statistics_row& r) { return r.categories[static_cast<int>(c)]; },
+                       [c](int age) { return surveyed_at(c, age); }});
   };
   for (const survey c : {survey::eye, survey::hearing_loss, survey::ear, survey::nose_sinus, survey::mouth_throat})
     category(c);
   examined(checkup_item::dental);
-  columns.emplace_back("う歯 処置完了者", [](const statistics_row& r) { return r.dental.treated_all; });
-  columns.emplace_back("う歯 未処置歯のある者", [](const statistics_row& r) { return r.dental.untreated; });
+  columns.push_back({"う歯 処置完了者", [](const statistics_row& r) { return r.dental.treated_all; },
+                     item_asked(checkup_item::dental)});
+  columns.push_back({"う歯 未処置歯のある者", [](const statistics_row& r) { return r.dental.untreated; },
+                     item_asked(checkup_item::dental)});
   for (const survey c : {survey::dentition_occlusion, survey::jaw_joint, survey::plaque, survey::gingiva,
-                         survey::nutrition, survey::spine, survey::atopic_dermatitis, survey::other_skin,
-                         survey::tuberculosis_close_exam, survey::heart, survey::ecg, survey::protein, survey::sugar,
-                         survey::asthma, survey::kidney, survey::speech, survey::other})
+                         survey::dental_other, survey::nutrition, survey::spine, survey::atopic_dermatitis,
+                         survey::other_skin, survey::tuberculosis_close_exam, survey::tuberculosis, survey::heart,
+                         survey::ecg, survey::protein, survey::sugar, survey::asthma, survey::kidney, survey::speech,
+                         survey::other})
     category(c);
   return columns;
 }
@@ -284,6 +317,12 @@ table survey_sample_table(const survey_sample& sample) {
   return t;
 }
 
+const char* table_note(const table& t) {
+  return t.title == survey_table_title || t.title == return_by_age_title || t.title == return_by_school_year_title
+             ? vision_omitted_note
+             : nullptr;
+}
+
 bool is_survey_table(const table& t) { return t.kind == table_kind::survey; }
 
 // A row a group and sex, the counts the return asks in its columns: by age
@@ -293,11 +332,12 @@ table return_table(const school_statistics& s) {
   const bool by_age = s.by == split::age;
   const auto columns = return_columns();
   table t{by_age ? return_by_age_title : return_by_school_year_title, {split_header(s), "性別"}, {}, table_kind::survey};
-  for (const auto& [header, count] : columns) t.headers.push_back(header);
+  for (const auto& column : columns) t.headers.push_back(column.header);
   for (const auto& row : s.rows) {
     if (by_age && (row.age == survey_ages || !is_survey_age(row.age) || row.sex == sex_column::total)) continue;
     auto cells = row_start(s, row);
-    for (const auto& [header, count] : columns) cells.push_back(cell::of_count(count(row)));
+    for (const auto& column : columns)
+      cells.push_back(not_asked_at(s, row, column.asked) ? cell::not_asked() : cell::of_count(column.count(row)));
     t.rows.push_back(std::move(cells));
   }
   return t;

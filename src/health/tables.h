@@ -12,18 +12,23 @@
 
 namespace health {
 
+// Every number is kept as it is shown: counts whole, other figures rounded
+// to their places (halves away from zero), so that a sheet, a CSV file and
+// the window hold the same value.
 struct cell {
   enum class kind { empty, text, number };
   kind type = kind::empty;
   std::string text;  // UTF-8
   double number = 0;
-  int decimals = 0;  // places shown; the number itself is kept whole
+  int decimals = 0;  // places shown and kept
 
   static cell of_text(std::string text) { return {kind::text, std::move(text), 0, 0}; }
   static cell of_count(int count) { return {kind::number, {}, static_cast<double>(count), 0}; }
   static cell of_number(std::optional<double> number, int decimals) {
-    return number ? cell{kind::number, {}, *number, decimals} : cell{};
+    return number ? cell{kind::number, {}, rounded(*number, decimals), decimals} : cell{};
   }
+  // 「…」: a figure the survey does not ask of that age.
+  static cell not_asked() { return of_text("…"); }
   // The text a reader sees: the number with its places, or the text.
   std::string shown() const;
 };
@@ -38,6 +43,10 @@ struct table {
   std::vector<std::vector<cell>> rows;
   table_kind kind = table_kind::figures;
 };
+
+// What a sheet says below the table's rows, or nullptr: the survey's tables
+// say where the eyesight of students with glasses and no naked value went.
+const char* table_note(const table& t);
 
 // The table of each item over its examined, followed by the survey's categories.
 inline constexpr const char* items_table_title = "項目別";

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cohort/beside.h"
 #include "cohort/files.h"
 #include "command_output.h"
 #include "school_fixture.h"
@@ -57,8 +58,9 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
   EXPECT_EQ(boys["enrolled"], 2);
   EXPECT_EQ(boys["examined"], 2);
   EXPECT_EQ(boys["height"]["n"], 2);
-  EXPECT_EQ(boys["height"]["mean"].get<double>(), *s.row(1, sex_column::male).height.mean);  // unrounded
-  EXPECT_EQ(boys["height"]["sd"].get<double>(), *s.row(1, sex_column::male).height.sd);
+  // Kept as the sheets show them: (116.4 + 121.1) / 2 = 118.75, its SD 3.3234.
+  EXPECT_EQ(boys["height"]["mean"].get<double>(), 118.8);
+  EXPECT_EQ(boys["height"]["sd"].get<double>(), 3.32);
   EXPECT_TRUE(boys["sitting_height"]["mean"].is_null());
   EXPECT_TRUE(boys["sitting_height"]["sd"].is_null());
   EXPECT_EQ(boys["obesity"], json::parse(R"({"n": 2, "thin": 0, "normal": 2, "mild": 0, "moderate": 0, "severe": 0})"));
@@ -67,7 +69,7 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
                                             "untreated": 0, "dmf_mean": 0.0})"));
   EXPECT_EQ(boys["items"]["eye"], json::parse(R"({"planned": 2, "examined": 2, "findings": 1, "rate": 50.0,
                                                   "problems": 0, "unexamined": 0})"));
-  EXPECT_EQ(boys["survey"]["categories"]["眼の疾病・異常"], json::parse(R"({"examined": 2, "count": 1, "rate": 50.0})"));
+  EXPECT_EQ(boys["survey"]["categories"]["眼の疾病・異常"], json::parse(R"({"asked": true, "examined": 2, "count": 1, "rate": 50.0})"));
   EXPECT_EQ(boys["survey"]["vision_uncorrected"]["B"], 1);
   const json& girls = out["rows"][1];
   EXPECT_EQ(girls["weight"]["n"], 0);
@@ -168,7 +170,7 @@ TEST(Export, TablesLineUpWithTheirHeadersAndTheFigures) {
   EXPECT_EQ(first_year[0].shown() + first_year[1].shown() + first_year[2].shown(), "眼の疾病及び異常斜視1年");
   EXPECT_EQ(first_year[3].number, 1);
   EXPECT_DOUBLE_EQ(first_year[4].number, 50.0);
-  EXPECT_DOUBLE_EQ(first_year[8].number, 100.0 / 3);
+  EXPECT_EQ(first_year[8].number, 33.3);  // 1 of 3, kept as shown
   EXPECT_EQ(first_year[8].shown(), "33.3");
   EXPECT_EQ(findings.rows[1][8].type, cell::kind::empty);  // no second-years examined: no rate
 
@@ -245,7 +247,7 @@ TEST(Export, WorkbookHoldsTheTablesNumbersAsNumbersWithFrozenHeaders) {
   ASSERT_TRUE(n && mean);
   EXPECT_TRUE(n->number && mean->number);
   EXPECT_EQ(std::stod(n->value), 2);
-  EXPECT_DOUBLE_EQ(std::stod(mean->value), *s.row(1, sex_column::male).height.mean);
+  EXPECT_EQ(std::stod(mean->value), 118.8);  // 118.75 kept as it is shown, not behind a format
   EXPECT_FALSE(cell_at(body, "J3"));  // no sitting height: the cell stays empty
 
   const std::string enrolment = output_of("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
@@ -253,6 +255,99 @@ TEST(Export, WorkbookHoldsTheTablesNumbersAsNumbersWithFrozenHeaders) {
   ASSERT_TRUE(whole_school);
   EXPECT_TRUE(whole_school->number);
   EXPECT_EQ(whole_school->value, "3");
+}
+
+// A high school's first- and second-year boys, aged 15 and 16 on April 1:
+// each with hearing 異常あり, the first-year with a 結核 指導区分 of C2 and
+// 歯・口腔 その他, the second-year with an abnormal ECG.
+school_statistics fifteen_and_sixteen(const temp_folder& folder) {
+  write_cohort<t_sokutei>(folder, "身体08.CSV", 1,
+                          {{.id = "1", .birth = "2010/05/01", .values = {{"hearing_right", "異常あり"}}}});
+  write_cohort<t_sokutei>(folder, "身体07.CSV", 2,
+                          {{.id = "2", .birth = "2009/05/01", .values = {{"hearing_right", "異常あり"}, {"ecg", "異常"}}}});
+  write_cohort<t_sika>(folder, "歯科08.CSV", 1,
+                       {{.id = "1", .birth = "2010/05/01", .values = {{"other_findings", "過剰歯"}}}});
+  write_cohort<t_sika>(folder, "歯科07.CSV", 2, {{.id = "2", .birth = "2009/05/01", .values = {{"plaque", "0"}}}});
+  cohort::general_beside tb;
+  tb.field[cohort::beside_index<cohort::general_beside>("tb_life")] = "C";
+  tb.field[cohort::beside_index<cohort::general_beside>("tb_medical")] = "2";
+  cohort::write_beside<cohort::general_beside>(folder.path(), "08", {{"1", 1, tb}});
+  for (const checkup_item item : {checkup_item::hearing, checkup_item::ecg, checkup_item::tuberculosis})
+    for (const int year : {1, 2}) testing::plan_item(folder, item, year, true);
+  return compute_statistics(2026, {folder.path()}, split::age);
+}
+
+// Hearing, the ECG and tuberculosis are asked of 15-year-olds and not of
+// 16-year-olds, whatever the school examined; the two counts the survey asks
+// beside the checkup's own fields have their columns.
+TEST(Export, TheSurveyAsksSomeCategoriesOnlyAtSomeAges) {
+  temp_folder folder;
+  const auto s = fifteen_and_sixteen(folder);
+  const json out = json::parse(statistics_json(s));
+  const auto categories = [&](int age) -> const json& {
+    for (const json& row : out["rows"])
+      if (row["age"] == age && row["sex"] == "男") return row["survey"]["categories"];
+    throw std::logic_error("no row of age " + std::to_string(age));
+  };
+  const json not_asked = json::parse(R"({"asked": false, "examined": null, "count": null, "rate": null})");
+  const std::tuple<const char*, int, json> cases[] = {
+      {"難聴", 15, json::parse(R"({"asked": true, "examined": 1, "count": 1, "rate": 100.0})")},
+      {"難聴", 16, not_asked},
+      {"心電図異常", 16, not_asked},
+      {"結核", 15, json::parse(R"({"asked": true, "examined": 1, "count": 1, "rate": 100.0})")},
+      {"結核", 16, not_asked},
+      {"結核に関する検診（精密検査の対象者）", 15, not_asked},  // asked of 6 to 14
+      {"歯・口腔 その他の疾病・異常", 15, json::parse(R"({"asked": true, "examined": 1, "count": 1, "rate": 100.0})")},
+      {"歯・口腔 その他の疾病・異常", 16, json::parse(R"({"asked": true, "examined": 1, "count": 0, "rate": 0.0})")},
+  };
+  for (const auto& [label, age, expected] : cases) EXPECT_EQ(categories(age)[label], expected) << label << " " << age;
+
+  // The workbook's return by age: 「…」 as text where not asked, counts as
+  // numbers, and the note on the eyesight of students with glasses below.
+  const auto tables = statistics_tables(s);
+  const auto found = std::find_if(tables.begin(), tables.end(), [](const table& t) { return t.title == return_by_age_title; });
+  ASSERT_NE(found, tables.end());
+  const table& ret = *found;
+  ASSERT_EQ(ret.rows.size(), 4u);  // 15 and 16, 男 and 女
+  const auto column = [&](const char* header) {
+    return static_cast<std::size_t>(std::find(ret.headers.begin(), ret.headers.end(), header) - ret.headers.begin());
+  };
+  EXPECT_EQ(ret.rows[0][column("難聴")].number, 1);
+  EXPECT_EQ(ret.rows[2][column("難聴")].shown(), "…");
+  EXPECT_EQ(ret.rows[2][column("聴力 受検者数")].shown(), "…");
+  EXPECT_EQ(ret.rows[2][column("在籍者数")].number, 1);
+  EXPECT_EQ(ret.rows[0][column("結核")].number, 1);
+  EXPECT_EQ(ret.rows[0][column("結核に関する検診（精密検査の対象者）")].shown(), "…");
+  EXPECT_EQ(ret.rows[0][column("歯・口腔 その他の疾病・異常")].number, 1);
+#ifndef _WIN32
+  const std::string path = folder / "統計.xlsx";
+  write_workbook(tables, path);
+  const auto sheet_no = std::to_string(found - tables.begin() + 1);
+  const std::string sheet = output_of("unzip -p '" + path + "' xl/worksheets/sheet" + sheet_no + ".xml");
+  const std::string strings = output_of("unzip -p '" + path + "' xl/sharedStrings.xml");
+  std::vector<std::string> shared;
+  const std::regex item("<si><t[^>]*>([^<]*)</t></si>");
+  for (auto it = std::sregex_iterator(strings.begin(), strings.end(), item); it != std::sregex_iterator(); ++it)
+    shared.push_back((*it)[1]);
+  const auto letters = [](std::size_t c) {
+    std::string name;
+    for (++c; c; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return name;
+  };
+  const auto hearing_16 = cell_at(sheet, letters(column("難聴")) + "4");
+  const auto hearing_15 = cell_at(sheet, letters(column("難聴")) + "2");
+  ASSERT_TRUE(hearing_16 && hearing_15);
+  ASSERT_FALSE(hearing_16->number);
+  EXPECT_EQ(shared.at(std::stoul(hearing_16->value)), "…");
+  EXPECT_TRUE(hearing_15->number);
+  EXPECT_EQ(hearing_15->value, "1");
+  const auto note = cell_at(sheet, "A7");  // below the four rows and a blank one
+  ASSERT_TRUE(note);
+  EXPECT_NE(shared.at(std::stoul(note->value)).find("8区分に含めず"), std::string::npos);
+#endif
+  const std::string csv = tables_csv({ret});
+  EXPECT_NE(csv.find(",…,"), std::string::npos);
+  EXPECT_NE(csv.find("8区分に含めず"), std::string::npos);
 }
 
 TEST(Export, AFailedWorkbookLeavesTheOldFileAndNoTemporary) {

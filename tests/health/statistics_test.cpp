@@ -262,8 +262,8 @@ TEST(Statistics, FindingsAreEveryValueOtherThanTheNormalOne) {
   EXPECT_EQ(s.row(1, total).findings, (std::vector<int>{1, 1, 2, 1, 1}));
   EXPECT_EQ(s.row(0, total).findings, s.row(1, total).findings);
   EXPECT_EQ(s.row(2, total).findings, (std::vector<int>(5, 0)));
-  EXPECT_DOUBLE_EQ(*percent(2, 4), 50.0);
-  EXPECT_FALSE(percent(0, 0));
+  EXPECT_EQ(finding_rate(s, s.row(1, total), 2), 50.0);  // 2 of the 4 examined
+  EXPECT_FALSE(finding_rate(s, s.row(2, total), 2));     // none examined: no rate
 }
 
 TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
@@ -444,6 +444,19 @@ TEST(Statistics, EachItemOverThoseThePlanAndTheRecordExamine) {
   EXPECT_EQ(survey_percent(figures(whole_school, checkup_item::ecg).findings,
                            figures(whole_school, checkup_item::ecg).examined),
             66.7);
+}
+
+// 結核 is any 指導区分 but D3 (健康・健康), or none at all.
+TEST(Statistics, TuberculosisIsAGuidanceOtherThanHealthy) {
+  const std::tuple<std::optional<char>, std::optional<int>, bool> cases[] = {
+      {'C', 2, true}, {'D', 2, true}, {'A', 3, true}, {'D', 3, false}, {std::nullopt, std::nullopt, false},
+      {'D', std::nullopt, false}, {std::nullopt, 1, true},
+  };
+  for (const auto& [life, medical, counted] : cases) {
+    general_year year;
+    year.tb_life = life, year.tb_medical = medical;
+    EXPECT_EQ(has_tuberculosis(year), counted) << life.value_or('-') << medical.value_or(0);
+  }
 }
 
 TEST(Statistics, SurveyPercentRoundsHalvesUpExactly) {
