@@ -26,6 +26,7 @@
 #include "shell/school_start.h"
 #include "cohort/transaction.h"
 #include "students/students_window.h"
+#include "findings/findings_window.h"
 #include "followup/slip_window.h"
 #include "printing/print_window.h"
 #include "statistics/statistics_window.h"
@@ -98,7 +99,7 @@ TForm1::TForm1(QWidget* parent)
   setFont(ui::form_font("ＭＳ Ｐゴシック", 12));
   const QString window_hint = QStringLiteral("身体計測ノルヴァンデータを入力します！");
   setToolTip(window_hint);
-  setFixedSize(660, 579);
+  setFixedSize(660, 615);  // 579 until the row of 学校医所見（クラス別）
 
   auto* title = banner(this, "StaticText1", " ノルヴァンシステム ", Qt::blue, QColor(221, 255, 221), 48, true);
   title->setToolTip(window_hint);
@@ -138,6 +139,10 @@ TForm1::TForm1(QWidget* parent)
                                       QColor(64, 64, 0), rounded);
   auto* followup_button = menu_button(this, "ButtonFollowup", "受診報告", "返ってきた受診報告書を記録し、未提出の一覧と再通知を作ります！",
                                       QColor(0, 64, 128), rounded);
+  auto* findings_button = ui::button(this, "ButtonFindings", QStringLiteral("学校医所見（クラス別）"),
+                                     QStringLiteral("学校医の検診のあと、クラスごとに所見・指導区分・事後措置を表に入力します！"));
+  findings_button->setFont(ui::form_font("ＭＳ Ｐゴシック", 15));
+  findings_button->setMinimumSize(150, 30);
   auto* version = banner(this, "StaticText2", "Ver 1.20  学校保健データ入力", QColor(0, 128, 128), QColor(), 27, true);
   version->setToolTip(window_hint);
   auto* about_button = ui::button(this, "ButtonAbout", QStringLiteral("バージョン情報"),
@@ -155,6 +160,8 @@ TForm1::TForm1(QWidget* parent)
   left->addSpacing(12);
   left->addWidget(followup_button);
   left->addSpacing(12);
+  left->addWidget(findings_button);
+  left->addSpacing(6);
   auto* small_buttons = new QHBoxLayout;
   small_buttons->addWidget(backup_button);
   small_buttons->addWidget(about_button);
@@ -186,6 +193,7 @@ TForm1::TForm1(QWidget* parent)
   connect(backup_button, &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(students_button, &QPushButton::clicked, this, [this] { ButtonStudentsClick(); });
   connect(followup_button, &QPushButton::clicked, this, [this] { ButtonFollowupClick(); });
+  connect(findings_button, &QPushButton::clicked, this, [this] { ButtonFindingsClick(); });
 }
 
 void TForm1::prepare_screens() {
@@ -274,6 +282,12 @@ void TForm1::Button4Click() {
 void TForm1::PrintButtonClick() {
   if (!working_folder()) return;
   printing::print_window window(DateTimePicker1->date(), this);
+  window.exec();
+}
+
+void TForm1::ButtonFindingsClick() {
+  if (!working_folder()) return;
+  findings::FindingsWindow window(DateTimePicker1->date(), this);
   window.exec();
 }
 

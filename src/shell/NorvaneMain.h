@@ -26,6 +26,7 @@ class TForm1 : public QWidget {
   void PrintButtonClick();  // 帳票印刷
   void ButtonStudentsClick();  // 名簿
   void ButtonFollowupClick();  // 受診報告
+  void ButtonFindingsClick();  // 学校医所見（クラス別）
 
   // When the working folder lacks what the entry screens need: says what,
   // and offers the students window or a copy of the sample school. True

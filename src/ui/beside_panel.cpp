@@ -197,11 +197,7 @@ void beside_panel<Beside>::show_typed_item(int field) {
   const bool typed_by_key = key_typed_into_ == field;
   key_typed_into_ = -1;
   auto* choice = static_cast<QComboBox*>(controls_[field]);
-  const auto item = cohort::item_for_edit(cohort::typing_of(Beside::fields()[field]), choice->currentText().toStdString());
-  if (!item) return;
-  if (const QString shown = QString::fromStdString(item->item); choice->currentText() != shown)
-    show_bytes(choice, to_bytes(shown).value_or(std::string()));
-  if (typed_by_key && item->complete) focus_next(field, 1);
+  if (ui::show_typed_item(choice, cohort::typing_of(Beside::fields()[field])) && typed_by_key) focus_next(field, 1);
 }
 
 template class beside_panel<cohort::general_beside>;

@@ -301,11 +301,7 @@ template <class Record>
 void entry_screen<Record>::show_typed_item(int field, QComboBox* choice) {
   const bool typed_by_key = key_typed_into_ == field;
   key_typed_into_ = -1;
-  const auto item = cohort::item_for_edit(Record::fields()[field], choice->currentText().toStdString());
-  if (!item) return;
-  if (const QString shown = QString::fromStdString(item->item); choice->currentText() != shown)
-    show_bytes(choice, to_bytes(shown).value_or(std::string()));
-  if (typed_by_key && item->complete) focus_next_field(field, 1);
+  if (ui::show_typed_item(choice, Record::fields()[field]) && typed_by_key) focus_next_field(field, 1);
 }
 
 template <class Record>

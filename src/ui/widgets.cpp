@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "cohort/typed_values.h"
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -188,6 +190,14 @@ entry_key entry_key_of(const QKeyEvent& key) {
   const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
   if (held & Qt::ControlModifier) return entry_key::record;
   return held & Qt::ShiftModifier ? entry_key::previous : entry_key::next;
+}
+
+bool show_typed_item(QComboBox* choice, const cohort::field_description& field) {
+  const auto item = cohort::item_for_edit(field, choice->currentText().toStdString());
+  if (!item) return false;
+  if (const QString shown = QString::fromStdString(item->item); choice->currentText() != shown)
+    show_bytes(choice, to_bytes(shown).value_or(std::string()));
+  return item->complete;
 }
 
 }  // namespace ui

@@ -54,6 +54,11 @@ void on_user_change(QComboBox* picker, const std::function<void()>& handler);
 enum class entry_key { other, typed, next, previous, record };
 entry_key entry_key_of(const QKeyEvent& key);
 
+// A fixed list's text typed, pasted or composed shown as the item it stands
+// for ("c" is C); true when no other item begins the same way, so that a
+// key typed can move on at once.
+bool show_typed_item(QComboBox* choice, const cohort::field_description& field);
+
 // The item index the platform reports for the picker's text, -1 for none.
 int chosen_index(const QComboBox* picker);
 

@@ -29,7 +29,7 @@ const QString window_hint = QStringLiteral("身体計測ノルヴァンデータ
 TEST(Menu, ShowsItsControlsAsDesigned) {
   TForm1 menu;
   EXPECT_EQ(menu.windowTitle(), QStringLiteral("ノルヴァン"));
-  EXPECT_EQ(menu.size(), QSize(660, 579));
+  EXPECT_EQ(menu.size(), QSize(660, 615));
   EXPECT_EQ(menu.toolTip(), window_hint);
 
   struct expected_control {
