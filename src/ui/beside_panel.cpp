@@ -13,6 +13,7 @@
 
 #include "cohort/codec.h"
 #include "cohort/typed_values.h"
+#include "ui/controls.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -76,7 +77,7 @@ beside_panel<Beside>::beside_panel(QWidget* parent) : QFrame(parent) {
 template <class Beside>
 QWidget* beside_panel<Beside>::make_control(int f) {
   const cohort::beside_field& field = Beside::fields()[f];
-  const QString name = QStringLiteral("Beside_") + QString::fromUtf8(field.name);
+  const QString name = QString::fromUtf8(beside_controls<Beside>()[static_cast<std::size_t>(f)].control);
   QWidget* control;
   if (is_mark(field)) {
     auto* mark = new QCheckBox(QString::fromUtf8(field.values[0]), this);

@@ -8,6 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include <type_traits>
+
+#include "cohort/beside.h"
 #include "cohort/personal.h"
 #include "cohort/records.h"
 
@@ -226,5 +229,46 @@ template <>
 constexpr std::span<const screen_control> own_screen_controls<cohort::t_sika>() {
   return sika_screen_controls;
 }
+
+// The panel of the record beside under each record (ui/beside_panel.h): a
+// control a field, in field order, named "Beside_" and the field's name.
+inline constexpr screen_control general_beside_controls[] = {
+    {"Beside_doctor_findings", "学校医 所見"},
+    {"Beside_doctor_date", "学校医 月日"},
+    {"Beside_aftercare", "事後措置"},
+    {"Beside_remarks", "備考"},
+    {"Beside_tb_life", "結核 指導区分（生活規正）"},
+    {"Beside_tb_medical", "結核 指導区分（医療）"},
+    {"Beside_urine_retest_date", "尿 再検査日"},
+    {"Beside_urine_retest_protein", "尿 再検査 蛋白"},
+    {"Beside_urine_retest_sugar", "尿 再検査 糖"},
+    {"Beside_urine_retest_occult_blood", "尿 再検査 潜血"},
+    {"Beside_eyewear", "眼鏡・コンタクト"},
+};
+inline constexpr screen_control dental_beside_controls[] = {
+    {"Beside_co_consult", "CO要相談"},
+    {"Beside_go", "GO"},
+    {"Beside_g", "G"},
+    {"Beside_orthodontic", "矯正治療中"},
+    {"Beside_dentist_findings", "学校歯科医 所見"},
+    {"Beside_dentist_date", "学校歯科医 月日"},
+    {"Beside_aftercare", "事後措置"},
+};
+template <class Beside>
+constexpr std::span<const screen_control> beside_controls() {
+  if constexpr (std::is_same_v<Beside, cohort::general_beside>) return general_beside_controls;
+  else return dental_beside_controls;
+}
+template <class Beside>
+constexpr bool beside_controls_follow_fields() {
+  constexpr std::string_view prefix = "Beside_";
+  if (beside_controls<Beside>().size() != Beside::fields().size()) return false;
+  for (std::size_t f = 0; f < Beside::fields().size(); ++f) {
+    const std::string_view name = beside_controls<Beside>()[f].control;
+    if (!name.starts_with(prefix) || name.substr(prefix.size()) != Beside::fields()[f].name) return false;
+  }
+  return true;
+}
+static_assert(beside_controls_follow_fields<cohort::general_beside>() && beside_controls_follow_fields<cohort::dental_beside>());
 
 }  // namespace ui

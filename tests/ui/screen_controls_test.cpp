@@ -30,8 +30,7 @@ std::set<std::string> named_by_tables() {
     if (c.control) names.insert(c.control);
   for (const ui::screen_control& c : ui::entry_screen_controls) names.insert(c.control);
   for (const ui::screen_control& c : ui::own_screen_controls<Record>()) names.insert(c.control);
-  // The record beside's panel names its controls by their fields.
-  for (const auto& field : cohort::beside_for<Record>::fields()) names.insert(std::string("Beside_") + field.name);
+  for (const ui::screen_control& c : ui::beside_controls<cohort::beside_for<Record>>()) names.insert(c.control);
   return names;
 }
 
