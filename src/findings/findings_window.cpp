@@ -147,7 +147,7 @@ void FindingsWindow::show_round() {
         connect(choice->lineEdit(), &QLineEdit::textEdited, this, [this, choice, c] { show_typed_item(choice, c); });
         control = choice;
       } else {
-        QLineEdit* text = ui::edit(table, name, field.date ? 96 : 200);
+        QLineEdit* text = ui::edit(table, name, field.date ? 96 : 160);
         if (!field.date) text->setAttribute(Qt::WA_InputMethodEnabled);
         else text->setPlaceholderText(date_edit_->text());
         control = text;
