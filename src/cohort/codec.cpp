@@ -1,5 +1,6 @@
 #include "cohort/codec.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -35,11 +36,23 @@ std::string with_twins(std::string_view utf8) {
   return result;
 }
 
+// The bytes below 0x80 are the same characters in CP932 and UTF-8; most
+// fields (numbers, dates, codes, empty ones) are nothing else.
+bool is_ascii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
-std::optional<std::string> to_cp932(std::string_view utf8) { return platform::encode_cp932(with_twins(utf8)); }
+std::optional<std::string> to_cp932(std::string_view utf8) {
+  if (is_ascii(utf8)) return std::string(utf8);
+  return platform::encode_cp932(with_twins(utf8));
+}
 
-std::optional<std::string> from_cp932(std::string_view bytes) { return platform::decode_cp932(bytes); }
+std::optional<std::string> from_cp932(std::string_view bytes) {
+  if (is_ascii(bytes)) return std::string(bytes);
+  return platform::decode_cp932(bytes);
+}
 
 std::string from_cp932_lossy(std::string_view bytes) {
   if (auto whole = from_cp932(bytes)) return *whole;

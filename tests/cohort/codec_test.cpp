@@ -1,4 +1,5 @@
 #include "cohort/codec.h"
+#include "cohort/platform/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,18 @@ TEST(Codec, WindowsMappingBothWays) {
     EXPECT_EQ(from_cp932(c.bytes), std::optional<std::string>(c.utf8)) << c.utf8;
   }
   EXPECT_EQ(cp932("－"), "\x81\x7C");
+}
+
+// Bytes below 0x80 are taken as they are, without the system's converter:
+// it must read each of them as that same character, both ways.
+TEST(Codec, AsciiIsTheSameCharacterAsTheSystemReadsIt) {
+  for (int code = 0x00; code < 0x80; ++code) {
+    const std::string byte(1, static_cast<char>(code));
+    EXPECT_EQ(platform::decode_cp932(byte), std::optional<std::string>(byte)) << code;
+    EXPECT_EQ(platform::encode_cp932(byte), std::optional<std::string>(byte)) << code;
+    EXPECT_EQ(from_cp932(byte), std::optional<std::string>(byte)) << code;
+    EXPECT_EQ(to_cp932(byte), std::optional<std::string>(byte)) << code;
+  }
 }
 
 TEST(Codec, TextWithoutACp932FormIsReportedNotReplaced) {
