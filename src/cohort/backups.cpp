@@ -312,6 +312,12 @@ std::string keep_backup(const std::string& work_folder, const std::string& data_
   return write_backup(work_folder, data_path, now);
 }
 
+std::string keep_backup_before_replace(const std::string& work_folder, const std::string& data_path,
+                                       const clock_time& now) {
+  if (!is_regular_file(data_path)) return {};
+  return write_backup(work_folder, data_path, now, kept_as::name_before_replace);
+}
+
 void rotate_backups(const std::string& work_folder, const std::string& data_path, const std::string& kept) {
   rotate(work_folder, relative_path(work_folder, data_path), kept);
 }
@@ -329,8 +335,7 @@ std::string working_folder_path(const std::string& work_folder, const std::strin
   return relative_path(work_folder, path);
 }
 
-void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
-                            const clock_time& now, const std::function<void()>& write) {
+void check_replaceable(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size) {
   std::error_code no_size;
   const std::uintmax_t old_size = is_regular_file(data_path) ? fs::file_size(platform::fs_path(data_path), no_size) : 0;
   const std::string relative = relative_path(work_folder, data_path);
@@ -342,7 +347,13 @@ void replace_keeping_backup(const std::string& work_folder, const std::string& d
   const bool one_disk = !backup_folder_exists || platform::same_disk(data_path, folder);
   check_writable(data_path, new_size + (one_disk ? old_size : 0));
   if (old_size > 0 && backup_folder_exists) check_writable(folder + "/" + platform::name_of(data_path), old_size);
+}
 
+void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
+                            const clock_time& now, const std::function<void()>& write) {
+  check_replaceable(work_folder, data_path, new_size);
+  const std::string relative = relative_path(work_folder, data_path);
+  std::error_code no_size;
   const std::string kept =
       is_regular_file(data_path) ? write_backup(work_folder, data_path, now, kept_as::name_before_replace) : std::string();
   try {

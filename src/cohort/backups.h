@@ -51,6 +51,10 @@ std::string back_up(const std::string& work_folder, const std::string& data_path
 // answer for a missing file); rotate_backups then removes all but the newest
 // backups_kept, never `kept`, once the change has been written.
 std::string keep_backup(const std::string& work_folder, const std::string& data_path, const clock_time& now);
+// keep_backup for a file that is then replaced by a new one, never written
+// in place: the backup is a second name of the file where the disk allows.
+std::string keep_backup_before_replace(const std::string& work_folder, const std::string& data_path,
+                                       const clock_time& now);
 void rotate_backups(const std::string& work_folder, const std::string& data_path, const std::string& kept);
 
 // The count a backup's name gives it (0 for names without one), and the
@@ -69,6 +73,11 @@ std::string working_folder_path(const std::string& work_folder, const std::strin
 // backup; a failing `write` takes its backup away again, and older backups
 // are rotated out only after `write` succeeded, so a failed save leaves the
 // history as it was.
+// The checks replace_keeping_backup makes before it writes: the data file,
+// its folder and the backup folder can be written and have room for the
+// new file and the backup; file_error says why not.
+void check_replaceable(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size);
+
 void replace_keeping_backup(const std::string& work_folder, const std::string& data_path, std::uintmax_t new_size,
                             const clock_time& now, const std::function<void()>& write);
 

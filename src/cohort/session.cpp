@@ -10,6 +10,7 @@
 #include "cohort/locks.h"
 #include "cohort/messages.h"
 #include "cohort/personal.h"
+#include "cohort/platform/files.h"
 #include "cohort/school_years.h"
 #include "cohort/text.h"
 #include "cohort/transaction.h"
@@ -203,6 +204,22 @@ std::string cohort_session<Record>::new_file_question() const {
   return text::new_file_replaces(base_name(path), static_cast<int>(recorded), Record::kind.new_file_question);
 }
 
+// The data file written by the one writer of every change, keeping what it
+// replaces as a backup; the stamp of what it now holds.
+template <class Record>
+file_stamp cohort_session<Record>::write_as_one_change(const std::string& path, const std::vector<std::string>& lines,
+                                                       const clock_time& now) {
+  std::string content = crlf_text(lines);
+  const std::uint64_t hash = content_hash(content);
+  transaction change(work_folder_, base_name(path));
+  change.held_lock(path);
+  change.replace(path, std::move(content));
+  change.commit(now);
+  platform::file_status info;
+  if (!platform::status_of(path, info)) throw file_error(path, reason_text(errno));
+  return {info.size, info.modified_ns, hash};
+}
+
 template <class Record>
 messages cohort_session<Record>::create_data_file(const clock_time& now) {
   if (auto refusal = new_file_refusal()) return {*refusal};
@@ -220,8 +237,7 @@ messages cohort_session<Record>::create_data_file(const clock_time& now) {
     lines[row - 1] = table_->line(row);
   }
   const std::string path = data_path<Record>(work_folder_, nendo_);
-  file_stamp written;
-  replace_keeping_backup(work_folder_, path, written_size(lines), now, [&] { written = write_lines(path, lines); });
+  const file_stamp written = write_as_one_change(path, lines, now);
   data_lines_ = std::move(lines);
   loaded_ = loaded_cohort{caption_, work_folder_, written};
   return {Record::kind.new_file_done};
@@ -249,8 +265,7 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
       on_disk && (on_disk->size != loaded_->file.size || on_disk->hash != loaded_->file.hash))
     return {text::changed_on_disk(base_name(path))};
   if (beside_changes_.empty())
-    replace_keeping_backup(work_folder_, path, written_size(data_lines_), now,
-                           [&] { loaded_->file = write_lines(path, data_lines_); });
+    loaded_->file = write_as_one_change(path, data_lines_, now);
   else
     save_with_beside(path, now);
   // The file now holds the lines in hand.

@@ -202,6 +202,7 @@ class cohort_session {
   bool has_unsaved_recordings() const { return changed_rows_ > 0 || !beside_changes_.empty(); }
 
  private:
+  file_stamp write_as_one_change(const std::string& path, const std::vector<std::string>& lines, const clock_time& now);
   void forget_loaded();
   // Puts `record` into row `row` for the school year being edited and
   // rebuilds the row's data line; the line number replaced.

@@ -233,11 +233,14 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
   const auto removed_first = [&](const std::string& path) {
     return std::find(removals_.begin(), removals_.end(), path) != removals_.end();
   };
-  for (const auto& path : removals_) check_removable(path);
+  for (const auto& path : removals_) {
+    check_removable(path);
+    check_replaceable(folder_, path, 0);
+  }
   for (const auto& [from, to] : moves_) check_movable(from, to, removed_first(to));
   for (const auto& i : installs_)
     if (platform::exists(platform::folder_of(i.target)))
-      check_writable(i.target, i.bytes.size());
+      check_replaceable(folder_, i.target, i.bytes.size());
     else
       check_new_folders(i.target);
 
@@ -256,24 +259,24 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
   try {
     for (const auto& path : removals_) {
       const std::string bytes = read_bytes(path);
-      planned.removals.push_back({{}, path, bytes.size(), fnv1a_64(bytes), keep_backup(folder_, path, now)});
+      planned.removals.push_back({{}, path, bytes.size(), fnv1a_64(bytes), keep_backup_before_replace(folder_, path, now)});
     }
     for (std::size_t n = 0; n < installs_.size(); ++n) {
       const auto& i = installs_[n];
       const bool moved_away =
           std::any_of(moves_.begin(), moves_.end(), [&](const auto& m) { return m.first == i.target; });
-      backups[n] = keep_backup(folder_, i.target, now);
+      backups[n] = keep_backup_before_replace(folder_, i.target, now);
       make_folders_for(i.target);
       // A file moved away first and written anew in its place is undone
       // by removing it and moving it back.
       planned.installs.push_back({write_temporary_beside(i.target, i.bytes), i.target, i.bytes.size(),
                                   fnv1a_64(i.bytes), moved_away ? std::string() : backups[n]});
     }
-    for (const auto& [from, to] : moves_) move_positions.push_back(last_backup_sequence(folder_, from));
-    for (const auto& i : installs_) made_positions.push_back(last_backup_sequence(folder_, i.target));
     // One step is whole or not at all by itself.
     const bool several = moves_.size() + installs_.size() + removals_.size() > 1;
     if (several) {
+      for (const auto& [from, to] : moves_) move_positions.push_back(last_backup_sequence(folder_, from));
+      for (const auto& i : installs_) made_positions.push_back(last_backup_sequence(folder_, i.target));
       planned.set_record = set_record_path(folder_, now);
       make_folders_for(planned.set_record);
       planned.set_temporary = write_temporary_beside(
