@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "cohort/backup_sets.h"
 #include "cohort/lines.h"
@@ -35,6 +36,9 @@ void step(const std::string& name) {
   if (step_hook()) return step_hook()(name);
   // The attack scripts stop a command at a step as a kill would.
   if (const char* stop = std::getenv("NORVANE_STOP_AT"); stop && name == stop) std::_Exit(137);
+  // ... or hold it there a second, as a slow disk would.
+  if (const char* pause = std::getenv("NORVANE_PAUSE_AT"); pause && name == pause)
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 std::string hex(std::uint64_t value) {
@@ -442,6 +446,15 @@ recovery recover_changes(const std::string& work_folder) {
           "」が読めません。途中で止まった変更があるかもしれないため、ノルヴァンの担当者に知らせて下さい。");
       done.blocked = true;
       continue;
+    }
+    if (!journal_writer_gone(*j, journal_file)) {
+      // A live writer holds the folder's lock until its change is whole:
+      // wait for it, as long as a change waits for another's.
+      {
+        held_locks waiting;
+        const auto ignored = waiting.take_folder(work_folder);
+        if (!platform::exists(journal_file)) continue;
+      }
     }
     if (!journal_writer_gone(*j, journal_file)) {
       done.messages.push_back("「" + j->name + "」を " + j->host + " で書き込み中です。終わってからやり直して下さい。");

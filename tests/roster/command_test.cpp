@@ -9,7 +9,9 @@ TEST(RosterCommand, NeedsAPosixShell) {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "cohort/calendar.h"
 #include "cohort/backups.h"
@@ -27,10 +29,12 @@ struct run_result {
   std::string out, err;
 };
 
-// Runs norvane-report with the arguments (already quoted) in the folder.
-run_result run(const temp_folder& folder, const std::string& arguments) {
+// Runs norvane-report with the arguments (already quoted) in the folder,
+// with the environment's variables given ("NAME=value").
+run_result run(const temp_folder& folder, const std::string& arguments, const std::string& environment = "") {
   const std::string out = folder / ".out", err = folder / ".err";
-  const std::string command = "cd '" + folder.path() + "' && '" NORVANE_REPORT "' " + arguments + " >'" + out +
+  const std::string command = "cd '" + folder.path() + "' && " + environment + " '" NORVANE_REPORT "' " + arguments +
+                              " >'" + out +
                               "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   run_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read(".out"), folder.read(".err")};
@@ -233,6 +237,74 @@ TEST(RosterCommand, TheMoveUpTakesTheNewFirstYearsInTheSameChange) {
   EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"27001,鈴木　一郎,すずき　いちろう,男,2013/06/07,,,,1-1"}));
   EXPECT_EQ(folder.read("class/2-1.CSV"), testing::cp932_file({"26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,2-1,1-1"}));
   EXPECT_EQ(folder.read("Class.TXT"), testing::cp932_file({"1-1", "2-1"}));
+}
+
+// A change killed at a step is finished or undone by the next command,
+// whatever it is, which says so; one still being written is waited for.
+TEST(RosterCommand, TheNextCommandMendsAChangeKilledHalfWay) {
+  temp_folder model;
+  model.write("Class.TXT", testing::cp932_file({"1-1"}));
+  model.write("class/入学08.CSV", testing::cp932_file({"26001,在学,,,,1-1,山田　太郎,やまだ　たろう,男,2010/04/05"}));
+  model.write("class/1-1.CSV", testing::cp932_file({"26001,山田　太郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+  const std::string correct = "roster correct --cohort 令和08年度 --id 26001 --name '山田 一郎'";
+  const struct {
+    const char* stop;
+    bool made;
+    const char* message;
+  } cases[] = {
+      {"temporaries", false, ""},
+      {"journal", true, "前回の「名簿の訂正（26001）」は途中で止まっていたため、最後まで書き込みました。"},
+      {"install 1", true, "前回の「名簿の訂正（26001）」は途中で止まっていたため、最後まで書き込みました。"},
+  };
+  const auto before = snapshot(model);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stop);
+    temp_folder folder;
+    std::filesystem::copy(model.path(), folder.path(), std::filesystem::copy_options::recursive);
+    EXPECT_EQ(run(folder, correct, "NORVANE_STOP_AT='" + std::string(c.stop) + "'")
+                  .exit_code,
+              137);
+    const auto next = run(folder, "roster archived");
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_EQ(next.err, c.message + std::string(*c.message ? "\n" : ""));
+    std::vector<std::string> left;
+    for (const auto& name : folder.entries()) if (name.starts_with(".norvane-")) left.push_back(name);
+    for (const auto& name : folder.entries("class")) if (name.starts_with(".norvane-")) left.push_back(name);
+    EXPECT_TRUE(left.empty()) << left.front();
+    if (!c.made) {
+      // The killed command's lock is left, and taken over by the next.
+      auto now = snapshot(folder);
+      std::erase_if(now, [](const auto& file) { return file.first.ends_with(".lock"); });
+      EXPECT_EQ(now, before);
+      continue;
+    }
+    EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"26001,山田　一郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
+    EXPECT_TRUE(folder.read("class/入学08.CSV").starts_with(cohort::cp932("26001,在学,,,,1-1,山田　一郎,")));
+  }
+
+  // Held a second at its journal by a slow disk, the change is waited for:
+  // the next command neither refuses nor touches it.
+  temp_folder folder;
+  std::filesystem::copy(model.path(), folder.path(), std::filesystem::copy_options::recursive);
+  ASSERT_EQ(std::system(("cd '" + folder.path() + "' && (NORVANE_PAUSE_AT=journal '" NORVANE_REPORT "' " + correct +
+                         " >/dev/null 2>&1; echo $? >.first) &")
+                            .c_str()),
+            0);
+  const auto journal_written = [&] {
+    for (const auto& name : folder.entries())
+      if (name.starts_with(".norvane-journal-")) return true;
+    return false;
+  };
+  for (int tries = 0; tries < 500 && !journal_written() && !folder.exists(".first"); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(journal_written());
+  const auto next = run(folder, "roster archived");
+  EXPECT_EQ(next.exit_code, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  for (int tries = 0; tries < 500 && !folder.exists(".first"); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(folder.read(".first"), "0\n");
+  EXPECT_EQ(folder.read("class/1-1.CSV"), testing::cp932_file({"26001,山田　一郎,やまだ　たろう,男,2010/04/05,,,,1-1"}));
 }
 
 // Command lines that could mean two things, or name what cannot be, are
