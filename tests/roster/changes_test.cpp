@@ -707,6 +707,8 @@ struct killed {};
 const struct {
   const char* name;
   change_result (*run)(const school&, lock_taker&);
+  // What the folder must hold first, when the change needs more than the small school.
+  void (*prepare)(const school&) = nullptr;
 } changes_of_every_kind[] = {
     {"promote",
      [](const school& s, lock_taker& l) {
@@ -744,6 +746,20 @@ const struct {
      [](const school& s, lock_taker& l) {
        return write_april(s.folder.path(), promotion_of(s, new_year), newcomers_of(s, "令和09年度"), l, april_2027);
      }},
+    // Restoring a transfer's roster backup puts back its set of four files.
+    {"restore",
+     [](const school& s, lock_taker&) {
+       const auto backups = cohort::list_backups(s.folder.path(), "class/入学08.CSV");
+       cohort::restore_backup(s.folder.path(), "class/入学08.CSV", backups.at(0), april_2027);
+       change_result result;
+       result.done = true;
+       return result;
+     },
+     [](const school& s) {
+       no_locks locks;
+       add_student(s.folder.path(), "令和08年度", {"08003", "田中　次郎", "たなか　じろう", "男", "2010/06/01", "1-1", 0},
+                   "2026/10/20", locks, october_2026);
+     }},
 };
 
 // The files in which two snapshots differ, by name.
@@ -767,9 +783,10 @@ struct step_hook {
 class KilledChange : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(KilledChange, IsWholeOrNotMadeAfterTheNextOpening) {
-  const school model;
+  const auto& kind = changes_of_every_kind[GetParam()];
+  school model;
+  if (kind.prepare) kind.prepare(model);
   {
-    const auto& kind = changes_of_every_kind[GetParam()];
     std::vector<std::string> steps;
     std::map<std::string, std::string> after;
     school whole(model);
@@ -822,6 +839,7 @@ class RestoredChange : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(RestoredChange, AnyOneOfItsBackupsBringsBackTheFolderBeforeIt) {
   const auto& kind = changes_of_every_kind[GetParam()];
   school model;
+  if (kind.prepare) kind.prepare(model);
   const auto before = snapshot(model.folder);
   {
     cohort::held_locks locks(std::chrono::milliseconds(0));
