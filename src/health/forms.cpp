@@ -387,7 +387,7 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   Cards result;
   const auto admission = cohort::admission_year(caption);
   const auto file = cohort::read_cohort<Record>(folder, caption);
-  result.messages = file.messages;
+  take_file_messages(file, result.messages, result.missing_files);
   if (!admission) return result;
   const school_settings settings = read_school_settings(folder);
   const auto rows = selected_rows(file, filter);
@@ -432,15 +432,8 @@ year_students read_year_students(const std::string& folder, int academic_year, b
     cohort::cohort_file<t_sika> dental;
     if (wants_measurement) measurement = cohort::read_cohort<t_sokutei>(folder, *caption);
     if (wants_dental) dental = cohort::read_cohort<t_sika>(folder, *caption);
-    // A file not made yet is named once, not told as a message of its own.
-    const auto take_messages = [&result](bool wanted, const auto& file) {
-      if (wanted && !file.found && file.messages.size() == 1)
-        result.missing_files.push_back(file.file_name);
-      else
-        result.messages.insert(result.messages.end(), file.messages.begin(), file.messages.end());
-    };
-    take_messages(wants_measurement, measurement);
-    take_messages(wants_dental, dental);
+    if (wants_measurement) take_file_messages(measurement, result.messages, result.missing_files);
+    if (wants_dental) take_file_messages(dental, result.messages, result.missing_files);
 
     listing_map listings = read_listings(folder, selected_rows(measurement, filter));
     listings.merge(read_listings(folder, selected_rows(dental, filter)));

@@ -118,12 +118,26 @@ struct general_cards {
   std::vector<general_card> cards;
   std::vector<std::string> messages;
   std::vector<std::string> problems;
+  std::vector<std::string> missing_files;  // data files not made yet, "身体07.CSV"
 };
 struct dental_cards {
   std::vector<dental_card> cards;
   std::vector<std::string> messages;
   std::vector<std::string> problems;
+  std::vector<std::string> missing_files;
 };
+
+// What reading a cohort's file tells the user: a file not made yet is named
+// in `missing` once, not told as a message of its own; anything else joins
+// `messages`.
+template <class Record>
+void take_file_messages(const cohort::cohort_file<Record>& file, std::vector<std::string>& messages,
+                        std::vector<std::string>& missing) {
+  if (!file.found && file.messages.size() == 1)
+    missing.push_back(file.file_name);
+  else
+    messages.insert(messages.end(), file.messages.begin(), file.messages.end());
+}
 // The folder's checkup plan decides what each year's column shows.
 general_cards read_general_cards(const std::string& folder, std::string_view caption, const form_filter& filter = {},
                                  card_layout layout = card_layout::detailed);

@@ -29,7 +29,7 @@ void add_cohort(growth_screening& screening, const std::string& folder, const st
   const auto admission = cohort::admission_year(caption);
   if (!admission) return;
   const auto file = cohort::read_cohort<cohort::t_sokutei>(folder, caption);
-  screening.messages.insert(screening.messages.end(), file.messages.begin(), file.messages.end());
+  take_file_messages(file, screening.messages, screening.missing_files);
   for (const auto& row : file.rows) {
     if (!is_enrolled(row.roster) || !is_selected(row.roster, filter)) continue;
     screened_student student;

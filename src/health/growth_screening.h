@@ -29,6 +29,7 @@ struct growth_screening {
   std::vector<screened_student> students;
   // Files that could not be read, then each measured year's problems.
   std::vector<std::string> messages;
+  std::vector<std::string> missing_files;  // measurement files not made yet, "身体07.CSV"
 };
 
 // The enrolled students of the cohort `caption` ("令和07年度") over all its

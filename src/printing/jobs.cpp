@@ -14,6 +14,7 @@ auto cards_of(Read read, prepared_document& result) {
   auto found = read();
   result.messages = std::move(found.messages);
   result.problems = std::move(found.problems);
+  result.missing_files = std::move(found.missing_files);
   return std::move(found.cards);
 }
 
@@ -94,6 +95,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
       doc.title = growth_title() + cohort;
       for (const auto& student : screening.students) doc.growth_pages.push_back(page_of(student));
       result.messages.insert(result.messages.end(), screening.messages.begin(), screening.messages.end());
+      result.missing_files = std::move(screening.missing_files);
       break;
     }
   }

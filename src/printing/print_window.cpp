@@ -227,7 +227,11 @@ std::optional<document> print_window::prepare() {
   std::optional<document> result;
   ui::guarded(this, [&] {
     prepared_document prepared = prepare_document(cohort::current_folder(), request());
-    for (const auto& message : prepared.messages) ui::dialogs().message(this, q(message));
+    // Several messages (each year's problems of the growth pages) in one box, not a chain.
+    if (prepared.messages.size() == 1) ui::dialogs().message(this, q(prepared.messages.front()));
+    if (prepared.messages.size() > 1)
+      ui::dialogs().report(this, QStringLiteral("読めなかったもの・データの問題: %1件").arg(prepared.messages.size()),
+                           lines_of(prepared.messages));
     show_missing_files(prepared.missing_files);
     if (!prepared.problems.empty())
       ui::dialogs().report(this, QStringLiteral("票に印刷できない値: %1件（一覧にない値です。入力画面で直してください）").arg(prepared.problems.size()),

@@ -58,6 +58,7 @@ int write(const std::string& folder, const printing::print_request& request, con
     const auto application = gui_application();
     const auto prepared = printing::prepare_document(folder, request);
     for (const auto& message : prepared.messages) say(message);
+    say_missing_files(prepared.missing_files);
     for (const auto& line : prepared.late) say(line);
     for (const auto& line : prepared.refused) say(line);
     if (!prepared.refused.empty()) return exit_failed;

@@ -49,6 +49,7 @@ int growth_command(const arguments& args) {
     const health::growth_screening screening = year ? health::screen_academic_year(folder, *year, filter)
                                                     : health::screen_cohort(folder, options->at("--cohort"), filter);
     for (const auto& message : screening.messages) say(message);
+    say_missing_files(screening.missing_files);
     if (!json.empty()) write_to(json, health::growth_json(screening));
     if (options->contains("--xlsx") || options->contains("--csv")) {
       const std::vector<health::table> tables = {health::doctor_list_table(screening)};

@@ -13,6 +13,13 @@ namespace report {
 
 void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+void say_missing_files(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  std::string names;
+  for (const std::string& file : files) names += (names.empty() ? "" : "、") + file;
+  say("まだないファイル（その分は書き出しません）: " + names);
+}
+
 int wrong_usage(const std::string& text, const char* usage) {
   say(text);
   say(std::string("使い方: ") + usage);

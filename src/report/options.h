@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/commands.h"
 
@@ -13,6 +14,8 @@ namespace report {
 
 // One line to standard error.
 void say(const std::string& text);
+// "まだないファイル（その分は書き出しません）: 身体06.CSV、歯科06.CSV"; nothing when none.
+void say_missing_files(const std::vector<std::string>& files);
 // Says `text` and the command's usage; returns exit_usage.
 int wrong_usage(const std::string& text, const char* usage);
 

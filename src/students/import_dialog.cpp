@@ -176,14 +176,13 @@ void import_dialog::ButtonWriteClick() {
   ui::guarded(this, [this] {
     cohort::held_locks locks;
     const roster::change_result result = roster::write_import(folder_, preview_, locks, ui::now());
-    QString text;
-    const auto& lines = result.done ? result.notes : result.problems;
-    if (result.done)
-      text = QStringLiteral("%1の名簿に%2人を書き込みました！").arg(text_of(preview_.caption)).arg(preview_.rows.size());
-    else
-      text = QStringLiteral("書き込みませんでした。ファイルは元のままです。");
-    for (const std::string& line : lines) text += QStringLiteral("\n") + text_of(line);
-    ui::dialogs().message(this, text);
+    const QString summary =
+        result.done ? QStringLiteral("%1の名簿に%2人を書き込みました！").arg(text_of(preview_.caption)).arg(preview_.rows.size())
+                    : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
+    QStringList lines;
+    for (const std::string& line : result.done ? result.notes : result.problems) lines << text_of(line);
+    // However many lines: they scroll, and OK stays on the screen.
+    ui::dialogs().report(this, summary, lines.join(QLatin1Char('\n')));
     if (result.done) accept();
   });
 }

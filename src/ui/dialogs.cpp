@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -69,7 +70,14 @@ class QtDialogs final : public Dialogs {
     layout->addWidget(lines);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("ReportOk");
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    // The whole result, to paste into a mail or a note for whoever fixes the list.
+    QPushButton* copy = buttons->addButton(QStringLiteral("コピー"), QDialogButtonBox::ActionRole);
+    copy->setObjectName("ReportCopy");
+    copy->setAutoDefault(false);
+    QObject::connect(copy, &QPushButton::clicked, &box,
+                     [summary, details] { QGuiApplication::clipboard()->setText(summary + QLatin1Char('\n') + details); });
     layout->addWidget(buttons);
     // At most two thirds of the screen, so that OK stays on it.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

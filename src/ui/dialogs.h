@@ -26,7 +26,8 @@ class Dialogs {
   // confirmation.
   virtual answer confirm_keeping(QWidget* parent, const QString& text) { return confirm(parent, text); }
   // A result too long for a message box: the summary line, then `details`
-  // (problems first) in a list that scrolls, with OK always on the screen.
+  // (problems first) in a list that scrolls, with OK always on the screen
+  // and コピー, which puts the whole text on the clipboard.
   // A replacement shows it as one message of the summary and the details.
   virtual void report(QWidget* parent, const QString& summary, const QString& details) {
     message(parent, details.isEmpty() ? summary : summary + "\n" + details);

@@ -287,10 +287,12 @@ TEST_F(Forms, CardsForAClassOrOneStudentInFileOrder) {
   EXPECT_TRUE(read_general_cards(folder.path(), "令和07年度", {"X-1", ""}).cards.empty());
   EXPECT_EQ(read_general_cards(folder.path(), "令和08年度").cards.size(), 1u);  // 550 lines, one student
 
+  // A file not made yet is named, not told as a message of its own.
   const auto missing = read_general_cards(folder.path(), "令和05年度");
   EXPECT_TRUE(missing.cards.empty());
-  ASSERT_EQ(missing.messages.size(), 1u);
-  EXPECT_NE(missing.messages[0].find("身体05.CSV"), std::string::npos);
+  EXPECT_TRUE(missing.messages.empty());
+  EXPECT_EQ(missing.missing_files, std::vector<std::string>{"身体05.CSV"});
+  EXPECT_EQ(read_dental_cards(folder.path(), "令和05年度").missing_files, std::vector<std::string>{"歯科05.CSV"});
 }
 
 TEST_F(Forms, DentalCardKeepsChartOrderAndCounts) {

@@ -94,6 +94,22 @@ TEST_F(PrintWindow, PreviewOfCardsNamesTheValuesTheyCannotPrintInOneBox) {
             "7001 山田　太郎 2年：視力（右）裸眼「a」はA・B・C・Dのどれでもありません");
 }
 
+// A cohort whose file is not made yet: named in the window's line, not in a box.
+TEST_F(PrintWindow, CardsOfACohortWithoutItsFileNameTheFileOnTheWindow) {
+  printing::print_window window(QDate(2026, 6, 1));
+  window.CohortPicker->setCurrentText(QStringLiteral("令和06年度"));
+  for (QRadioButton* kind : {window.KindGeneral, window.KindDental, window.KindGrowth}) {
+    kind->setChecked(true);
+    window.PreviewButtonClick();
+    EXPECT_FALSE(window.MissingFiles->isHidden());
+    EXPECT_TRUE(window.MissingFiles->text().contains(kind == window.KindDental ? QStringLiteral("歯科06.CSV") : QStringLiteral("身体06.CSV")))
+        << window.MissingFiles->text().toStdString();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("印刷するページがありません！"));
+    boxes.shown.clear();
+  }
+}
+
 TEST_F(PrintWindow, SavesNoticesAsPdf) {
   cohort::school_details school;
   school.school_name = "市立ノルヴァン中学校";

@@ -3,6 +3,8 @@
 // boxes answered by clicking their buttons. Run it on the offscreen platform
 // (as ctest does) and under Xvfb (QT_QPA_PLATFORM=xcb xvfb-run ui_tests).
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -259,7 +261,7 @@ TEST(RealGestures, ALongResultScrollsWithItsOkButtonOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     const QRect room = box->screen()->availableGeometry();
     EXPECT_LE(box->frameGeometry().height(), room.height());
-    auto* ok = box->findChild<QPushButton*>();
+    auto* ok = box->findChild<QPushButton*>("ReportOk");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     const QRect ok_on_screen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
@@ -268,6 +270,11 @@ TEST(RealGestures, ALongResultScrollsWithItsOkButtonOnTheScreen) {
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->toPlainText().startsWith(QStringLiteral("1 行目")));
     EXPECT_TRUE(shown->verticalScrollBar()->isVisible()) << "the lines scroll";
+    auto* copy = box->findChild<QPushButton*>("ReportCopy");
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(box->isVisible()) << "copying keeps the box";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("書き込みませんでした。ファイルは元のままです。\n") + lines.join('\n'));
     QTest::mouseClick(ok, Qt::LeftButton);
   };
   QTimer::singleShot(0, [&] {
