@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -154,8 +155,12 @@ followup_year read_followup(const std::string& folder, int academic_year) {
   return result;
 }
 
-void record_notices_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
-                         const cohort::clock_time& now) {
+namespace {
+
+// The notice rows of `pages` changed by `change` (false: left as they are),
+// written once per cohort.
+void record_sent(const std::string& folder, const std::vector<notice>& pages, const cohort::clock_time& now,
+                 const std::function<bool(notice_beside&)>& change) {
   std::map<std::string, beside_changes<notice_beside>> by_cohort;
   std::map<std::string, cohort::beside_file> files;
   for (const notice& page : pages) {
@@ -165,27 +170,46 @@ void record_notices_sent(const std::string& folder, const std::vector<notice>& p
     const std::string id = cohort::cp932(page.student_id);
     auto sent = file->second.find<notice_beside>(id, page.school_year, department_text(page.about.to))
                     .value_or(notice_beside{});
-    if (!sent.field[notice_field("notice_date")].empty()) continue;  // a reprint
     sent.field[notice_field("department")] = department_text(page.about.to);
-    sent.field[notice_field("notice_date")] = std::string(date);
-    by_cohort[nendo].emplace_back(id, page.school_year, sent);
+    if (change(sent)) by_cohort[nendo].emplace_back(id, page.school_year, sent);
   }
   for (const auto& [nendo, changes] : by_cohort) cohort::write_beside<notice_beside>(folder, nendo, changes, now);
 }
 
-void record_reminders_sent(const std::string& folder, int academic_year, const std::vector<followup_case>& cases,
-                           std::string_view date, const cohort::clock_time& now) {
-  std::map<std::string, beside_changes<notice_beside>> by_cohort;
-  for (const followup_case& c : cases) {
-    if (c.reminder_date == date) continue;  // a reprint
-    notice_beside sent;
-    sent.field[notice_field("department")] = department_text(c.to);
-    sent.field[notice_field("notice_date")] = cohort::cp932(c.notice_date);
-    sent.field[notice_field("reminder_date")] = std::string(date);
-    sent.field[notice_field("reminders")] = std::to_string(c.reminders + 1);
-    by_cohort[nendo_in(academic_year, c.school_year)].emplace_back(cohort::cp932(c.student_id), c.school_year, sent);
-  }
-  for (const auto& [nendo, changes] : by_cohort) cohort::write_beside<notice_beside>(folder, nendo, changes, now);
+}  // namespace
+
+void record_notices_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
+                         const cohort::clock_time& now) {
+  record_sent(folder, pages, now, [&](notice_beside& sent) {
+    std::string& first = sent.field[notice_field("notice_date")];
+    if (!first.empty()) return false;  // a reprint
+    first = std::string(date);
+    return true;
+  });
+}
+
+std::vector<notice> reminder_notices(const std::vector<notice>& pages, const followup_year& year) {
+  std::vector<notice> reminders;
+  for (const notice& page : pages)
+    for (const followup_case& c : year.cases)
+      if (c.enrolled && !c.returned && c.student_id == page.student_id && c.school_year == page.school_year &&
+          c.to == page.about.to) {
+        reminders.push_back(page);
+        reminders.back().first_sent = c.notice_date;
+      }
+  return reminders;
+}
+
+void record_reminders_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
+                           const cohort::clock_time& now) {
+  record_sent(folder, pages, now, [&](notice_beside& sent) {
+    std::string& last = sent.field[notice_field("reminder_date")];
+    if (last == date) return false;  // a reprint
+    last = std::string(date);
+    std::string& count = sent.field[notice_field("reminders")];
+    count = std::to_string(reminder_count(count) + 1);
+    return true;
+  });
 }
 
 void record_slip(const std::string& folder, int academic_year, const followup_case& c, const std::optional<slip>& s,

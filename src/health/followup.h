@@ -68,10 +68,14 @@ std::string slash_date(int year, int month, int day);
 void record_notices_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
                          const cohort::clock_time& now = cohort::local_now());
 
-// Records a 再通知 sent on `date` for each of `cases`; one already recorded on
-// that date is a reprint and counts once.
-void record_reminders_sent(const std::string& folder, int academic_year, const std::vector<followup_case>& cases,
-                           std::string_view date, const cohort::clock_time& now = cohort::local_now());
+// The 再通知 among `pages` (the year's notices): those of enrolled students
+// whose slip has not come back, each saying when the first notice went out.
+std::vector<notice> reminder_notices(const std::vector<notice>& pages, const followup_year& year);
+
+// Records the 再通知 `pages` sent with the date `date`; one already recorded
+// on that date is a reprint and counts once.
+void record_reminders_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
+                           const cohort::clock_time& now = cohort::local_now());
 
 // Records the slip returned for `c` (replacing an earlier one), or with
 // nothing takes it away. A text the file cannot hold throws

@@ -160,6 +160,7 @@ struct notice {
   std::string check_date;  // of the record the findings come from
   referral about;
   int number = 0;  // 出席番号 in the class list; 0 when not listed
+  std::string first_sent;  // a 再通知: the date (yyyy/MM/dd) the first notice went out; empty otherwise
 };
 struct notices {
   std::vector<notice> pages;

@@ -64,11 +64,18 @@ prepared_document prepare_document(const std::string& folder, const print_reques
       break;
     case form_kind::notices: {
       auto notices = health::read_notices(folder, request.academic_year, request.departments, request.filter);
-      doc.title = QStringLiteral("健康診断結果のお知らせ") +
+      doc.title = (request.reminders ? QStringLiteral("再通知") : QStringLiteral("健康診断結果のお知らせ")) +
                   QString::fromStdString(cohort::academic_year_caption(request.academic_year));
       doc.notices = std::move(notices.pages);
       doc.notice_date = health::era_date(request.notice_year, request.notice_month, request.notice_day);
-      check_dates(result, health::dated_pages(doc.notices), request);
+      // A reminder is late by nature: its checkup's date is no longer the measure.
+      if (request.reminders) {
+        const auto year = health::read_followup(folder, request.academic_year);
+        doc.notices = health::reminder_notices(doc.notices, year);
+        notices.messages.insert(notices.messages.end(), year.messages.begin(), year.messages.end());
+      } else {
+        check_dates(result, health::dated_pages(doc.notices), request);
+      }
       if (!result.refused.empty()) doc.notices.clear();
       result.messages = std::move(notices.messages);
       result.missing_files = std::move(notices.missing_files);
@@ -104,8 +111,9 @@ prepared_document prepare_document(const std::string& folder, const print_reques
 
 void record_printed(const std::string& folder, const print_request& request, const document& doc) {
   if (request.kind != form_kind::notices) return;
-  health::record_notices_sent(folder, doc.notices,
-                              health::slash_date(request.notice_year, request.notice_month, request.notice_day));
+  const std::string date = health::slash_date(request.notice_year, request.notice_month, request.notice_day);
+  if (request.reminders) health::record_reminders_sent(folder, doc.notices, date);
+  else health::record_notices_sent(folder, doc.notices, date);
 }
 
 document growth_document(const std::string& folder, const health::growth_screening& screening) {

@@ -24,6 +24,7 @@ struct print_request {
   health::card_layout layout = health::card_layout::detailed;  // 一般 cards
   std::set<health::department> departments{std::begin(health::all_departments), std::end(health::all_departments)};
   int notice_year = 0, notice_month = 0, notice_day = 0;  // the date notices and results carry
+  bool reminders = false;  // notices: only the 再通知 of those whose slip has not come back
 };
 
 struct prepared_document {
@@ -41,8 +42,9 @@ struct prepared_document {
 // lays out the pages of the request.
 prepared_document prepare_document(const std::string& folder, const print_request& request);
 
-// Once the pages are printed or saved: notices record, per student and
-// department, that they went out (health/followup.h); other kinds nothing.
+// Once the pages are printed or saved: notices and 再通知 record, per
+// student and department, that they went out (health/followup.h); other
+// kinds nothing.
 void record_printed(const std::string& folder, const print_request& request, const document& doc);
 
 // The card of the student an entry screen shows, from the row in hand, so

@@ -655,11 +655,22 @@ void notice_top(canvas& c, const health::notice& n, const cohort::school_details
   c.text(x, 168, w, 6, q(school.sign_off), font(face::gothic, 10.5), Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// A 再通知 says when the first notice went out.
+QString reminded(const health::notice& n, const QString& title) {
+  return n.first_sent.empty() ? title : title + QStringLiteral("（再通知）");
+}
+QString reminder_lead(const health::notice& n) {
+  const auto first = health::parse_date(n.first_sent);
+  if (!first) return {};
+  return q(health::era_date(first->year, first->month, first->day)) +
+         QStringLiteral("にお知らせしましたが、受診の報告がまだ届いていません。");
+}
+
 // A second urine sample, taken at school: no doctor's slip.
 void draw_urine_retest_notice(canvas& c, const health::notice& n, const cohort::school_details& school,
                               const std::string& date) {
-  notice_top(c, n, school, date, QStringLiteral("尿の再検査のお知らせ"),
-             QStringLiteral("先日の尿検査（１次）の結果、次のとおり反応がありました。"
+  notice_top(c, n, school, date, reminded(n, QStringLiteral("尿の再検査のお知らせ")),
+             reminder_lead(n) + QStringLiteral("先日の尿検査（１次）の結果、次のとおり反応がありました。"
                             "体調や採尿の条件で反応が出ることもありますので、学校で再検査（２次）を行います。"
                             "容器を配りますので、指定の日の朝いちばんの尿を採って学級担任へ提出してください。"),
              QStringLiteral("再検査"), QStringLiteral("尿（２次検査）"));
@@ -677,8 +688,8 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   // The dentists' guidance asks for a consultation where nothing is to be treated.
   const QString ask = n.about.consultation ? QStringLiteral("かかりつけの%1でご相談ください。").arg(department)
                                            : QStringLiteral("お早めに%1を受診してください。").arg(department);
-  notice_top(c, n, school, date, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）"),
-             QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。") + ask +
+  notice_top(c, n, school, date, reminded(n, QStringLiteral("健康診断結果のお知らせ（受診のおすすめ）")),
+             reminder_lead(n) + QStringLiteral("先日の健康診断の結果、次のとおり所見がありましたのでお知らせします。") + ask +
                  QStringLiteral("受診の際はこのお知らせをお持ちになり、"
                                 "下の「受診結果報告書」に医療機関で記入していただいて、学級担任へ提出してください。"),
              QStringLiteral("受診する科"), department);
@@ -725,7 +736,7 @@ void draw_notice(canvas& c, const health::notice& n, const cohort::school_detail
   }
   label_cell(c, x, y, lw, 11, QStringLiteral("結　果"), 9.5);
   value_cell(c, x + lw, y, w - lw, 11,
-             QStringLiteral("１　治療済　　　２　経過観察　　　３　治療中　　（番号を○で囲んでください）"), 10.5);
+             QStringLiteral("１　治療済　　２　経過観察　　３　治療中　　４　異常なし　（番号を○で囲んでください）"), 10.5);
   y += 11;
   label_cell(c, x, y, lw, 12, QStringLiteral("医師名"), 9.5);
   value_cell(c, x + lw, y, w - lw, 12, QStringLiteral("印"), 10.5, Qt::AlignRight | Qt::AlignVCenter);

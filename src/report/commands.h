@@ -49,6 +49,11 @@ int notices_command(const arguments& args);
 inline constexpr const char* notices_usage =
     "norvane-report notices --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "
     "[--date yyyy/mm/dd] [--folder フォルダー]";
+// The 再通知 of the notices whose slip has not come back, recorded as sent.
+int reminders_command(const arguments& args);
+inline constexpr const char* reminders_usage =
+    "norvane-report reminders --year 年度 --pdf ファイル [--class 2-1] [--departments 眼科,歯科,...] "
+    "[--date yyyy/mm/dd] [--folder フォルダー]";
 int results_command(const arguments& args);
 inline constexpr const char* results_usage =
     "norvane-report results --year 年度 --kind general|dental --pdf ファイル [--class 2-1] [--date yyyy/mm/dd] "

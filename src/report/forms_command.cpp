@@ -127,7 +127,11 @@ bool take_page_date(const std::map<std::string, std::string>& given, printing::p
 
 }  // namespace
 
-int notices_command(const arguments& args) {
+namespace {
+
+// The notices, or with `reminders` their 再通知: the same options.
+int notices_or_reminders(const arguments& args, bool reminders) {
+  const char* notices_usage = reminders ? reminders_usage : report::notices_usage;
   int code = exit_usage;
   const auto options =
       options_of(args, {"--year", "--pdf", "--class", "--departments", "--date", "--folder"}, notices_usage, code);
@@ -135,6 +139,7 @@ int notices_command(const arguments& args) {
   if (!options->contains("--pdf")) return wrong_usage("--pdf で書き出すファイルを指定してください。", notices_usage);
   printing::print_request request;
   request.kind = printing::form_kind::notices;
+  request.reminders = reminders;
   if (!take_academic_year(*options, request))
     return wrong_usage("--year で年度を西暦（例: 2026）で指定してください。", notices_usage);
   if (options->contains("--class")) request.filter.class_name = options->at("--class");
@@ -154,6 +159,11 @@ int notices_command(const arguments& args) {
   if (!take_page_date(*options, request)) return wrong_usage("--date は yyyy/mm/dd で指定してください。", notices_usage);
   return write(folder_of(*options), request, options->at("--pdf"));
 }
+
+}  // namespace
+
+int notices_command(const arguments& args) { return notices_or_reminders(args, false); }
+int reminders_command(const arguments& args) { return notices_or_reminders(args, true); }
 
 int results_command(const arguments& args) {
   int code = exit_usage;

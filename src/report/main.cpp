@@ -29,6 +29,7 @@ constexpr command commands[] = {
 #ifdef NORVANE_REPORT_FORMS
     {"cards", report::cards_command, report::cards_usage},
     {"notices", report::notices_command, report::notices_usage},
+    {"reminders", report::reminders_command, report::reminders_usage},
     {"results", report::results_command, report::results_usage},
 #endif
 };

@@ -124,23 +124,30 @@ TEST_F(Followup, RowsThatDoNotReadAreToldAndOtherKindsKept) {
                                              cp932("通知,9999,1,眼科,2026/06/01")}));
 }
 
-TEST_F(Followup, ARemindedStudentCountsEachReminderOnceAndKeepsTheFirstDate) {
-  record_notices_sent(folder.path(), {page(1, "8001", d::eye), page(1, "8002", d::eye)}, "2026/06/01", at(0));
-  auto year = read_followup(folder.path(), 2026);
+TEST_F(Followup, RemindersGoToThoseStillOutAndEachCountsOnce) {
+  const std::vector<notice> notices = {page(1, "8001", d::eye), page(1, "8002", d::eye), page(1, "8003", d::eye)};
+  record_notices_sent(folder.path(), notices, "2026/06/01", at(0));
   const auto remind = [&](std::string_view date, int minute) {
-    record_reminders_sent(folder.path(), 2026, unreturned_cases(year, d::eye, "1-1"), date, at(minute));
-    year = read_followup(folder.path(), 2026);
+    const auto reminders = reminder_notices(notices, read_followup(folder.path(), 2026));
+    record_reminders_sent(folder.path(), reminders, date, at(minute));
+    return reminders;
   };
-  remind("2026/07/01", 1);
-  remind("2026/07/01", 2);  // the same reminder printed again
+  // 8003 has left: no reminder.
+  const auto first = remind("2026/07/01", 1);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(std::tie(first[0].student_id, first[0].first_sent), std::tie("8001", "2026/06/01"));
+  remind("2026/07/01", 2);  // the same reminders printed again
+  auto year = read_followup(folder.path(), 2026);
   record_slip(folder.path(), 2026, case_of(year, "8002", d::eye), slip{slip_result::treated, "2026/07/03", "", "", ""}, at(3));
+  const auto second = remind("2026/09/01", 4);
+  ASSERT_EQ(second.size(), 1u);  // only 8001 is still out
   year = read_followup(folder.path(), 2026);
-  remind("2026/09/01", 4);  // only 8001 is still out
   const auto& ken = case_of(year, "8001", d::eye);
   EXPECT_EQ(std::tie(ken.notice_date, ken.reminder_date, ken.reminders),
             std::make_tuple(std::string("2026/06/01"), std::string("2026/09/01"), 2));
   const auto& hana = case_of(year, "8002", d::eye);
   EXPECT_EQ(std::tie(hana.reminder_date, hana.reminders), std::make_tuple(std::string("2026/07/01"), 1));
+  EXPECT_EQ(case_of(year, "8003", d::eye).reminders, 0);
 }
 
 // The board's counts, from cases as the file gives them.

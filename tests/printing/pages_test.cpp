@@ -102,7 +102,8 @@ TEST_F(Pages, NoticesOnePagePerStudentAndDepartmentWithTheSlip) {
     for (const std::string& part :
          {std::string("健康診断結果のお知らせ（受診のおすすめ）"), n.name.substr(0, 6), n.class_name,
           std::string(health::department_name(n.about.to)), std::string("令和8年6月1日"), std::string("きりとり"),
-          std::string("治療済"), std::string("経過観察"), std::string("治療中"), std::string("市立ノルヴァン中学校")})
+          std::string("治療済"), std::string("経過観察"), std::string("治療中"), std::string("異常なし"),
+          std::string("市立ノルヴァン中学校")})
       EXPECT_TRUE(has(pages[i], part)) << i << " " << part;
   }
   EXPECT_TRUE(has(pages[0], "むし歯（Ｃ）"));

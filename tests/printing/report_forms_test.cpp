@@ -157,6 +157,30 @@ TEST_F(ReportForms, PrintedNoticesAreRecordedOnce) {
                                    cp932("通知,7104,2,整形外科,2026/06/08,,"), cp932("通知,7105,2,歯科,2026/06/08,,")}));
 }
 
+// 再通知 go to those whose slip has not come back, say when the first notice
+// went out, and are recorded once a day.
+TEST_F(ReportForms, RemindersForTheSlipsStillOut) {
+  using cohort::cp932;
+  ASSERT_EQ(report(folder.path(), "notices --year 2026 --date 2026/06/08 --pdf n.pdf").code, 0);
+  folder.write("追記07.CSV", folder.read("追記07.CSV") + cp932("受診報告,7102,2,眼科,1,2026/06/10,,,") + "\r\n");
+  const auto run = report(folder.path(), "reminders --year 2026 --date 2026/07/01 --pdf r.pdf");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output.find("過ぎています"), std::string::npos) << run.output;
+  ASSERT_EQ(page_count(folder / "r.pdf"), 3);  // 7104 内科 and 整形外科, 7105 歯科
+  const auto pages = page_texts(folder / "r.pdf");
+  EXPECT_TRUE(printing::testing::has(pages[0], "受診のおすすめ）（再通知）")) << pages[0];
+  EXPECT_TRUE(printing::testing::has(pages[0], "令和8年6月8日にお知らせしましたが、受診の報告がまだ届いていません。"))
+      << pages[0];
+  EXPECT_TRUE(printing::testing::has(pages[2], "歯科"));
+  const auto recorded = cohort::testing::crlf(
+      {cp932("通知,7102,2,眼科,2026/06/08,,"), cp932("通知,7104,2,内科,2026/06/08,2026/07/01,1"),
+       cp932("通知,7104,2,整形外科,2026/06/08,2026/07/01,1"), cp932("通知,7105,2,歯科,2026/06/08,2026/07/01,1"),
+       cp932("受診報告,7102,2,眼科,1,2026/06/10,,,")});
+  EXPECT_EQ(folder.read("追記07.CSV"), recorded);
+  ASSERT_EQ(report(folder.path(), "reminders --year 2026 --date 2026/07/01 --departments 歯科 --pdf r2.pdf").code, 0);
+  EXPECT_EQ(folder.read("追記07.CSV"), recorded);
+}
+
 TEST_F(ReportForms, RefusalsAndFailuresWriteNothing) {
   const struct {
     const char* arguments;
