@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "health/export.h"
+#include "health/followup_desk.h"
 #include "health/growth_screening.h"
 #include "health/statistics.h"
 #include "health/tables.h"
@@ -98,6 +99,37 @@ void growth_flags(benchmark::State& state) {
   state.counters["flagged"] = static_cast<double>(flagged);
 }
 
+// One returned slip entered at the 受診報告 window: the number found, the
+// slip written beside the cohort's files (lock, journal, backup), the list
+// arranged again. Every student of the school year 4 cohort has a 眼科 notice.
+void enter_one_slip(benchmark::State& state) {
+  const auto students = health::read_followup(made->folder, academic_year);
+  if (students.cases.empty()) {
+    std::vector<health::notice> pages;
+    for (const auto& row : cohort::read_cohort<cohort::t_sokutei>(made->folder, bench::cohort_caption_utf8).rows) {
+      if (row.roster[cohort::student_id].empty()) continue;
+      health::notice n;
+      n.academic_year = academic_year, n.school_year = 4, n.about.to = health::department::eye;
+      n.student_id = cohort::from_cp932_lossy(row.roster[cohort::student_id]);
+      pages.push_back(n);
+    }
+    health::record_notices_sent(made->folder, pages, "2012/06/01");
+  }
+  health::slip_desk desk(made->folder, academic_year, "2012/06/20");
+  const auto classes = desk.classes(health::department::eye);
+  if (classes.empty()) throw std::runtime_error("the bench school has no referrals");
+  desk.show(health::department::eye, classes.front());
+  int number = 0;
+  for (auto _ : state) {
+    number = number % 40 + 1;
+    const auto found = desk.find_number(std::to_string(number));
+    if (!found.row) continue;
+    const health::slip s{number % 2 ? health::slip_result::treated : health::slip_result::observing, "2012/06/20",
+                         "みどり眼科", "", ""};
+    if (const auto refused = desk.save(*found.row, s)) throw std::runtime_error(*refused);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,11 +143,13 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("xlsx_export", xlsx_export))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("growth_flags_550", growth_flags))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("followup_enter_one_slip", enter_one_slip))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"statistics_of_year", "floor:read_year_files", 5, 0},
                                                {"statistics_of_year_by_age", "floor:read_year_files", 5, 0},
                                                {"xlsx_export", "", 0, 200},
-                                               {"growth_flags_550", "", 0, 50}});
+                                               {"growth_flags_550", "", 0, 50},
+                                               {"followup_enter_one_slip", "", 0, 8}});
   bench::remove_school(school);
   return status;
 }

@@ -1,6 +1,8 @@
 #include "followup/slip_window.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +11,9 @@
 #include <QPushButton>
 
 #include "cohort/calendar.h"
+#include "health/export.h"
+#include "printing/jobs.h"
+#include "printing/print_window.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"
 
@@ -25,7 +30,7 @@ int academic_year_of(const QDate& date) { return cohort::academic_year_of(date.y
 }  // namespace
 
 SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* parent)
-    : QDialog(parent), folder_(folder), desk_(folder, academic_year_of(today), date_text(today)) {
+    : QDialog(parent), folder_(folder), today_(today), desk_(folder, academic_year_of(today), date_text(today)) {
   setObjectName("FormFollowup");
   setWindowTitle(QStringLiteral("受診報告（%1年度）").arg(academic_year_of(today)));
   setFont(ui::form_font("ＭＳ Ｐゴシック", 14));
@@ -61,8 +66,15 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   SaveButton = ui::button(this, "SaveButton", QStringLiteral(" 記 録 "), QStringLiteral("この受診報告を記録します（Enter）"));
   TakeBackButton =
       ui::button(this, "TakeBackButton", QStringLiteral(" 取 消 "), QStringLiteral("この生徒の受診報告を取り消します"));
+  ListButton = ui::button(this, "ListButton", QStringLiteral("未提出一覧…"),
+                          QStringLiteral("このクラスの受診報告書がまだの生徒を学級担任向けに印刷します"));
+  ExportButton = ui::button(this, "ExportButton", QStringLiteral("書き出し…"),
+                            QStringLiteral("未提出一覧を Excel（xlsx）か CSV に書き出します"));
+  ReminderButton = ui::button(this, "ReminderButton", QStringLiteral("再通知…"),
+                              QStringLiteral("受診報告書がまだの生徒に再通知を印刷します（最初の通知日を書きます）"));
   CloseButton = ui::button(this, "CloseButton", QStringLiteral(" 閉じる "), QStringLiteral("メニューに戻ります！"));
-  for (auto* button : {SaveButton, TakeBackButton, CloseButton}) button->setAutoDefault(false);
+  for (auto* button : {SaveButton, TakeBackButton, ListButton, ExportButton, ReminderButton, CloseButton})
+    button->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("科"), this));
@@ -88,6 +100,10 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   buttons->addWidget(SaveButton);
   buttons->addWidget(TakeBackButton);
   buttons->addStretch();
+  buttons->addWidget(ListButton);
+  buttons->addWidget(ExportButton);
+  buttons->addWidget(ReminderButton);
+  buttons->addSpacing(24);
   buttons->addWidget(CloseButton);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -110,7 +126,17 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
     connect(field, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
   connect(TakeBackButton, &QPushButton::clicked, this, [this] { TakeBackClick(); });
+  connect(ListButton, &QPushButton::clicked, this, [this] { ListClick(); });
+  connect(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+  connect(ReminderButton, &QPushButton::clicked, this, [this] { ReminderClick(); });
   connect(CloseButton, &QPushButton::clicked, this, [this] { accept(); });
+  print_list = [this](const QString& title, const health::table& list) {
+    printing::preview_document(printing::list_document(folder_, title, list), this);
+  };
+  choose_export_path = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("未提出一覧の書き出し"), suggested,
+                                        QStringLiteral("Excel (*.xlsx);;CSV (*.csv)"));
+  };
 
   for (const auto& message : desk_.messages()) ui::dialogs().message(this, q(message));
   // The first department with referrals.
@@ -221,6 +247,46 @@ void SlipWindow::TakeBackClick() {
   }
   show_rows();
   NumberEdit->setFocus();
+}
+
+QString SlipWindow::list_title() const {
+  return QStringLiteral("未提出一覧（%1・%2）").arg(q(health::department_name(desk_.shown_department())), q(desk_.shown_class()));
+}
+
+void SlipWindow::ListClick() {
+  const health::table list = health::unreturned_table(desk_.year(), desk_.shown_department(), desk_.shown_class());
+  if (list.rows.empty()) {
+    ui::dialogs().message(this, QStringLiteral("受診報告書がまだの生徒はいません"));
+    return;
+  }
+  ui::guarded(this, [&] { print_list(list_title(), list); });
+}
+
+void SlipWindow::ExportClick() {
+  const QString suggested = QString::fromStdString(folder_) + QLatin1Char('/') + list_title() + QStringLiteral(".xlsx");
+  const QString path = choose_export_path(suggested);
+  if (path.isEmpty()) return;
+  const std::vector<health::table> tables = {
+      health::unreturned_table(desk_.year(), desk_.shown_department(), desk_.shown_class())};
+  ui::guarded(this, [&] {
+    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+      health::write_csv(tables, path.toStdString());
+    else
+      health::write_workbook(tables, path.toStdString());
+    ui::dialogs().message(this, QStringLiteral("未提出一覧を書き出しました！"));
+  });
+}
+
+void SlipWindow::ReminderClick() {
+  printing::print_window window(today_, this);
+  window.KindReminders->click();  // as the user chooses it: the controls follow
+  window.ClassPicker->setCurrentText(q(desk_.shown_class()));
+  for (int i = 0; i < health::department_count; ++i)
+    window.Departments[i]->setChecked(health::all_departments[i] == desk_.shown_department());
+  window.exec();
+  // The reminders printed are in the list's lines now.
+  desk_.reload();
+  show_rows();
 }
 
 }  // namespace followup

@@ -32,6 +32,13 @@ class SlipWindow : public QDialog {
   void RowChosen(int row);  // a click or Enter in the list
   void SaveClick();         // 記録, or Enter in the slip's fields
   void TakeBackClick();     // 取消
+  void ListClick();         // 未提出一覧: the class's students still out, printed
+  void ExportClick();       // 書き出し: the same list as a workbook or CSV
+  void ReminderClick();     // 再通知: the print window, set for this class and department
+
+  // Seams for tests: the list's print preview, the file to write the list to.
+  std::function<void(const QString& title, const health::table& list)> print_list;
+  std::function<QString(const QString& suggested)> choose_export_path;
 
   QComboBox* DepartmentPicker;
   QComboBox* ClassPicker;
@@ -46,6 +53,9 @@ class SlipWindow : public QDialog {
   QLineEdit* ReasonEdit;
   QPushButton* SaveButton;
   QPushButton* TakeBackButton;
+  QPushButton* ListButton;
+  QPushButton* ExportButton;
+  QPushButton* ReminderButton;
   QPushButton* CloseButton;
 
  private:
@@ -54,7 +64,10 @@ class SlipWindow : public QDialog {
   void choose(std::size_t row);
   void clear_form();
 
+  QString list_title() const;
+
   std::string folder_;
+  QDate today_;
   health::slip_desk desk_;
   std::optional<std::size_t> chosen_;
 };

@@ -178,6 +178,18 @@ void record_sent(const std::string& folder, const std::vector<notice>& pages, co
 
 }  // namespace
 
+followup_year read_followup(const std::vector<std::string>& folders, int academic_year) {
+  followup_year together;
+  together.academic_year = academic_year;
+  for (const auto& folder : folders) {
+    followup_year one = read_followup(folder, academic_year);
+    together.school_years = std::max(together.school_years, one.school_years);
+    together.cases.insert(together.cases.end(), one.cases.begin(), one.cases.end());
+    together.messages.insert(together.messages.end(), one.messages.begin(), one.messages.end());
+  }
+  return together;
+}
+
 void record_notices_sent(const std::string& folder, const std::vector<notice>& pages, std::string_view date,
                          const cohort::clock_time& now) {
   record_sent(folder, pages, now, [&](notice_beside& sent) {

@@ -58,6 +58,8 @@ struct followup_year {
 
 // Every referral recorded for the academic year, over the cohorts in school then.
 followup_year read_followup(const std::string& folder, int academic_year);
+// Those of several schools' folders together, as the statistics count them.
+followup_year read_followup(const std::vector<std::string>& folders, int academic_year);
 
 // "2026/06/01"
 std::string slash_date(int year, int month, int day);

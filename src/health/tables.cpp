@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "health/followup.h"
 #include "health/growth_screening.h"
 
 namespace health {
@@ -350,6 +351,7 @@ std::vector<table> exported_tables(const school_statistics& statistics, const st
   tables.push_back(return_table(compute_statistics(statistics.year, folders, other)));
   if (sample) tables.push_back(survey_sample_table(*sample));
   tables.push_back(doctor_list_table(statistics.year, folders));
+  tables.push_back(followup_table(read_followup(folders, statistics.year)));
   return tables;
 }
 

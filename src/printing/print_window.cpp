@@ -53,11 +53,13 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
   KindResults->setObjectName("KindResults");
   KindDentalResults = new QRadioButton(QStringLiteral("歯科健診結果のお知らせ（受検した全員）"), this);
   KindDentalResults->setObjectName("KindDentalResults");
+  KindReminders = new QRadioButton(QStringLiteral("再通知（受診報告書がまだの生徒）"), this);
+  KindReminders->setObjectName("KindReminders");
   KindGrowth = new QRadioButton(QStringLiteral("成長曲線（身長・体重・肥満度）"), this);
   KindGrowth->setObjectName("KindGrowth");
   KindGeneral->setChecked(true);
   auto* kinds = new QButtonGroup(this);
-  const auto all_kinds = {KindGeneral, KindDental, KindNotices, KindResults, KindDentalResults, KindGrowth};
+  const auto all_kinds = {KindGeneral, KindDental, KindNotices, KindReminders, KindResults, KindDentalResults, KindGrowth};
   for (auto* kind : all_kinds) kinds->addButton(kind);
   auto* what = new QGroupBox(QStringLiteral("印刷するもの"), this);
   auto* what_layout = new QVBoxLayout(what);
@@ -164,7 +166,7 @@ print_window::print_window(const QDate& today, QWidget* parent) : QDialog(parent
 }
 
 void print_window::update_controls() {
-  const bool notices = KindNotices->isChecked();
+  const bool notices = KindNotices->isChecked() || KindReminders->isChecked();
   const bool dated = notices || KindResults->isChecked() || KindDentalResults->isChecked();
   CohortPicker->setEnabled(!dated);
   ByForm->setEnabled(KindGeneral->isChecked());
@@ -175,12 +177,13 @@ void print_window::update_controls() {
 
 print_request print_window::request() const {
   print_request r;
-  r.kind = KindNotices->isChecked()         ? form_kind::notices
+  r.kind = KindNotices->isChecked() || KindReminders->isChecked() ? form_kind::notices
            : KindResults->isChecked()       ? form_kind::general_results
            : KindDentalResults->isChecked() ? form_kind::dental_results
            : KindDental->isChecked()        ? form_kind::dental_cards
            : KindGrowth->isChecked()        ? form_kind::growth_pages
                                             : form_kind::general_cards;
+  r.reminders = KindReminders->isChecked();
   r.cohort = CohortPicker->currentText().toStdString();
   r.layout = ByForm->isChecked() ? health::card_layout::by_form : health::card_layout::detailed;
   r.academic_year = YearPicker->value();

@@ -53,6 +53,7 @@ class print_window : public QDialog {
   QRadioButton* KindNotices;
   QRadioButton* KindResults;        // 健康診断結果のお知らせ to every examinee
   QRadioButton* KindDentalResults;  // 歯科健診結果のお知らせ to every examinee
+  QRadioButton* KindReminders;      // 再通知 of the notices whose slip has not come back
   QRadioButton* KindGrowth;
   QComboBox* CohortPicker;
   QSpinBox* YearPicker;

@@ -123,9 +123,9 @@ TEST(Export, ReturnsLayTheCountsOutByAgeAndSexAndBothGoIntoTheFiles) {
   const auto sample = draw_survey_sample(2026, {folder.path()}, {1, 1, {}});
   std::vector<std::string> titles;
   for (const auto& written : exported_tables(by_school_year, {folder.path()}, &sample)) titles.push_back(written.title);
-  ASSERT_GE(titles.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(titles.end() - 4, titles.end()),
-            (std::vector<std::string>{"ファイルについて", "健康状態調査票", "発育状態調査票", "成長曲線の確認"}));
+  ASSERT_GE(titles.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(titles.end() - 5, titles.end()),
+            (std::vector<std::string>{"ファイルについて", "健康状態調査票", "発育状態調査票", "成長曲線の確認", "受診率"}));
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "学年別報告"), 1);
 }
 
