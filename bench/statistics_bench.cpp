@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "health/export.h"
+#include "cohort/codec.h"
+#include "cohort/reader.h"
 #include "health/followup_desk.h"
 #include "health/growth_screening.h"
 #include "health/statistics.h"
