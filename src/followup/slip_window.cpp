@@ -110,6 +110,9 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   layout->addWidget(SlipList, 1);
   layout->addLayout(form);
   layout->addLayout(buttons);
+  // Shift+Tab from 番号 reaches the class, then the department.
+  setTabOrder(DepartmentPicker, ClassPicker);
+  setTabOrder(ClassPicker, NumberEdit);
   setTabOrder(NumberEdit, ResultEdit);
   setTabOrder(ResultEdit, VisitDateEdit);
   setTabOrder(VisitDateEdit, ClinicEdit);
