@@ -828,11 +828,11 @@ TYPED_TEST(Screen, ARecordBesideThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
     EXPECT_TRUE(mentions(e.what(), "hoken-pc2")) << e.what();
   }
   EXPECT_EQ(this->folder.read(this->data_name("21")), data_before);
-  EXPECT_FALSE(std::filesystem::exists(this->folder / "追記21.CSV"));
+  EXPECT_FALSE(this->folder.exists("追記21.CSV"));
   EXPECT_TRUE(this->session.has_unsaved_recordings());
 
   // The write stopped after the data file was put in place: both are put back.
-  std::filesystem::remove(this->folder / "追記21.CSV.lock");
+  this->folder.remove("追記21.CSV.lock");
   this->folder.write("追記21.CSV", "\r\n");
   set_step_hook([](const std::string& step) {
     if (step == "install 1") throw file_error(step, "stopped");

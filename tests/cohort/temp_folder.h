@@ -101,6 +101,8 @@ class temp_folder {
 
   bool exists(std::string_view relative) const { return std::filesystem::exists(platform::fs_path(*this / relative)); }
 
+  void remove(std::string_view relative) const { std::filesystem::remove(platform::fs_path(*this / relative)); }
+
   // Names in one folder of the scratch folder (its top by default).
   std::vector<std::string> entries(std::string_view relative = ".") const {
     std::vector<std::string> names;
