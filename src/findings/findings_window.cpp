@@ -108,6 +108,9 @@ void FindingsWindow::ComboBox1Change() {
 }
 
 void FindingsWindow::ComboBox2Change() {
+  // Typed a key at a time, "1-1" is "1" first: only a class the picker
+  // offers is opened, so that a half-typed name asks for no file.
+  if (class_picker_->findText(class_picker_->currentText(), Qt::MatchExactly) < 0) return;
   if (!settle_unsaved()) return;
   round_ = {};
   ui::guarded(this, [this] {
@@ -141,7 +144,15 @@ void FindingsWindow::show_round() {
       const QString name = QStringLiteral("Cell_%1_%2").arg(row).arg(QString::fromUtf8(field.name));
       QWidget* control;
       if (!field.values.empty()) {
-        auto* choice = ui::picker(table, name, {}, 56);
+        // Not ui::picker: its line edits share one completer, which a
+        // table made afresh for every class would leave pointing at a
+        // deleted cell.
+        auto* choice = new QComboBox(table);
+        choice->setObjectName(name);
+        choice->setEditable(true);
+        choice->setCompleter(nullptr);
+        choice->setInsertPolicy(QComboBox::NoInsert);
+        choice->setMinimumWidth(56);
         choice->addItem(QString());
         for (const char* value : field.values) choice->addItem(QString::fromUtf8(value));
         connect(choice->lineEdit(), &QLineEdit::textEdited, this, [this, choice, c] { show_typed_item(choice, c); });
@@ -162,7 +173,10 @@ void FindingsWindow::show_round() {
   }
   grid->setRowStretch(static_cast<int>(round_.students.size()) + 1, 1);
   grid->setColumnStretch(2 + column_count, 1);
-  scroll_->setWidget(table);  // the old table goes with it
+  // The old table goes once the gesture that replaced it is over: a
+  // picker's key or a box may still be at work on its widgets.
+  if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+  scroll_->setWidget(table);
   table_ = table;
 }
 
