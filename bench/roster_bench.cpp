@@ -97,7 +97,8 @@ void import_550(benchmark::State& state) {
     const auto list = roster::read_office_list(list_path);
     const auto preview = roster::preview_import(working, "令和09年度", list, roster::match_columns(list));
     roster::no_locks locks;
-    if (!roster::write_import(working, preview, locks, april_2027).done) throw std::runtime_error("import refused");
+    const auto result = roster::write_import(working, preview, locks, april_2027);
+    if (!result.done) throw std::runtime_error("import refused: " + (result.problems.empty() ? std::string() : result.problems.front()));
   }
 }
 
