@@ -29,6 +29,7 @@ const cohort::clock_time april_2027{2027, 4, 5, 9, 0, 0};
 std::string root;      // the scratch folder of this run
 std::string pristine;  // the school before any change
 std::string working;   // where each run changes it
+std::string promoted;  // the school after the move up, as an import of new first-years finds it
 
 std::string id_of(int admitted, int student) { return std::to_string(admitted) + std::to_string(10000 + student).substr(1); }
 
@@ -82,9 +83,9 @@ void make_school() {
   fs::remove_all(pristine + "/backup");
 }
 
-void restore() {
+void restore(const std::string& from) {
   fs::remove_all(working);
-  fs::copy(pristine, working, fs::copy_options::recursive);
+  fs::copy(from, working, fs::copy_options::recursive);
 }
 
 void import_550(benchmark::State& state) {
@@ -92,7 +93,7 @@ void import_550(benchmark::State& state) {
   cohort::write_file(list_path, office_list_csv(2027, 1));
   for (auto _ : state) {
     state.PauseTiming();
-    restore();
+    restore(promoted);
     state.ResumeTiming();
     const auto list = roster::read_office_list(list_path);
     const auto preview = roster::preview_import(working, "令和09年度", list, roster::match_columns(list));
@@ -102,19 +103,32 @@ void import_550(benchmark::State& state) {
   }
 }
 
+void promote(const std::string& folder, const std::string& list_path) {
+  const auto list = roster::read_office_list(list_path);
+  const auto preview = roster::preview_promotion(folder, 2027, list, roster::match_columns(list));
+  roster::no_locks locks;
+  const auto result = roster::write_promotion(folder, preview, locks, april_2027);
+  if (!result.done) throw std::runtime_error("promotion refused: " + roster::problem_lines(preview).front());
+}
+
 void promote_school(benchmark::State& state) {
   const std::string list_path = root + "/新年度.csv";
   cohort::write_file(list_path, promotion_csv());
   for (auto _ : state) {
     state.PauseTiming();
-    restore();
+    restore(pristine);
     state.ResumeTiming();
-    const auto list = roster::read_office_list(list_path);
-    const auto preview = roster::preview_promotion(working, 2027, list, roster::match_columns(list));
-    roster::no_locks locks;
-    const auto result = roster::write_promotion(working, preview, locks, april_2027);
-    if (!result.done) throw std::runtime_error("promotion refused: " + roster::problem_lines(preview).front());
+    promote(working, list_path);
   }
+}
+
+// The school after April's move up: the first-years' class lists are free
+// for the new cohort, as an import into them requires.
+void make_promoted_school() {
+  const std::string list_path = root + "/新年度.csv";
+  cohort::write_file(list_path, promotion_csv());
+  fs::copy(pristine, promoted, fs::copy_options::recursive);
+  promote(promoted, list_path);
 }
 
 }  // namespace
@@ -124,7 +138,9 @@ int main(int argc, char** argv) {
   root = made.folder + "/roster";
   pristine = root + "/school";
   working = root + "/work";
+  promoted = root + "/promoted";
   make_school();
+  make_promoted_school();
   bench::timed(benchmark::RegisterBenchmark("import_550_students", import_550))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("promote_4_cohorts", promote_school))->Unit(benchmark::kMillisecond);
   const int status =
