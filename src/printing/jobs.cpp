@@ -12,7 +12,7 @@ namespace {
 template <class Read>
 auto cards_of(Read read, prepared_document& result) {
   auto found = read();
-  result.messages = std::move(found.messages);
+  result.messages.insert(result.messages.end(), found.messages.begin(), found.messages.end());
   result.problems = std::move(found.problems);
   result.missing_files = std::move(found.missing_files);
   return std::move(found.cards);
@@ -77,7 +77,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
         check_dates(result, health::dated_pages(doc.notices), request);
       }
       if (!result.refused.empty()) doc.notices.clear();
-      result.messages = std::move(notices.messages);
+      result.messages.insert(result.messages.end(), notices.messages.begin(), notices.messages.end());
       result.missing_files = std::move(notices.missing_files);
       break;
     }

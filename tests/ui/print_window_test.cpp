@@ -5,8 +5,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
+#include "cohort/messages.h"
 #include "cohort/school_details.h"
 #include "pdf_tools.h"
 #include "printing/print_window.h"
@@ -92,6 +94,23 @@ TEST_F(PrintWindow, PreviewOfCardsNamesTheValuesTheyCannotPrintInOneBox) {
             "票に印刷できない値: 2件（一覧にない値です。入力画面で直してください）\n"
             "7001 山田　太郎 1年：視力（左）裸眼「b」はA・B・C・Dのどれでもありません\n"
             "7001 山田　太郎 2年：視力（右）裸眼「a」はA・B・C・Dのどれでもありません");
+}
+
+// A school name cut to its limit is told whatever is printed, however many
+// other messages the kind brings.
+TEST_F(PrintWindow, EveryKindTellsASchoolDetailItHadToCut) {
+  std::string name;
+  for (std::size_t i = 0; i <= cohort::school_detail_limit; ++i) name += "学";
+  folder.write(cohort::school_details_file, "school_name=" + name + "\r\n");
+  const QString cut = QString::fromStdString(cohort::text::school_detail_cut("学校名", cohort::school_detail_limit));
+  printing::print_window window(QDate(2026, 6, 1));
+  for (QRadioButton* kind : {window.KindGeneral, window.KindDental, window.KindNotices, window.KindResults}) {
+    kind->setChecked(true);
+    boxes.shown.clear();
+    ui_testing::while_open([&] { window.PreviewButtonClick(); }, [](QWidget*) {});
+    EXPECT_TRUE(std::any_of(boxes.shown.begin(), boxes.shown.end(), [&](const auto& box) { return box.text.contains(cut); }))
+        << kind->objectName().toStdString();
+  }
 }
 
 // A cohort whose file is not made yet: named in the window's line, not in a box.
