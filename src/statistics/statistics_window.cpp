@@ -16,6 +16,7 @@
 
 #include "cohort/calendar.h"
 #include "health/export.h"
+#include "health/followup.h"
 #include "health/growth_screening.h"
 #include "health/tables.h"
 #include "statistics/charts.h"
@@ -160,7 +161,8 @@ StatisticsWindow::StatisticsWindow(int academic_year, std::vector<std::string> f
   layout->addLayout(top);
   layout->addWidget(tabs_, 1);
   layout->addWidget(close_button, 0, Qt::AlignRight);
-  resize(1280, 760);
+  // Wide enough for every tab in sight on a 1366-pixel screen.
+  resize(1320, 760);
 
   connect(year_picker_, &QComboBox::textActivated, this, [this] { YearPickerChange(); });
   connect(split_picker_, &QComboBox::textActivated, this, [this] { YearPickerChange(); });
@@ -227,6 +229,7 @@ void StatisticsWindow::show_pages() {
   sample_holder_ = nullptr;
   show_tables();
   show_doctor_list();
+  show_followup();
   show_charts();
   tabs_->setCurrentIndex(shown_tab);
   build_page(shown_tab);
@@ -343,6 +346,17 @@ void StatisticsWindow::ButtonSampleClick() {
     view->setObjectName("SampleTable");
     sample_holder_->layout()->addWidget(view);
     view->show();  // a child added to a window already shown stays hidden until told
+  });
+}
+
+// The referrals' 受診率 by department, read when the tab is first shown.
+void StatisticsWindow::show_followup() {
+  add_page(QString::fromUtf8(health::followup_table_title), [this]() -> QWidget* {
+    health::table rates{health::followup_table_title, {}, {}};
+    ui::guarded(this, [&] { rates = health::followup_table(health::read_followup(folders_, statistics_.year)); });
+    QTableWidget* view = table_view(tabs_, rates, -1);
+    view->setObjectName("FollowupTable");
+    return view;
   });
 }
 

@@ -61,6 +61,7 @@ class StatisticsWindow : public QDialog {
   void fill_chart_picker();
   void show_tables();
   void show_doctor_list();
+  void show_followup();
   void show_charts();
   void show_survey_page(int first);
   QWidget* sample_page();

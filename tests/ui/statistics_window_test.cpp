@@ -17,7 +17,9 @@
 
 #include "../health/school_fixture.h"
 #include "chart_support.h"
+#include "cohort/codec.h"
 #include "health/export.h"
+#include "health/followup.h"
 #include "health/growth_screening.h"
 #include "statistics/charts.h"
 #include "statistics/statistics_window.h"
@@ -66,6 +68,13 @@ std::vector<std::string> cells_of(const health::table& table) {
   return cells;
 }
 
+// The index of the window's tab with this title, -1 when there is none.
+int tab_titled(const QTabWidget* tabs, const QString& title) {
+  for (int t = 0; t < tabs->count(); ++t)
+    if (tabs->tabText(t) == title) return t;
+  return -1;
+}
+
 class StatisticsWindowTest : public testing::Test {
  protected:
   StatisticsWindowTest() {
@@ -96,7 +105,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   // there, the growth survey's sample after them.
   const auto survey_count = std::count_if(expected.begin(), expected.end(), health::is_survey_table);
   ASSERT_EQ(survey_count, 3);
-  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 1 + 5);  // 調査, the doctor's list, charts
+  ASSERT_EQ(tabs()->count(), static_cast<int>(expected.size() - survey_count) + 1 + 1 + 1 + 5);  // 調査, the doctor's list, 受診率, charts
   auto* survey_tabs = find<QTabWidget>("SurveyTabs");
   ASSERT_EQ(survey_tabs->count(), survey_count + 1);
   EXPECT_EQ(survey_tabs->tabText(survey_count), "発育状態調査票");
@@ -133,7 +142,7 @@ TEST_F(StatisticsWindowTest, TablesShowTheFiguresOfTheHealthCoreWhole) {
   EXPECT_EQ(cell(body, 0, "身長 平均"), "135.0");
   EXPECT_EQ(cell(body, 0, "体重 人数"), "1");
   // The unreadable weight is a data problem; the missing files are messages.
-  const int last_table_tab = tabs()->count() - 5 - 2;  // before the doctor's list and the five charts
+  const int last_table_tab = tab_titled(tabs(), QString::fromUtf8(health::doctor_list_title)) - 1;
   EXPECT_TRUE(tabs()->tabText(last_table_tab - 1).startsWith("データの問題 ("));
   const QString messages_tab = tabs()->tabText(last_table_tab);
   EXPECT_TRUE(messages_tab.contains("(") && !messages_tab.contains("(0)")) << messages_tab.toStdString();
@@ -256,9 +265,7 @@ TEST_F(StatisticsWindowTest, SampleTabDrawsByStartAndIntervalAndIsExported) {
 // The students the school doctor should see, as the growth screening lists
 // them: the three measured are all tall for age 7.
 TEST_F(StatisticsWindowTest, DoctorListTabShowsTheFlaggedStudents) {
-  int list_tab = -1;
-  for (int t = 0; t < tabs()->count(); ++t)
-    if (tabs()->tabText(t) == QString::fromUtf8(health::doctor_list_title)) list_tab = t;
+  const int list_tab = tab_titled(tabs(), QString::fromUtf8(health::doctor_list_title));
   ASSERT_GE(list_tab, 0);
   tabs()->setCurrentIndex(list_tab);
   auto* list = find<QTableWidget>("DoctorListTable");
@@ -334,6 +341,34 @@ class first_paint final : public QObject {
 // The first table is filled when it first paints; the other figures follow
 // in the event loop with no gesture, and a tab or an export asked for before
 // them gets every file's figures all the same.
+// The referrals of the year and the slips returned, by department: two
+// referred to 眼科, one slip back.
+TEST(StatisticsWindowFollowup, TheRateTabCountsTheReferralsAndTheSlips) {
+  cohort::testing::temp_folder folder;
+  write_fixture(folder);
+  folder.write("追記08.CSV", cohort::cp932("通知,1,1,眼科,2026/06/01,,\r\n通知,3,1,眼科,2026/06/01,,\r\n"
+                                           "受診報告,1,1,眼科,1,2026/06/11,みどり眼科,近視,\r\n"));
+  ui_testing::recorded_dialogs boxes;
+  statistics::StatisticsWindow window(2026, {folder.path()});
+  window.show();
+  auto* tabs = window.findChild<QTabWidget*>("StatisticsTabs");
+  const int rate_tab = tab_titled(tabs, QString::fromUtf8(health::followup_table_title));
+  ASSERT_GE(rate_tab, 0);
+  tabs->setCurrentIndex(rate_tab);
+  auto* rates = window.findChild<QTableWidget*>("FollowupTable");
+  ASSERT_NE(rates, nullptr);
+  int row = -1;
+  for (int r = 0; r < rates->rowCount(); ++r)
+    if (cell(rates, r, "科") == "眼科" && cell(rates, r, "学年") == "1年" && cell(rates, r, "性別") == "計") row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(rates, row, "受診のおすすめ"), "2");
+  EXPECT_EQ(cell(rates, row, "提出"), "1");
+  EXPECT_EQ(cell(rates, row, "治療済"), "1");
+  EXPECT_EQ(cell(rates, row, "受診率（%）"), "50.0");
+  EXPECT_TRUE(boxes.shown.empty());
+  ui_testing::screenshot(&window, QStringLiteral("statistics-followup.png"));
+}
+
 TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown) {
   cohort::testing::temp_folder folder;
   write_fixture(folder);
@@ -352,7 +387,8 @@ TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown
   ASSERT_TRUE(watch.painted);
   EXPECT_EQ(watch.cells, cells_of(expected.front()));
   QCoreApplication::processEvents();
-  const int problems_tab = tabs_of(window.get())->count() - 5 - 3;  // before messages, the doctor's list and the five charts
+  // before the messages and the doctor's list
+  const int problems_tab = tab_titled(tabs_of(window.get()), QString::fromUtf8(health::doctor_list_title)) - 2;
   EXPECT_EQ(tabs_of(window.get())->tabText(problems_tab),
             QStringLiteral("データの問題 (%1)").arg(full.problems.size()));
   EXPECT_GT(full.problems.size(), 1u);  // the dental file's among them
@@ -377,7 +413,8 @@ TEST(StatisticsWindowOpening, FirstTablePaintsFilledAndEveryTabIsFilledWhenShown
     }
     auto* table = page->findChild<QTableWidget*>();
     ASSERT_NE(table, nullptr);
-    if (table->objectName() == "DoctorListTable") continue;  // not a statistics table: its own test reads it
+    // Not statistics tables: their own tests read them.
+    if (table->objectName() == "DoctorListTable" || table->objectName() == "FollowupTable") continue;
     const int index = table->objectName().mid(5).toInt() - 1;  // "Table3": the third of the tables
     ASSERT_TRUE(index >= 0 && index < static_cast<int>(expected.size())) << table->objectName().toStdString();
     const auto* shown = &expected[index];
