@@ -349,11 +349,23 @@ void StatisticsWindow::ButtonSampleClick() {
   });
 }
 
-// The referrals' 受診率 by department, read when the tab is first shown.
+// The referrals' 受診率 by department, read when the tab is first shown;
+// rows of the record beside it could not use are told, as the command does.
 void StatisticsWindow::show_followup() {
   add_page(QString::fromUtf8(health::followup_table_title), [this]() -> QWidget* {
     health::table rates{health::followup_table_title, {}, {}};
-    ui::guarded(this, [&] { rates = health::followup_table(health::read_followup(folders_, statistics_.year)); });
+    std::vector<std::string> unread;
+    ui::guarded(this, [&] {
+      const auto year = health::read_followup(folders_, statistics_.year);
+      rates = health::followup_table(year);
+      unread = year.messages;
+    });
+    if (!unread.empty()) {
+      QStringList lines;
+      for (const auto& message : unread) lines << from_utf8(message);
+      ui::dialogs().report(this, QStringLiteral("受診率に数えなかった追記ファイルの行: %1件").arg(unread.size()),
+                           lines.join(QLatin1Char('\n')));
+    }
     QTableWidget* view = table_view(tabs_, rates, -1);
     view->setObjectName("FollowupTable");
     return view;

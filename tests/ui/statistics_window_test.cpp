@@ -342,11 +342,13 @@ class first_paint final : public QObject {
 // in the event loop with no gesture, and a tab or an export asked for before
 // them gets every file's figures all the same.
 // The referrals of the year and the slips returned, by department: two
-// referred to 眼科, one slip back.
+// referred to 眼科, one slip back; a row naming no department there is
+// is told and counts nowhere.
 TEST(StatisticsWindowFollowup, TheRateTabCountsTheReferralsAndTheSlips) {
   cohort::testing::temp_folder folder;
   write_fixture(folder);
   folder.write("追記08.CSV", cohort::cp932("通知,1,1,眼科,2026/06/01,,\r\n通知,3,1,眼科,2026/06/01,,\r\n"
+                                           "通知,2,1,眼医者,2026/06/01,,\r\n"
                                            "受診報告,1,1,眼科,1,2026/06/11,みどり眼科,近視,\r\n"));
   ui_testing::recorded_dialogs boxes;
   statistics::StatisticsWindow window(2026, {folder.path()});
@@ -365,7 +367,9 @@ TEST(StatisticsWindowFollowup, TheRateTabCountsTheReferralsAndTheSlips) {
   EXPECT_EQ(cell(rates, row, "提出"), "1");
   EXPECT_EQ(cell(rates, row, "治療済"), "1");
   EXPECT_EQ(cell(rates, row, "受診率（%）"), "50.0");
-  EXPECT_TRUE(boxes.shown.empty());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("受診率に数えなかった追記ファイルの行: 1件\n")));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("「眼医者」という科はありません"))) << boxes.shown[0].text.toStdString();
   ui_testing::screenshot(&window, QStringLiteral("statistics-followup.png"));
 }
 
