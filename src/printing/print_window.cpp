@@ -210,13 +210,6 @@ QString late_warning(const std::vector<std::string>& lines) {
   return text.trimmed();
 }
 
-// One line each, for a box that scrolls.
-QString lines_of(const std::vector<std::string>& lines) {
-  QStringList shown;
-  for (const auto& line : lines) shown << q(line);
-  return shown.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 void print_window::show_missing_files(const std::vector<std::string>& files) {
@@ -234,11 +227,11 @@ std::optional<document> print_window::prepare() {
     if (prepared.messages.size() == 1) ui::dialogs().message(this, q(prepared.messages.front()));
     if (prepared.messages.size() > 1)
       ui::dialogs().report(this, QStringLiteral("読めなかったもの・データの問題: %1件").arg(prepared.messages.size()),
-                           lines_of(prepared.messages));
+                           ui::report_lines(prepared.messages));
     show_missing_files(prepared.missing_files);
     if (!prepared.problems.empty())
       ui::dialogs().report(this, QStringLiteral("票に印刷できない値: %1件（一覧にない値です。入力画面で直してください）").arg(prepared.problems.size()),
-                           lines_of(prepared.problems));
+                           ui::report_lines(prepared.problems));
     PageCount->setText(QStringLiteral("%1ページ").arg(prepared.doc.page_count()));
     if (!prepared.refused.empty()) {
       ui::dialogs().message(this, late_warning(prepared.refused));

@@ -360,12 +360,9 @@ void StatisticsWindow::show_followup() {
       rates = health::followup_table(year);
       unread = year.messages;
     });
-    if (!unread.empty()) {
-      QStringList lines;
-      for (const auto& message : unread) lines << from_utf8(message);
+    if (!unread.empty())
       ui::dialogs().report(this, QStringLiteral("受診率に数えなかった追記ファイルの行: %1件").arg(unread.size()),
-                           lines.join(QLatin1Char('\n')));
-    }
+                           ui::report_lines(unread));
     QTableWidget* view = table_view(tabs_, rates, -1);
     view->setObjectName("FollowupTable");
     return view;

@@ -179,10 +179,8 @@ void import_dialog::ButtonWriteClick() {
     const QString summary =
         result.done ? QStringLiteral("%1の名簿に%2人を書き込みました！").arg(text_of(preview_.caption)).arg(preview_.rows.size())
                     : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
-    QStringList lines;
-    for (const std::string& line : result.done ? result.notes : result.problems) lines << text_of(line);
     // However many lines: they scroll, and OK stays on the screen.
-    ui::dialogs().report(this, summary, lines.join(QLatin1Char('\n')));
+    ui::dialogs().report(this, summary, ui::report_lines(result.done ? result.notes : result.problems));
     if (result.done) accept();
   });
 }

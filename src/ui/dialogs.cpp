@@ -126,6 +126,12 @@ bool Dialogs::offer(QWidget* parent, const QString& text, const QString&) {
 
 Dialogs& dialogs() { return *current; }
 
+QString report_lines(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) shown << QString::fromStdString(line);
+  return shown.join(QLatin1Char('\n'));
+}
+
 void set_dialogs(Dialogs* replacement) { current = replacement ? replacement : &qt_dialogs; }
 
 void guarded(QWidget* parent, const std::function<void()>& action) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -50,6 +52,9 @@ class Dialogs {
 Dialogs& dialogs();
 // Installs `replacement` (not owned); nullptr restores the Qt boxes.
 void set_dialogs(Dialogs* replacement);
+
+// UTF-8 lines, one a line, as the details of Dialogs::report.
+QString report_lines(const std::vector<std::string>& lines);
 
 // Runs one user action. A file error (or any other failure) shows the error
 // box and ends the action; the program goes on.
