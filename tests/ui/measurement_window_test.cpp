@@ -101,7 +101,6 @@ TEST(DentalWindow, EveryControlFitsWithoutClippingOrOverlap) {
 // The longest finding of every picker shows whole.
 TEST_F(MeasurementWindow, LongestFindingShowsWhole) {
   for (int field = 5; field < cohort::t_sokutei::field_count; ++field) {
-    const cohort::field_description& description = cohort::t_sokutei::fields()[field];
     auto* picker = find<QComboBox>(ui::control_of<cohort::t_sokutei>(field));
     if (!picker) continue;
     const QFontMetrics metrics(picker->font());
