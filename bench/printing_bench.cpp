@@ -31,12 +31,17 @@ int print(benchmark::State& state, const printing::print_request& request, const
   return pages;
 }
 
+// The same, for a request whose pages are the bench school's 550 students.
+void print_every_student(benchmark::State& state, const printing::print_request& request, const char* size_figure) {
+  if (print(state, request, size_figure) != 550)
+    throw std::runtime_error("the bench school is not what the printing bench expects");
+}
+
 void cards(benchmark::State& state, printing::form_kind kind, const char* size_figure) {
   printing::print_request request;
   request.kind = kind;
   request.cohort = bench::cohort_caption_utf8;
-  if (print(state, request, size_figure) != 550)
-    throw std::runtime_error("the bench school is not what the printing bench expects");
+  print_every_student(state, request, size_figure);
 }
 
 // Every notice of the academic year in which the cohort is in its fourth
@@ -56,8 +61,7 @@ void results(benchmark::State& state, printing::form_kind kind, const char* size
   request.kind = kind;
   request.academic_year = bench::cohort_admission_year + 3;
   request.notice_year = request.academic_year, request.notice_month = 6, request.notice_day = 1;
-  if (print(state, request, size_figure) != 550)
-    throw std::runtime_error("the bench school is not what the printing bench expects");
+  print_every_student(state, request, size_figure);
 }
 
 // The 成長曲線 pages of the whole cohort.
@@ -65,8 +69,7 @@ void growth_pages(benchmark::State& state) {
   printing::print_request request;
   request.kind = printing::form_kind::growth_pages;
   request.cohort = bench::cohort_caption_utf8;
-  if (print(state, request, "growth_pages_kb_a_page") != 550)
-    throw std::runtime_error("the bench school is not what the printing bench expects");
+  print_every_student(state, request, "growth_pages_kb_a_page");
 }
 
 }  // namespace
