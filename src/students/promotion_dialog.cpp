@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 #include <set>
 
 #include "cohort/calendar.h"
@@ -55,6 +56,11 @@ promotion_dialog::promotion_dialog(std::string folder, int academic_year, QWidge
   year_->setValue(academic_year);
   auto* from_file = ui::button(this, "ButtonPromoteFile", QStringLiteral("新しい組の名簿を読む…"),
                                QStringLiteral("学籍番号・新しい組・番号の並んだ名簿（Excel・CSV）から表を埋めます"));
+  auto* newcomers_file = ui::button(this, "ButtonNewcomersFile", QStringLiteral("新入生の名簿も読む…"),
+                                    QStringLiteral("新しい1年生の名簿（Excel・CSV）を読み、進級と一緒に一度で取り込みます"));
+  newcomers_label_ = new QLabel(this);
+  newcomers_label_->setObjectName("LabelNewcomers");
+  newcomers_label_->setWordWrap(true);
   auto* intro = new QLabel(QStringLiteral("「新しい組」と「番号」を、名簿を読むか表に書いて埋めてください。"
                                           "新しい組のない生徒は、進級のあとも今の組のまま残り、下に表示されます。"
                                           "原級留置の生徒は印を付け、同じ学年の組を書きます（一つ下の入学年度に移り、記録は残ります）。"),
@@ -79,6 +85,7 @@ promotion_dialog::promotion_dialog(std::string folder, int academic_year, QWidge
   top->addWidget(year_label);
   top->addWidget(year_);
   top->addWidget(from_file);
+  top->addWidget(newcomers_file);
   top->addStretch(1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(write_button_);
@@ -89,10 +96,12 @@ promotion_dialog::promotion_dialog(std::string folder, int academic_year, QWidge
   layout->addWidget(intro);
   layout->addWidget(table_, 1);
   layout->addWidget(problems_);
+  layout->addWidget(newcomers_label_);
   layout->addLayout(bottom);
 
   connect(year_, &QSpinBox::valueChanged, this, [this] { SpinYearChange(); });
   connect(from_file, &QPushButton::clicked, this, [this] { ButtonPromoteFileClick(); });
+  connect(newcomers_file, &QPushButton::clicked, this, [this] { ButtonNewcomersFileClick(); });
   connect(table_, &QTableWidget::cellChanged, this, [this] { TablePromoteEdited(); });
   connect(write_button_, &QPushButton::clicked, this, [this] { ButtonWriteClick(); });
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -141,7 +150,10 @@ void promotion_dialog::show_students() {
   check();
 }
 
-void promotion_dialog::SpinYearChange() { show_students(); }
+void promotion_dialog::SpinYearChange() {
+  show_students();
+  show_newcomers();
+}
 
 std::set<std::string> promotion_dialog::staying() const {
   std::set<std::string> ids;
@@ -213,22 +225,96 @@ void promotion_dialog::ButtonPromoteFileClick() {
   check();
 }
 
+std::optional<roster::import_preview> promotion_dialog::newcomers() const {
+  if (!newcomers_list_) return std::nullopt;
+  const int year = year_->value();
+  const auto first_years = cohort::cohort_in_school_year(year, 1);
+  return roster::preview_import(folder_, first_years.value_or(std::string()), *newcomers_list_,
+                                roster::match_columns(*newcomers_list_), ui::now(), year);
+}
+
+// What was read and the rows' own problems; the lists they join are
+// checked with the move up, when 進級する is pressed.
+void promotion_dialog::show_newcomers() {
+  QString text;
+  ui::guarded(this, [this, &text] {
+    const auto joining = newcomers();
+    if (!joining) return;
+    const auto with_problems = std::count_if(joining->rows.begin(), joining->rows.end(),
+                                             [](const roster::preview_row& row) { return !row.problems.empty(); });
+    text = QStringLiteral("新入生：%1 %2人（%3）　問題のある行 %4。進級と一緒に取り込みます。")
+               .arg(text_of(joining->caption))
+               .arg(joining->rows.size())
+               .arg(text_of(joining->source))
+               .arg(with_problems);
+  });
+  newcomers_label_->setText(text);
+}
+
+void promotion_dialog::ButtonNewcomersFileClick() {
+  const QString path = ui::dialogs().open_file(this, QStringLiteral("新入生の名簿を選んでください"),
+                                               QStringLiteral("生徒名簿 (*.xlsx *.xls *.csv *.CSV *.txt);;すべてのファイル (*)"));
+  if (path.isEmpty()) return;
+  ui::guarded(this, [this, &path] { newcomers_list_ = roster::read_office_list(path.toStdString()); });
+  show_newcomers();
+}
+
 void promotion_dialog::ButtonWriteClick() {
   check();
   if (!preview_.writable()) return;
-  QString question = QStringLiteral("%1人を%2の組に進級させますか？\n今の組の名簿は class/%3/ に残ります。")
-                         .arg(preview_.rows.size())
-                         .arg(text_of(cohort::academic_year_caption(year_->value())))
-                         .arg(year_->value() - 1);
+  std::optional<roster::import_preview> joining;
+  ui::guarded(this, [this, &joining] { joining = newcomers(); });
+  if (joining) write_with_newcomers(*joining);
+  else write_promotion_alone();
+}
+
+QString promotion_dialog::question(const roster::import_preview* joining) const {
+  QString text = QStringLiteral("%1人を%2の組に進級させ").arg(preview_.rows.size()).arg(text_of(cohort::academic_year_caption(year_->value())));
+  if (joining) text += QStringLiteral("、新入生%1人を%2に取り込み").arg(joining->rows.size()).arg(text_of(joining->caption));
+  text += QStringLiteral("ますか？\n今の組の名簿は class/%1/ に残ります。").arg(year_->value() - 1);
   if (!preview_.staying.empty())
-    question += QStringLiteral("\n原級留置の%1人は一つ下の入学年度に移ります。").arg(preview_.staying.size());
-  if (ui::dialogs().confirm(this, question) != ui::answer::yes) return;
+    text += QStringLiteral("\n原級留置の%1人は一つ下の入学年度に移ります。").arg(preview_.staying.size());
+  return text;
+}
+
+void promotion_dialog::write_promotion_alone() {
+  if (ui::dialogs().confirm(this, question(nullptr)) != ui::answer::yes) return;
   ui::guarded(this, [this] {
     cohort::held_locks locks;
     const roster::change_result result = roster::write_promotion(folder_, preview_, locks, ui::now());
     const QString summary =
         result.done ? QStringLiteral("進級させました！") : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
     ui::dialogs().report(this, summary, lines_of(result.done ? result.notes : result.problems));
+    if (result.done) accept();
+  });
+}
+
+// The whole change is planned and shown first, problems before anything
+// else; the question comes only when it can be written.
+void promotion_dialog::write_with_newcomers(const roster::import_preview& joining) {
+  ui::guarded(this, [this, &joining] {
+    const cohort::clock_time now = ui::now();
+    roster::change_result planned;
+    {
+      cohort::held_locks locks;
+      planned = roster::write_april(folder_, preview_, joining, locks, now, roster::mode::check);
+    }
+    if (!planned.problems.empty()) {
+      ui::dialogs().report(this, QStringLiteral("書き込みませんでした。ファイルは元のままです。次の問題を直してください（%1件）。")
+                                     .arg(planned.problems.size()),
+                           ui::report_lines(planned.problems));
+      return;
+    }
+    std::vector<std::string> changes = planned.preview;
+    changes.insert(changes.end(), planned.notes.begin(), planned.notes.end());
+    ui::dialogs().report(this, QStringLiteral("進級と新入生の取り込みで、次のように変わります（まだ書き込んでいません）。"),
+                         ui::report_lines(changes));
+    if (ui::dialogs().confirm(this, question(&joining)) != ui::answer::yes) return;
+    cohort::held_locks locks;
+    const roster::change_result result = roster::write_april(folder_, preview_, joining, locks, now);
+    const QString summary = result.done ? QStringLiteral("進級させ、新入生%1人を取り込みました！").arg(joining.rows.size())
+                                        : QStringLiteral("書き込みませんでした。ファイルは元のままです。");
+    ui::dialogs().report(this, summary, ui::report_lines(result.done ? result.notes : result.problems));
     if (result.done) accept();
   });
 }

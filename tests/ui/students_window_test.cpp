@@ -202,6 +202,71 @@ TEST(StudentsWindow, MovingUpFromTheTableTheUserFills) {
   EXPECT_EQ(row_of(table, 0).mid(0, 3), (QStringList{"2-1", "2", "26001"}));
 }
 
+// The April in one step: the new first-years' list read beside the new
+// classes, the whole change shown before the question, one write.
+TEST(StudentsWindow, TheMoveUpAndTheNewFirstYearsInOneStep) {
+  scratch_folder folder;
+  write_small_school(folder);
+  const std::string newcomers_heading = "\xEF\xBB\xBF学籍番号,氏名,フリガナ,性別,生年月日,学年,組,出席番号\r\n";
+  folder.write("newcomers.csv", newcomers_heading + "27001,木村 一,キムラ ハジメ,男,2011/05/01,1,1,1\r\n"
+                                                    "27002,森 二葉,モリ フタバ,？,2011/06/02,1,1,2\r\n");
+  const std::string old_list = folder.read("class/1-1.CSV");
+  const std::string old_roster = folder.read("class/入学08.CSV");
+  recorded_dialogs boxes;
+  const auto window = students_window_on(QDate(2027, 4, 5));
+  boxes.answers = {ui::answer::no, ui::answer::yes};
+  while_open([&] { window->ButtonPromoteClick(); }, [&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dialog->findChild<QTableWidget*>("TablePromote");
+    auto* write = dialog->findChild<QPushButton*>("ButtonWrite");
+    auto* read_newcomers = dialog->findChild<QPushButton*>("ButtonNewcomersFile");
+    table->item(0, 4)->setText("2-1");
+    table->item(1, 4)->setText("2-1");
+    ASSERT_TRUE(write->isEnabled());
+
+    // A row with a problem: shown first, nothing asked, nothing written.
+    boxes.files = {folder.path("newcomers.csv")};
+    read_newcomers->click();
+    EXPECT_EQ(dialog->findChild<QLabel*>("LabelNewcomers")->text(),
+              QStringLiteral("新入生：令和09年度 2人（CSV（UTF-8、BOM付き））　問題のある行 1。進級と一緒に取り込みます。"));
+    write->click();
+    ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"file", "message"}));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("書き込みませんでした。ファイルは元のままです。")));
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("新入生：3 行目：性別"))) << boxes.shown[1].text.toStdString();
+    EXPECT_EQ(folder.read("class/1-1.CSV"), old_list);
+
+    // Put right: the preview, then No leaves the folder as it was, then Yes.
+    folder.write("newcomers.csv", newcomers_heading + "27001,木村 一,キムラ ハジメ,男,2011/05/01,1,1,1\r\n"
+                                                      "27002,森 二葉,モリ フタバ,女,2011/06/02,1,1,2\r\n");
+    boxes.shown.clear();
+    boxes.files = {folder.path("newcomers.csv")};
+    read_newcomers->click();
+    write->click();
+    ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"file", "message", "confirm"}));
+    const QString& preview = boxes.shown[1].text;
+    for (const char* line : {"移す：class/1-1.CSV → class/2026/1-1.CSV", "新しく作る：class/入学09.CSV"})
+      EXPECT_TRUE(preview.contains(QString::fromUtf8(line))) << line << "\n" << preview.toStdString();
+    EXPECT_EQ(boxes.shown[2].text, QStringLiteral("2人を令和9年度の組に進級させ、新入生2人を令和09年度に取り込みますか？\n"
+                                                  "今の組の名簿は class/2026/ に残ります。"));
+    EXPECT_EQ(folder.read("class/1-1.CSV"), old_list);
+    EXPECT_EQ(folder.read("class/入学09.CSV"), "<unreadable>");
+    write->click();
+  });
+  ASSERT_EQ(boxes.kinds(), (std::vector<std::string>{"file", "message", "confirm", "message", "confirm", "message"}));
+  EXPECT_TRUE(boxes.shown[5].text.startsWith(QStringLiteral("進級させ、新入生2人を取り込みました！")))
+      << boxes.shown[5].text.toStdString();
+  EXPECT_EQ(folder.read("class/2026/1-1.CSV"), old_list);
+  EXPECT_EQ(folder.read("class/1-1.CSV"), cohort::cp932("27001,木村　一,きむら　はじめ,男,2011/05/01,,,,1-1\r\n"
+                                                        "27002,森　二葉,もり　ふたば,女,2011/06/02,,,,1-1\r\n"));
+  EXPECT_EQ(folder.read("class/2-1.CSV"), cohort::cp932("26001,山田太郎,やまだたろう,男,2010/04/05,,,2-1,1-1\r\n"
+                                                        "26002,佐藤花子,さとうはなこ,女,2010/05/06,,,2-1,1-1\r\n"));
+  EXPECT_NE(folder.read("class/入学08.CSV"), old_roster);
+  EXPECT_EQ(folder.read("Class.TXT"), cohort::cp932("1-1\r\n2-1\r\n"));
+  auto* cohorts = window->findChild<QListWidget*>("ListCohorts");
+  ASSERT_EQ(cohorts->count(), 3);
+  EXPECT_EQ(cohorts->item(0)->text(), QStringLiteral("令和09年度（1年生）"));
+}
+
 // 26002 stays in the first school year: marked in the table and given a
 // first-year class, they join 令和09, whose new students are there already.
 TEST(StudentsWindow, AStudentMarkedToStayJoinsTheCohortBelow) {
