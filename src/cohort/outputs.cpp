@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool is_data_stem(std::string_view stem) {
-  for (const std::string_view prefix : {"身体", "歯科", "入学"}) {
+  for (const std::string_view prefix : {"身体", "歯科", "入学", "追記"}) {
     if (stem.size() == prefix.size() + 2 && stem.starts_with(prefix) &&
         std::all_of(stem.begin() + prefix.size(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return true;

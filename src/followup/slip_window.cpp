@@ -256,31 +256,37 @@ QString SlipWindow::list_title() const {
   return QStringLiteral("未提出一覧（%1・%2）").arg(q(health::department_name(desk_.shown_department())), q(desk_.shown_class()));
 }
 
+std::optional<health::table> SlipWindow::still_out() {
+  health::table list = health::unreturned_table(desk_.year(), desk_.shown_department(), desk_.shown_class());
+  if (!list.rows.empty()) return list;
+  const QString department = q(health::department_name(desk_.shown_department()));
+  const QString where = desk_.shown_class().empty() ? department : q(desk_.shown_class()) + QStringLiteral("の") + department;
+  ui::dialogs().message(this, QStringLiteral("%1で受診報告書がまだの生徒はいません").arg(where));
+  return std::nullopt;
+}
+
 void SlipWindow::ListClick() {
-  const health::table list = health::unreturned_table(desk_.year(), desk_.shown_department(), desk_.shown_class());
-  if (list.rows.empty()) {
-    ui::dialogs().message(this, QStringLiteral("受診報告書がまだの生徒はいません"));
-    return;
-  }
-  ui::guarded(this, [&] { print_list(list_title(), list); });
+  const auto list = still_out();
+  if (list) ui::guarded(this, [&] { print_list(list_title(), *list); });
 }
 
 void SlipWindow::ExportClick() {
+  const auto list = still_out();
+  if (!list) return;
   const QString suggested = QString::fromStdString(folder_) + QLatin1Char('/') + list_title() + QStringLiteral(".xlsx");
   const QString path = choose_export_path(suggested);
   if (path.isEmpty()) return;
-  const std::vector<health::table> tables = {
-      health::unreturned_table(desk_.year(), desk_.shown_department(), desk_.shown_class())};
   ui::guarded(this, [&] {
     if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
-      health::write_csv(tables, path.toStdString());
+      health::write_csv({*list}, path.toStdString());
     else
-      health::write_workbook(tables, path.toStdString());
-    ui::dialogs().message(this, QStringLiteral("未提出一覧を書き出しました！"));
+      health::write_workbook({*list}, path.toStdString());
+    ui::dialogs().message(this, QStringLiteral("未提出一覧を「%1」に書き出しました！").arg(path));
   });
 }
 
 void SlipWindow::ReminderClick() {
+  if (!still_out()) return;
   printing::print_window window(today_, this);
   window.KindReminders->click();  // as the user chooses it: the controls follow
   window.ClassPicker->setCurrentText(q(desk_.shown_class()));

@@ -65,6 +65,8 @@ class SlipWindow : public QDialog {
   void clear_form();
 
   QString list_title() const;
+  // The shown class's students still out; said in a box when there is none.
+  std::optional<health::table> still_out();
 
   std::string folder_;
   QDate today_;

@@ -22,7 +22,7 @@ using testing::temp_folder;
 // are not files at all.
 void make_school(const temp_folder& folder) {
   for (const char* name :
-       {"身体07.CSV", "歯科07.CSV", "Class.TXT", "class/入学07.CSV", "class/1-1.CSV", "class/2026/1-1.CSV",
+       {"身体07.CSV", "歯科07.CSV", "追記07.CSV", "Class.TXT", "class/入学07.CSV", "class/1-1.CSV", "class/2026/1-1.CSV",
         "norvane-school.ini", "身体07.CSV.lock", "backup/身体07.20261201-080000.1.CSV", "notes.txt", "old.pdf",
         "OLD.XLSX", "real.json", "elsewhere/backup/report.pdf"})
     folder.write(name, std::string("school's ") + name);
@@ -44,6 +44,8 @@ TEST(OutputRefusal, NeverTheSchoolsFilesNorAnythingButAPlainFileOfItsOwnKinds) {
   const char* refused[] = {"身体07.CSV",
                            "歯科07.csv",
                            "身体07.csv",
+                           "追記07.CSV",  // the record beside: the doctor's columns and the follow-up
+                           "追記08.csv",
                            "class/入学07.CSV",
                            "CLASS/入学07.csv",
                            "class/1-1.CSV",
@@ -79,6 +81,7 @@ TEST(OutputRefusal, NeverTheSchoolsFilesNorAnythingButAPlainFileOfItsOwnKinds) {
     EXPECT_THROW(write_output(path, "export"), file_error);
   }
   EXPECT_EQ(folder.read("身体07.CSV"), "school's 身体07.CSV");
+  EXPECT_EQ(folder.read("追記07.CSV"), "school's 追記07.CSV");
   EXPECT_EQ(folder.read("Class.TXT"), "school's Class.TXT");
   EXPECT_EQ(folder.read("notes.txt"), "school's notes.txt");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.pdf"));
