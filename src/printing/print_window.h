@@ -48,22 +48,23 @@ class print_window : public QDialog {
   // The printers this computer offers; a seam for tests.
   std::function<QStringList()> printer_names;
 
+  // The controls and what each is for: ui::print_window_controls.
   QRadioButton* KindGeneral;
   QRadioButton* KindDental;
   QRadioButton* KindNotices;
-  QRadioButton* KindResults;        // 健康診断結果のお知らせ to every examinee
-  QRadioButton* KindDentalResults;  // 歯科健診結果のお知らせ to every examinee
-  QRadioButton* KindReminders;      // 再通知 of the notices whose slip has not come back
+  QRadioButton* KindResults;
+  QRadioButton* KindDentalResults;
+  QRadioButton* KindReminders;
   QRadioButton* KindGrowth;
   QComboBox* CohortPicker;
   QSpinBox* YearPicker;
   QComboBox* ClassPicker;
   QLineEdit* StudentEdit;
   std::array<QCheckBox*, health::department_count> Departments;
-  QCheckBox* ByForm;  // 一般 cards with the model form's rows only
+  QCheckBox* ByForm;
   QDateEdit* NoticeDate;
   QLabel* PageCount;
-  QLabel* MissingFiles;  // one line naming the data files not made yet
+  QLabel* MissingFiles;
 
  private:
   void update_controls();

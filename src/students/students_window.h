@@ -30,15 +30,16 @@ class students_window : public QDialog {
   // offered for graduated cohorts when given.
   students_window(const QDate& today, QWidget* parent = nullptr, print_action print = {});
 
-  void ListCohortsChange();    // a cohort chosen
-  void ButtonImportClick();    // 名簿を取り込む
-  void ButtonPromoteClick();   // 進級
-  void ButtonTransferClick();  // 転入
-  void ButtonLeaveClick();     // 退学・転出
-  void ButtonCorrectClick();   // 訂正
-  void ButtonRepeatClick();    // 原級留置
-  void ButtonArchiveClick();   // 卒業生を移す
-  void ButtonPrintArchivedClick();  // 卒業生の票を印刷
+  // The controls and what each is for: ui::students_window_controls.
+  void ListCohortsChange();
+  void ButtonImportClick();
+  void ButtonPromoteClick();
+  void ButtonTransferClick();
+  void ButtonLeaveClick();
+  void ButtonCorrectClick();
+  void ButtonRepeatClick();
+  void ButtonArchiveClick();
+  void ButtonPrintArchivedClick();
 
   // The chosen cohort's caption, empty when none.
   std::string chosen_cohort() const;

@@ -3,6 +3,7 @@
 // (Edit10 shows t_sokutei's height, 身長), and the personal controls with
 // their widths and hints. The field tables (cohort/field_tables.h) and
 // cohort/personal.h say what a field is; this says where a screen shows it.
+// Last, the other windows' controls (名簿, 保健統計, 帳票印刷) with what each is for.
 #pragma once
 
 #include <span>
@@ -13,6 +14,7 @@
 #include "cohort/beside.h"
 #include "cohort/personal.h"
 #include "cohort/records.h"
+#include "health/school_settings.h"
 
 namespace ui {
 
@@ -188,6 +190,7 @@ static_assert([] {
 struct screen_control {
   const char* control;  // objectName
   const char* what;     // UTF-8
+  int numbered = 0;     // when more than 0: control1 .. control<numbered>
 };
 
 // Both screens have these.
@@ -270,5 +273,69 @@ constexpr bool beside_controls_follow_fields() {
   return true;
 }
 static_assert(beside_controls_follow_fields<cohort::general_beside>() && beside_controls_follow_fields<cohort::dental_beside>());
+
+// The other windows' controls, by the names their tests and scenarios use,
+// with what each is for: a control renamed where it is built and not here
+// fails the windows' control test.
+
+// 名簿 (students/students_window.cpp); each button's handler is its name and "Click".
+inline constexpr screen_control students_window_controls[] = {
+    {"ListCohorts", "入学年度の一覧（選ぶとその名簿を表に出す）"},
+    {"ComboClass", "表に出すクラス"},
+    {"TableStudents", "選んだ入学年度・クラスの生徒（ボタンの変更はこの行の生徒に）"},
+    {"ListArchived", "卒業生の入学年度（保管期限つき）"},
+    {"ButtonImport", "学校の名簿（Excel・CSV）の取り込み"},
+    {"ButtonPromote", "進級（新しい年度の組と番号）"},
+    {"ButtonTransfer", "転入生を加える"},
+    {"ButtonLeave", "退学・転出"},
+    {"ButtonCorrect", "氏名・ふりがな・性別・生年月日の訂正"},
+    {"ButtonRepeat", "原級留置（一つ下の入学年度へ）"},
+    {"ButtonArchive", "卒業した入学年度を「卒業」フォルダーへ"},
+    {"ButtonPrintArchived", "卒業生の健康診断票の印刷（印刷できるときだけ見える）"},
+    {"ButtonClose", "閉じる"},
+};
+
+// 保健統計 (statistics/statistics_window.cpp); the tables and charts are
+// named by the tables they show, not here.
+inline constexpr screen_control statistics_window_controls[] = {
+    {"YearPicker", "統計の年度"},
+    {"SplitPicker", "学年別か年齢別か（health::split）"},
+    {"ChartYearPicker", "グラフの学年・年齢"},
+    {"SummaryLabel", "在籍・受検の人数とデータの問題・メッセージの件数"},
+    {"ButtonXlsx", "表を Excel のブックに書き出す"},
+    {"ButtonCsv", "表を CSV に書き出す"},
+    {"SampleStart", "発育調査の抽出: 起番号"},
+    {"SampleInterval", "発育調査の抽出: 間隔"},
+    {"SampleCount", "発育調査の抽出: 人数（0 は名簿の終わりまで）"},
+    {"ButtonSample", "発育調査の抽出"},
+    {"ButtonPrintList", "「成長曲線の確認」の一覧の印刷（印刷できるときだけ見える）"},
+    {"CloseButton", "閉じる"},
+};
+
+// 帳票印刷 (printing/print_window.cpp): what each control puts in the
+// print_request, and the window's actions.
+inline constexpr screen_control print_window_controls[] = {
+    {"KindGeneral", "健康診断票（一般）: form_kind::general_cards"},
+    {"KindDental", "健康診断票（歯・口腔）: form_kind::dental_cards"},
+    {"KindNotices", "受診のおすすめ: form_kind::notices"},
+    {"KindResults", "健康診断結果のお知らせ（受検した全員）: form_kind::general_results"},
+    {"KindDentalResults", "歯科健診結果のお知らせ（受検した全員）: form_kind::dental_results"},
+    {"KindReminders", "再通知（受診報告書がまだの生徒）: notices と reminders"},
+    {"KindGrowth", "成長曲線: form_kind::growth_pages"},
+    {"ByForm", "一般の票を様式の行だけで: layout"},
+    {"CohortPicker", "健康診断票の入学年度: cohort"},
+    {"YearPicker", "お知らせ・結果の年度: academic_year"},
+    {"ClassPicker", "クラス（空欄は全員）: filter.class_name"},
+    {"StudentEdit", "ID番号（その生徒だけ）: filter.student_id"},
+    {"Department", "お知らせを出す科（health::all_departments の順）: departments", health::department_count},
+    {"NoticeDate", "お知らせの日付: notice_year, notice_month, notice_day"},
+    {"PageCount", "用意したページ数"},
+    {"MissingFiles", "まだないデータファイル（その学年の分は印刷されない）"},
+    {"SchoolButton", "学校の設定（SchoolButtonClick）"},
+    {"PreviewButton", "プレビュー（PreviewButtonClick）"},
+    {"PrintButton", "印刷（PrintButtonClick）"},
+    {"PdfButton", "PDF に保存（PdfButtonClick）"},
+    {"CloseButton", "閉じる"},
+};
 
 }  // namespace ui
