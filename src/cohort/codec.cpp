@@ -55,7 +55,7 @@ std::optional<std::string> from_cp932(std::string_view bytes) {
 }
 
 std::string from_cp932_lossy(std::string_view bytes) {
-  if (auto whole = from_cp932(bytes)) return *whole;
+  if (auto whole = from_cp932(bytes)) return std::move(*whole);
   std::string result;
   while (!bytes.empty()) {
     const bool pair = is_cp932_lead_byte(static_cast<unsigned char>(bytes[0])) && bytes.size() > 1;

@@ -261,10 +261,8 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
     remove_quietly(journal_file);
   };
   try {
-    for (const auto& path : removals_) {
-      const std::string bytes = read_bytes(path);
-      planned.removals.push_back({{}, path, bytes.size(), fnv1a_64(bytes), keep_backup_before_replace(folder_, path, now)});
-    }
+    for (const auto& path : removals_)
+      planned.removals.push_back({{}, path, 0, 0, keep_backup_before_replace(folder_, path, now)});
     for (std::size_t n = 0; n < installs_.size(); ++n) {
       const auto& i = installs_[n];
       const bool moved_away =
@@ -273,12 +271,20 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
       make_folders_for(i.target);
       // A file moved away first and written anew in its place is undone
       // by removing it and moving it back.
-      planned.installs.push_back({write_temporary_beside(i.target, i.bytes), i.target, i.bytes.size(),
-                                  fnv1a_64(i.bytes), moved_away ? std::string() : backups[n]});
+      planned.installs.push_back({write_temporary_beside(i.target, i.bytes), i.target, i.bytes.size(), 0,
+                                  moved_away ? std::string() : backups[n]});
     }
     // One step is whole or not at all by itself.
     const bool several = moves_.size() + installs_.size() + removals_.size() > 1;
     if (several) {
+      // What the files hold is for the journal's recovery to check; a
+      // single step has no journal, and a large file's hash costs.
+      for (auto& r : planned.removals) {
+        const std::string bytes = read_bytes(r.target);
+        r.size = bytes.size();
+        r.hash = fnv1a_64(bytes);
+      }
+      for (std::size_t n = 0; n < installs_.size(); ++n) planned.installs[n].hash = fnv1a_64(installs_[n].bytes);
       for (const auto& [from, to] : moves_) move_positions.push_back(last_backup_sequence(folder_, from));
       for (const auto& i : installs_) made_positions.push_back(last_backup_sequence(folder_, i.target));
       planned.set_record = set_record_path(folder_, now);

@@ -162,8 +162,9 @@ std::string items_named(const field_description& field) {
 }
 
 bool is_off_list(const field_description& field, std::string_view bytes) {
+  if (bytes.empty() || field.items.empty()) return false;
   const field_tables::fixed_list* list = fixed_list_of(field);
-  if (bytes.empty() || !list) return false;
+  if (!list) return false;
   // The lists' items as CP932, made once: outputs ask this of every field of every row.
   static const auto encoded = [] {
     std::vector<std::vector<std::string>> all;

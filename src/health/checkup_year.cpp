@@ -113,8 +113,12 @@ template <class Beside, std::size_t N>
 void read_beside(checkup_year& year, const Beside& beside, std::array<std::string, N>& texts) {
   for (int f = 0; f < Beside::field_count; ++f) {
     const auto& field = Beside::field_table[f];
+    // Most of a record beside is empty: nothing to convert.
+    if (beside.field[f].empty()) {
+      texts[f].clear();
+      continue;
+    }
     texts[f] = from_cp932_lossy(beside.field[f]);
-    if (texts[f].empty()) continue;
     const bool listed = std::find(field.values.begin(), field.values.end(), std::string_view(texts[f])) != field.values.end();
     if (field.date ? !parse_date(texts[f]) : !field.values.empty() && !listed)
       year.problems.push_back(unreadable(field.label, beside.field[f], field.date ? "日付" : "この欄の値"));
