@@ -1,5 +1,6 @@
 #include "cohort/beside.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "cohort/codec.h"
@@ -164,24 +165,91 @@ std::vector<std::string> beside_file::messages(std::string_view kind) const {
   return found;
 }
 
+namespace {
+
+// Reads the cohort's file under its own lock and writes what `change_file`
+// made of it, unless it returns false. Both screens write the file: the
+// lock, taken before it is read, keeps one screen's rows from being lost to
+// the other's write.
+void rewrite_beside(const std::string& folder, std::string_view nendo, const clock_time& now,
+                    const std::function<bool(beside_file&)>& change_file) {
+  const std::string path = beside_path(folder, nendo);
+  if (path.empty()) throw std::invalid_argument("no cohort");
+  held_locks locks;
+  if (const auto refusal = locks.take(path))
+    throw file_error(path, refusal->message, refused_by(path, *refusal, "記録の追記を保存"));
+  beside_file file = beside_file::read(path);
+  if (!change_file(file)) return;
+  transaction change(folder, "記録の追記（" + from_cp932_lossy(std::string(nendo)) + "）");
+  change.held_lock(path);
+  change.replace(path, crlf_text(file.lines()));
+  change.commit(now);
+}
+
+template <class Beside>
+std::string_view row_key(const Beside& beside) {
+  if constexpr (keyed_by_first_field<Beside>) return beside.field[0];
+  return {};
+}
+
+std::string shown_value(const std::string& value) {
+  return value.empty() ? std::string("（空欄）") : "「" + from_cp932_lossy(value) + "」";
+}
+
+}  // namespace
+
 template <class Beside>
 void write_beside(const std::string& folder, std::string_view nendo,
                   const std::vector<std::tuple<std::string, int, Beside>>& changes, const clock_time& now) {
   for (const auto& change : changes)
     if (const auto refusal = beside_refusal(std::get<2>(change))) throw std::invalid_argument(*refusal);
-  const std::string path = beside_path(folder, nendo);
-  if (path.empty()) throw std::invalid_argument("no cohort");
-  // Both screens write the file: its own lock, taken before it is read,
-  // keeps one screen's rows from being lost to the other's write.
-  held_locks locks;
-  if (const auto refusal = locks.take(path))
-    throw file_error(path, refusal->message, refused_by(path, *refusal, "記録の追記を保存"));
-  beside_file file = beside_file::read(path);
-  for (const auto& [id, school_year, beside] : changes) file.set(id, school_year, beside);
-  transaction change(folder, "記録の追記（" + from_cp932_lossy(std::string(nendo)) + "）");
-  change.held_lock(path);
-  change.replace(path, crlf_text(file.lines()));
-  change.commit(now);
+  rewrite_beside(folder, nendo, now, [&changes](beside_file& file) {
+    for (const auto& [id, school_year, beside] : changes) file.set(id, school_year, beside);
+    return true;
+  });
+}
+
+template <class Beside>
+beside_merge<Beside> merge_edits(const beside_file& file, const std::vector<beside_edit<Beside>>& edits) {
+  beside_merge<Beside> merged;
+  for (const beside_edit<Beside>& edit : edits) {
+    const Beside now = file.find<Beside>(edit.id, edit.school_year, row_key(edit.typed)).value_or(Beside{});
+    Beside typed = now;
+    for (int f = 0; f < Beside::field_count; ++f) {
+      const std::string &read = edit.read.field[f], &mine = edit.typed.field[f], &theirs = now.field[f];
+      if (mine == read) continue;
+      if (theirs != read && theirs != mine)
+        merged.clashes.push_back({edit.id, edit.school_year, Beside::field_table[f].label, theirs, mine});
+      typed.field[f] = mine;
+    }
+    merged.edits.push_back({edit.id, edit.school_year, now, typed});
+  }
+  return merged;
+}
+
+std::string clash_message(std::string_view nendo, const std::vector<beside_clash>& clashes,
+                          const std::function<std::string(const std::string& id)>& name_of) {
+  std::string message = "追記" + from_cp932_lossy(std::string(nendo)) + ".CSV" +
+                        " は読み込んだ後にほかの画面で保存されたため、保存しませんでした。記入した内容はこの画面に残っています。";
+  for (const beside_clash& clash : clashes)
+    message += "\n・" + name_of(clash.id) + "さん（" + std::to_string(clash.school_year) + "年）の" + clash.label +
+               "：保存済み" + shown_value(clash.theirs) + "、この画面" + shown_value(clash.ours);
+  return message + "\nもう一度保存すると、この画面の内容を保存します。";
+}
+
+template <class Beside>
+beside_merge<Beside> write_beside_edits(const std::string& folder, std::string_view nendo,
+                                        const std::vector<beside_edit<Beside>>& edits, const clock_time& now) {
+  for (const auto& edit : edits)
+    if (const auto refusal = beside_refusal(edit.typed)) throw std::invalid_argument(*refusal);
+  beside_merge<Beside> merged;
+  rewrite_beside(folder, nendo, now, [&](beside_file& file) {
+    merged = merge_edits(file, edits);
+    if (!merged.clashes.empty()) return false;
+    for (const auto& edit : merged.edits) file.set(edit.id, edit.school_year, edit.typed);
+    return true;
+  });
+  return merged;
 }
 
 #define NORVANE_BESIDE_KIND(Beside)                                                                              \
@@ -190,7 +258,10 @@ void write_beside(const std::string& folder, std::string_view nendo,
   template void beside_file::set(std::string_view, int, const Beside&);                                         \
   template std::vector<std::tuple<std::string, int, Beside>> beside_file::rows() const;                         \
   template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, Beside>>&, \
-                             const clock_time&);
+                             const clock_time&);                                                                 \
+  template beside_merge<Beside> merge_edits(const beside_file&, const std::vector<beside_edit<Beside>>&);        \
+  template beside_merge<Beside> write_beside_edits(const std::string&, std::string_view,                         \
+                                                   const std::vector<beside_edit<Beside>>&, const clock_time&);
 NORVANE_BESIDE_KIND(general_beside)
 NORVANE_BESIDE_KIND(dental_beside)
 NORVANE_BESIDE_KIND(notice_beside)

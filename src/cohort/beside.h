@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -228,5 +229,51 @@ class beside_file {
 template <class Beside>
 void write_beside(const std::string& folder, std::string_view nendo,
                   const std::vector<std::tuple<std::string, int, Beside>>& changes, const clock_time& now = local_now());
+
+// A row typed on a screen over the row as that screen read it.
+template <class Beside>
+struct beside_edit {
+  std::string id;  // CP932
+  int school_year = 0;
+  Beside read, typed;
+  bool operator==(const beside_edit&) const = default;
+};
+
+// A field typed on one screen that another saved otherwise since the first
+// read it.
+struct beside_clash {
+  std::string id;  // CP932
+  int school_year = 0;
+  const char* label = "";
+  std::string theirs, ours;  // CP932: as saved elsewhere, as typed here
+  bool operator==(const beside_clash&) const = default;
+};
+
+template <class Beside>
+struct beside_merge {
+  // The edits over the file as it holds them now: `read` is the file's row,
+  // `typed` that row with this screen's typing (a clashing field keeps it).
+  std::vector<beside_edit<Beside>> edits;
+  std::vector<beside_clash> clashes;
+};
+
+// Field by field, so that the measurement screen and the class table can
+// both type into a student's row: a field left as read takes what the file
+// holds now; a field typed takes the typing; typed where the file has
+// meanwhile changed to something else, it clashes.
+template <class Beside>
+beside_merge<Beside> merge_edits(const beside_file& file, const std::vector<beside_edit<Beside>>& edits);
+
+// For the user (UTF-8): why the cohort's file was not saved, a line a
+// clash, and that saving again keeps this screen's values. `name_of` names
+// a student (UTF-8) by ID (CP932).
+std::string clash_message(std::string_view nendo, const std::vector<beside_clash>& clashes,
+                          const std::function<std::string(const std::string& id)>& name_of);
+
+// As write_beside, with the edits merged over the file on disk
+// (merge_edits): when any clashes, nothing is written.
+template <class Beside>
+beside_merge<Beside> write_beside_edits(const std::string& folder, std::string_view nendo,
+                                        const std::vector<beside_edit<Beside>>& edits, const clock_time& now = local_now());
 
 }  // namespace cohort

@@ -41,16 +41,33 @@ class_round read_class_round(const std::string& folder, std::string_view cohort_
   return round;
 }
 
-std::vector<std::tuple<std::string, int, general_beside>> round_changes(const class_round& read,
-                                                                        const std::vector<general_beside>& typed,
-                                                                        std::string_view round_date) {
-  std::vector<std::tuple<std::string, int, general_beside>> changes;
+std::vector<beside_edit<general_beside>> round_changes(const class_round& read, const std::vector<general_beside>& typed,
+                                                       std::string_view round_date) {
+  std::vector<beside_edit<general_beside>> changes;
   for (std::size_t n = 0; n < read.students.size() && n < typed.size(); ++n) {
     general_beside row = typed[n];
     date_findings(row, round_date);
-    if (row != read.students[n].beside) changes.emplace_back(read.students[n].id, read.school_year, row);
+    if (row != read.students[n].beside) changes.push_back({read.students[n].id, read.school_year, read.students[n].beside, row});
   }
   return changes;
+}
+
+std::optional<std::string> save_round(const std::string& folder, class_round& read, std::vector<general_beside>& typed,
+                                      std::string_view round_date, const clock_time& now) {
+  const auto merged = write_beside_edits(folder, read.nendo, round_changes(read, typed, round_date), now);
+  const bool written = merged.clashes.empty();
+  for (const auto& edit : merged.edits)
+    for (std::size_t n = 0; n < read.students.size() && n < typed.size(); ++n)
+      if (read.students[n].id == edit.id) {
+        read.students[n].beside = written ? edit.typed : edit.read;
+        typed[n] = edit.typed;
+      }
+  if (written) return std::nullopt;
+  return clash_message(read.nendo, merged.clashes, [&read](const std::string& id) {
+    for (const round_student& student : read.students)
+      if (student.id == id) return from_cp932_lossy(student.name);
+    return from_cp932_lossy(id);
+  });
 }
 
 std::optional<std::string> round_refusal(const class_round& read, const std::vector<general_beside>& typed) {

@@ -36,11 +36,18 @@ struct class_round {
 class_round read_class_round(const std::string& folder, std::string_view cohort_caption, std::string_view class_name);
 
 // The rows to write: those of `typed` (one a student of `read`, in order)
-// that differ from the file's, a finding without its date dated
+// that differ from the rows read, a finding without its date dated
 // `round_date` (CP932).
-std::vector<std::tuple<std::string, int, general_beside>> round_changes(const class_round& read,
-                                                                        const std::vector<general_beside>& typed,
-                                                                        std::string_view round_date);
+std::vector<beside_edit<general_beside>> round_changes(const class_round& read, const std::vector<general_beside>& typed,
+                                                       std::string_view round_date);
+
+// Saves the rows typed (write_beside_edits); after a clash, nothing is
+// written and `read` takes the rows as the file holds them, so that saving
+// `typed` again keeps what this table typed. The rows now to show (what
+// was written, or what was typed over the file's rows) replace `typed`.
+// Nothing, or the message of the clash (UTF-8).
+std::optional<std::string> save_round(const std::string& folder, class_round& read, std::vector<general_beside>& typed,
+                                      std::string_view round_date, const clock_time& now);
 
 // Why `typed` cannot be written: the first text with a comma or a line
 // break, naming the field and the student; nothing when it can.

@@ -266,8 +266,8 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
     return {text::changed_on_disk(base_name(path))};
   if (beside_changes_.empty())
     loaded_->file = write_as_one_change(path, data_lines_, now);
-  else
-    save_with_beside(path, now);
+  else if (auto clash = save_with_beside(path, now))
+    return {*clash};
   // The file now holds the lines in hand.
   lines_as_loaded_.clear();
   changed_rows_ = 0;
@@ -275,15 +275,27 @@ messages cohort_session<Record>::save_data_file(std::string_view cohort_caption,
 }
 
 template <class Record>
-void cohort_session<Record>::save_with_beside(const std::string& path, const clock_time& now) {
+std::optional<std::string> cohort_session<Record>::save_with_beside(const std::string& path, const clock_time& now) {
+  using Beside = beside_for<Record>;
   const std::string beside_at = beside_path(work_folder_, nendo_);
   // The screen holds the data file's lock; the record beside's is taken
-  // before it is read again, so that the other screen's rows stay.
+  // before it is read again, so that the other writers' rows stay.
   held_locks locks;
   if (const auto refusal = locks.take(beside_at))
     throw file_error(beside_at, refusal->message, refused_by(beside_at, *refusal, "保存"));
   beside_file on_disk = beside_file::read(beside_at);
-  for (const auto& [key, beside] : beside_changes_) on_disk.set(key.first, key.second, beside);
+  std::vector<beside_edit<Beside>> edits;
+  for (const auto& [key, beside] : beside_changes_)
+    edits.push_back({key.first, key.second, beside_.find<Beside>(key.first, key.second).value_or(Beside{}), beside});
+  const beside_merge<Beside> merged = merge_edits(on_disk, edits);
+  if (!merged.clashes.empty()) {
+    beside_ = std::move(on_disk);
+    beside_changes_.clear();
+    for (const auto& edit : merged.edits)
+      if (edit.typed != edit.read) beside_changes_[{edit.id, edit.school_year}] = edit.typed;
+    return clash_message(nendo_, merged.clashes, [this](const std::string& id) { return name_of(id); });
+  }
+  for (const auto& edit : merged.edits) on_disk.set(edit.id, edit.school_year, edit.typed);
   transaction change(work_folder_, base_name(path) + "と" + base_name(beside_at) + "の保存");
   change.held_lock(path);
   change.held_lock(beside_at);
@@ -293,6 +305,14 @@ void cohort_session<Record>::save_with_beside(const std::string& path, const clo
   if (const auto written = current_stamp(path)) loaded_->file = *written;
   beside_ = std::move(on_disk);
   beside_changes_.clear();
+  return std::nullopt;
+}
+
+template <class Record>
+std::string cohort_session<Record>::name_of(const std::string& id) const {
+  for (int row = 1; row <= std::min(roster_count_, max_students); ++row)
+    if (table_->roster_field(row, student_id) == id) return from_cp932_lossy(std::string(table_->roster_field(row, name)));
+  return from_cp932_lossy(id);
 }
 
 template <class Record>

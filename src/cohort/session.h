@@ -130,7 +130,11 @@ class cohort_session {
   // is no longer the one loaded (another program wrote it), nothing is
   // written and the recordings stay in hand. Rows of the record beside
   // recorded since are written with it, both files or neither, under the
-  // record beside's own lock (the other screen writes that file too).
+  // record beside's own lock (the other screen and the class table write
+  // that file too), merged field by field over it (merge_edits): a field
+  // saved elsewhere since the load, and typed otherwise here, is a clash,
+  // and nothing is written; the rows in hand then stand over the file's, so
+  // that saving again keeps this screen's values.
   messages save_data_file(std::string_view cohort_caption, const clock_time& now = local_now());
 
   // Another program instance, on the computer holder_host (UTF-8), has the
@@ -210,7 +214,10 @@ class cohort_session {
   // The record beside row `row`'s record of `year`, as in hand.
   beside_for<Record> beside_in_hand(int row, int year) const;
   void replace_beside(int row, const beside_for<Record>& beside);
-  void save_with_beside(const std::string& path, const clock_time& now);
+  // The roster's name of student `id` (UTF-8).
+  std::string name_of(const std::string& id) const;
+  // Nothing, or the message of a clash.
+  std::optional<std::string> save_with_beside(const std::string& path, const clock_time& now);
 
   std::unique_ptr<t_nendo_tab<Record>> table_;  // large: kept on the heap
   std::vector<std::string> roster_lines_;

@@ -233,18 +233,18 @@ bool FindingsWindow::save() {
       return ui::dialogs().message(this, QString::fromStdString(cohort::text::field_not_recordable(unstorable)));
     if (const auto refusal = cohort::round_refusal(round_, typed))
       return ui::dialogs().message(this, QString::fromStdString(*refusal));
-    const auto changes = cohort::round_changes(round_, typed, ui::bytes_of(date_edit_).value_or(std::string()));
-    if (!changes.empty()) cohort::write_beside<cohort::general_beside>(work_folder_, round_.nendo, changes, ui::now());
-    // What the file now holds is shown, dates and all.
-    for (const auto& [id, year, row] : changes)
-      for (cohort::round_student& student : round_.students)
-        if (student.id == id) student.beside = row;
+    const std::string round_date = ui::bytes_of(date_edit_).value_or(std::string());
+    const std::size_t changed = cohort::round_changes(round_, typed, round_date).size();
+    std::vector<cohort::general_beside> shown = typed;
+    const auto clash = cohort::save_round(work_folder_, round_, shown, round_date, ui::now());
+    // What the file now holds is shown, dates and all; after a clash, the
+    // typing over what the other screen saved.
     for (std::size_t r = 0; r < cells_.size(); ++r)
       for (int c = 0; c < column_count; ++c)
-        if (ui::bytes_of(cells_[r][c]) != round_.students[r].beside.field[column_index(c)])
-          ui::show_bytes(cells_[r][c], round_.students[r].beside.field[column_index(c)]);
+        if (ui::bytes_of(cells_[r][c]) != shown[r].field[column_index(c)]) ui::show_bytes(cells_[r][c], shown[r].field[column_index(c)]);
+    if (clash) return ui::dialogs().message(this, QString::fromStdString(*clash));
     saved = true;
-    ui::dialogs().message(this, QStringLiteral("学校医所見を保存しました（%1人）").arg(changes.size()));
+    ui::dialogs().message(this, QStringLiteral("学校医所見を保存しました（%1人）").arg(changed));
   });
   return saved;
 }

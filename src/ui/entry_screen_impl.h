@@ -646,8 +646,13 @@ bool entry_screen<Record>::save(const std::string& caption) {
   bool saved = false;
   guarded(this, [this, &caption, &saved] {
     if (!hold_lock("保存")) return;
+    // A panel showing what is in hand shows it again after the save: a
+    // clash puts the rows saved elsewhere under the typing.
+    const auto panel = beside_panel_ ? std::optional(beside_panel_->typed()) : std::nullopt;
+    const bool panel_as_in_hand = panel && !panel->unstorable && panel->row == session_.shown_beside();
     const auto shown = session_.save_data_file(caption, now());
     saved = shown == cohort::messages{Record::kind.save_done};
+    if (panel_as_in_hand) show_beside();
     show_title();
     show_messages(shown);
   });

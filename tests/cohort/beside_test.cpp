@@ -164,6 +164,76 @@ TEST(Beside, AWriteWaitsForNoOneAndLosesNothingWhileTheFileIsLocked) {
   EXPECT_EQ(folder.read("追記07.CSV.lock"), "4242\nnorvane\nhoken-pc2\n");
 }
 
+// Two writers of one row, field by field: (as read, as saved elsewhere
+// since, as typed here) -> what is saved, and whether it clashes.
+TEST(Beside, EditsMergeFieldByFieldOverTheRowSavedSince) {
+  struct merge_case {
+    const char *read, *theirs, *mine, *saved;
+    bool clash;
+  };
+  const merge_case cases[] = {
+      {"", "", "", "", false},                 // nobody typed
+      {"", "心雑音", "", "心雑音", false},      // only the other writer
+      {"", "", "喘鳴", "喘鳴", false},          // only this one
+      {"", "喘鳴", "喘鳴", "喘鳴", false},      // both the same
+      {"心雑音", "", "心雑音", "", false},      // the other took it away, this one left it
+      {"", "心雑音", "喘鳴", "喘鳴", true},     // both typed, differently
+      {"心雑音", "喘鳴", "", "", true},         // this one took away what the other changed
+      {"心雑音", "", "喘鳴", "喘鳴", true},     // the other took away what this one changed
+  };
+  const int finding = beside_index<general_beside>("doctor_findings");
+  for (const auto& c : cases) {
+    beside_file file = beside_file::parse({});
+    general_beside theirs = beside_of<general_beside>({{"remarks", "他の画面"}});
+    theirs.field[finding] = cp932(c.theirs);
+    file.set("1001", 1, theirs);
+    general_beside read, mine = beside_of<general_beside>({{"aftercare", "経過観察"}});
+    read.field[finding] = cp932(c.read);
+    mine.field[finding] = cp932(c.mine);
+    const auto merged = merge_edits<general_beside>(file, {{"1001", 1, read, mine}});
+    ASSERT_EQ(merged.edits.size(), 1u);
+    EXPECT_EQ(merged.edits[0].read, theirs) << c.theirs;
+    // The fields only one side typed are both kept, whatever the finding does.
+    general_beside saved = beside_of<general_beside>({{"remarks", "他の画面"}, {"aftercare", "経過観察"}});
+    saved.field[finding] = cp932(c.saved);
+    EXPECT_EQ(merged.edits[0].typed, saved) << c.read << "/" << c.theirs << "/" << c.mine;
+    if (c.clash)
+      EXPECT_EQ(merged.clashes, (std::vector<beside_clash>{{"1001", 1, "学校医 所見", cp932(c.theirs), cp932(c.mine)}}));
+    else
+      EXPECT_TRUE(merged.clashes.empty()) << c.read << "/" << c.theirs << "/" << c.mine;
+  }
+}
+
+TEST(Beside, AClashWritesNothingAndSaysWhatWasSavedAndWhatWasTyped) {
+  temp_folder folder;
+  write_cohort(folder);
+  write_beside<general_beside>(folder.path(), "07", {{"1001", 1, beside_of<general_beside>({{"doctor_findings", "心雑音"}})}}, at(0));
+  const std::string before = folder.read("追記07.CSV");
+  const auto backups_before = list_backups(folder.path(), "追記07.CSV").size();
+  // Read before that write, typed otherwise: nothing is written, not even
+  // the other student's row.
+  const auto merged = write_beside_edits<general_beside>(
+      folder.path(), "07",
+      {{"1001", 1, {}, beside_of<general_beside>({{"doctor_findings", "異常なし"}})},
+       {"1002", 1, {}, beside_of<general_beside>({{"remarks", "喘息"}})}},
+      at(1));
+  ASSERT_EQ(merged.clashes.size(), 1u);
+  EXPECT_EQ(folder.read("追記07.CSV"), before);
+  EXPECT_EQ(list_backups(folder.path(), "追記07.CSV").size(), backups_before);
+  EXPECT_EQ(clash_message("07", merged.clashes, [](const std::string& id) { return id == "1001" ? "山田太郎" : "?"; }),
+            "追記07.CSV は読み込んだ後にほかの画面で保存されたため、保存しませんでした。記入した内容はこの画面に残っています。\n"
+            "・山田太郎さん（1年）の学校医 所見：保存済み「心雑音」、この画面「異常なし」\n"
+            "もう一度保存すると、この画面の内容を保存します。");
+  const beside_clash emptied{"1001", 1, "備考", "", cp932("喘息")};
+  EXPECT_NE(clash_message("07", {emptied}, [](const std::string&) { return "x"; }).find("保存済み（空欄）、この画面「喘息」"),
+            std::string::npos);
+
+  // Saved again over the rows as the file holds them now, the typing is written.
+  const auto again = write_beside_edits<general_beside>(folder.path(), "07", merged.edits, at(2));
+  EXPECT_TRUE(again.clashes.empty());
+  EXPECT_EQ(folder.read("追記07.CSV"), crlf({cp932("一般,1001,1,異常なし,,,,,,,,,,"), cp932("一般,1002,1,,,,喘息,,,,,,,")}));
+}
+
 TEST(Beside, ARestoreBringsBackTheFileAsItWas) {
   temp_folder folder;
   write_cohort(folder);

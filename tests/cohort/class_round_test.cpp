@@ -86,18 +86,23 @@ TEST(ClassRound, OnlyChangedRowsAreWrittenAndFindingsTakeTheRoundsDate) {
   typed[1].field[beside_index<general_beside>("aftercare")] = cp932("受診勧告");
   const auto changes = round_changes(round, typed, "2026/05/20");
   ASSERT_EQ(changes.size(), 2u);
-  EXPECT_EQ(std::get<0>(changes[0]), "0701");
-  EXPECT_EQ(std::get<1>(changes[0]), 2);
-  EXPECT_EQ(std::get<2>(changes[0]),
+  EXPECT_EQ(changes[0].id, "0701");
+  EXPECT_EQ(changes[0].school_year, 2);
+  EXPECT_EQ(changes[0].read, round.students[0].beside);
+  EXPECT_EQ(changes[0].typed,
             row_of({{"doctor_findings", "異常なし"}, {"tb_life", "D"}, {"tb_medical", "3"}, {"doctor_date", "2026/05/20"}}));
-  EXPECT_EQ(std::get<2>(changes[1]), row_of({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/05/01"},
-                                             {"aftercare", "受診勧告"}, {"eyewear", "眼鏡"}}));
+  EXPECT_EQ(changes[1].typed, row_of({{"doctor_findings", "心雑音"}, {"doctor_date", "2026/05/01"},
+                                      {"aftercare", "受診勧告"}, {"eyewear", "眼鏡"}}));
 
-  // Written, they are what the class shows next time; the other rows stay.
-  write_beside<general_beside>(school.folder.path(), "07", changes);
+  // Saved, they are what the table shows and what the class shows next
+  // time; the other rows stay.
+  class_round shown = round;
+  ASSERT_EQ(save_round(school.folder.path(), shown, typed, "2026/05/20", {2026, 5, 20, 10, 0, 0}), std::nullopt);
+  EXPECT_EQ(typed[0], changes[0].typed);
+  EXPECT_EQ(shown.students[1].beside, changes[1].typed);
   const class_round again = read_class_round(school.folder.path(), cp932("令和07年度"), "2-1");
-  EXPECT_EQ(again.students[0].beside, std::get<2>(changes[0]));
-  EXPECT_EQ(again.students[1].beside, std::get<2>(changes[1]));
+  EXPECT_EQ(again.students[0].beside, changes[0].typed);
+  EXPECT_EQ(again.students[1].beside, changes[1].typed);
   EXPECT_NE(school.folder.read("追記07.CSV").find(cp932("一般,0701,1,昨年の所見")), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cohort/class_round.h"
 #include "cohort/codec.h"
 #include "cohort/school_details.h"
 #include "cohort/files.h"
@@ -847,6 +848,108 @@ TYPED_TEST(Screen, ARecordBesideThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
   ASSERT_EQ(this->session.save_data_file(this->caption("21")), messages{TypeParam::kind.save_done});
   EXPECT_NE(this->folder.read(this->data_name("21")), data_before);
   EXPECT_TRUE(mentions(this->folder.read("追記21.CSV"), cp932("所見")));
+}
+
+// The measurement screen and the class table both write a student's row
+// beside: whichever saves second is told of a field the first saved since
+// it read the row, and writes nothing; a field only one of them typed is
+// kept from both.
+class ScreenAndClassTable : public ::testing::Test, protected school<t_sokutei> {
+ protected:
+  static constexpr int finding = beside_no<general_beside>("doctor_findings");
+  class_round table;
+  std::vector<general_beside> typed;
+
+  void SetUp() override {
+    choose_second_student();
+    table = read_class_round(folder.path(), caption("21"), "4-1");
+    ASSERT_EQ(table.students.size(), 3u);
+    ASSERT_EQ(table.students[1].id, "2102");
+    for (const auto& student : table.students) typed.push_back(student.beside);
+  }
+  // The screen types `finding` and 備考 for the second student and records them.
+  void record_on_screen(const char* finding_text) {
+    auto entry = entry_of_row(2, 4);
+    entry.beside = general_beside{};
+    entry.beside->field[finding] = cp932(finding_text);
+    entry.beside->field[beside_no<general_beside>("remarks")] = cp932("喘息");
+    ASSERT_EQ(session.record_student(entry).replaced_line, 2);
+  }
+  // The table types `finding` and 結核 指導区分 C for the second student.
+  void type_in_table(const char* finding_text) {
+    typed[1].field[finding] = cp932(finding_text);
+    typed[1].field[beside_no<general_beside>("tb_life")] = "C";
+  }
+  general_beside on_disk() const {
+    return beside_file::read(folder.path() + "/追記21.CSV").find<general_beside>("2102", 4).value_or(general_beside{});
+  }
+  std::string field_on_disk(const char* name) const { return on_disk().field[beside_index<general_beside>(name)]; }
+};
+
+TEST_F(ScreenAndClassTable, TheTableSavingSecondIsToldAndSavingAgainKeepsItsFinding) {
+  record_on_screen("要精密検査");
+  ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+  const std::string saved_by_screen = folder.read("追記21.CSV");
+
+  type_in_table("異常なし");
+  const auto clash = save_round(folder.path(), table, typed, "2026/05/20", {2026, 5, 20, 10, 0, 0});
+  ASSERT_TRUE(clash);
+  EXPECT_TRUE(mentions(*clash, "生徒2さん（4年）の学校医 所見：保存済み「要精密検査」、この画面「異常なし」")) << *clash;
+  EXPECT_EQ(folder.read("追記21.CSV"), saved_by_screen);
+  // The table now holds its typing over the screen's row.
+  EXPECT_EQ(typed[1].field[finding], cp932("異常なし"));
+  EXPECT_EQ(typed[1].field[beside_no<general_beside>("remarks")], cp932("喘息"));
+
+  ASSERT_EQ(save_round(folder.path(), table, typed, "2026/05/20", {2026, 5, 20, 10, 1, 0}), std::nullopt);
+  EXPECT_EQ(field_on_disk("doctor_findings"), cp932("異常なし"));
+  EXPECT_EQ(field_on_disk("tb_life"), "C");
+  EXPECT_EQ(field_on_disk("remarks"), cp932("喘息"));
+}
+
+TEST_F(ScreenAndClassTable, TheScreenSavingSecondIsToldAndWritesNeitherFile) {
+  const std::string data_before = folder.read(data_name("21"));
+  type_in_table("心雑音");
+  ASSERT_EQ(save_round(folder.path(), table, typed, "2026/05/20", {2026, 5, 20, 10, 0, 0}), std::nullopt);
+  const std::string saved_by_table = folder.read("追記21.CSV");
+
+  record_on_screen("要精密検査");
+  const auto shown = session.save_data_file(caption("21"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(mentions(shown[0], "生徒2さん（4年）の学校医 所見：保存済み「心雑音」、この画面「要精密検査」")) << shown[0];
+  EXPECT_EQ(folder.read("追記21.CSV"), saved_by_table);
+  EXPECT_EQ(folder.read(data_name("21")), data_before);
+  EXPECT_TRUE(session.has_unsaved_recordings());
+  // In hand: the screen's typing over the table's row.
+  EXPECT_EQ(session.shown_beside().field[finding], cp932("要精密検査"));
+  EXPECT_EQ(session.shown_beside().field[beside_no<general_beside>("tb_life")], "C");
+
+  ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+  EXPECT_EQ(field_on_disk("doctor_findings"), cp932("要精密検査"));
+  EXPECT_EQ(field_on_disk("tb_life"), "C");
+  // The screen's finding took its check date, which clashed as well.
+  EXPECT_TRUE(mentions(shown[0], "学校医 月日：保存済み「2026/05/20」、この画面「2026/04/15」")) << shown[0];
+  EXPECT_EQ(field_on_disk("doctor_date"), "2026/04/15");
+  EXPECT_EQ(field_on_disk("remarks"), cp932("喘息"));
+  EXPECT_EQ(folder.read(data_name("21")), crlf(session.data_lines()));
+}
+
+TEST_F(ScreenAndClassTable, FieldsTypedOnOneSideOnlyAreSavedFromBothWithoutAWord) {
+  record_on_screen("");
+  ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+  type_in_table("心雑音");
+  ASSERT_EQ(save_round(folder.path(), table, typed, "2026/05/20", {2026, 5, 20, 10, 0, 0}), std::nullopt);
+  EXPECT_EQ(field_on_disk("doctor_findings"), cp932("心雑音"));
+  EXPECT_EQ(field_on_disk("remarks"), cp932("喘息"));
+
+  // And the other way round: the screen, loaded before the table's save.
+  auto entry = entry_of_row(2, 4);
+  entry.beside = session.shown_beside();
+  entry.beside->field[beside_no<general_beside>("eyewear")] = cp932("眼鏡");
+  ASSERT_EQ(session.record_student(entry).replaced_line, 2);
+  ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+  EXPECT_EQ(field_on_disk("doctor_findings"), cp932("心雑音"));
+  EXPECT_EQ(field_on_disk("eyewear"), cp932("眼鏡"));
+  EXPECT_EQ(field_on_disk("tb_life"), "C");
 }
 
 TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {
