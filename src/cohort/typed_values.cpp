@@ -182,4 +182,9 @@ std::string off_list_problem(const field_description& field, std::string_view cp
   return std::string(field.printed) + "「" + from_cp932_lossy(cp932) + "」は" + items_named(field) + "のどれでもありません";
 }
 
+bool is_typed_choice(const std::vector<std::string>& items, std::string_view typed) {
+  if (std::ranges::find(items, typed) == items.end()) return false;
+  return std::ranges::none_of(items, [typed](const std::string& item) { return item.size() > typed.size() && item.starts_with(typed); });
+}
+
 }  // namespace cohort

@@ -68,6 +68,12 @@ std::string stored_status_cp932(const std::string& cp932);
 // nothing for a status, or an empty one.
 std::optional<std::string> status_problem(std::string_view cp932);
 
+// A text typed into a picker of cohorts, classes or students chooses an
+// item only when it is one and no other item begins with it: typed a key at
+// a time, "令" of 令和08年度, or "2-1" while 2-10 is offered, is no choice
+// yet (Enter or the list chooses it).
+bool is_typed_choice(const std::vector<std::string>& items, std::string_view typed);
+
 // The fields of `record` (CP932) whose value is off their list, in field order.
 template <class Record>
 std::vector<int> fields_off_list(const Record& record) {

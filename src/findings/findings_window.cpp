@@ -82,8 +82,8 @@ FindingsWindow::FindingsWindow(const QDate& round_date, QWidget* parent) : QDial
   layout->addWidget(legend);
   layout->addWidget(scroll_, 1);
 
-  ui::on_user_change(cohort_picker_, [this] { ComboBox1Change(); });
-  ui::on_user_change(class_picker_, [this] { ComboBox2Change(); });
+  ui::on_user_choice(cohort_picker_, [this] { ComboBox1Change(); });
+  ui::on_user_choice(class_picker_, [this] { ComboBox2Change(); });
   connect(save, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
   connect(exit, &QPushButton::clicked, this, [this] { close(); });
 }

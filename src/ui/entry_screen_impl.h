@@ -88,9 +88,9 @@ entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, cons
   layout->addLayout(panel_area_);
   layout->addWidget(data_list_, 1);
 
-  on_user_change(cohort_picker_, [this] { ComboBox1Change(); });
-  on_user_change(class_picker_, [this] { ComboBox2Change(); });
-  on_user_change(student_picker_, [this] { ComboBox3Change(); });
+  on_user_choice(cohort_picker_, [this] { ComboBox1Change(); });
+  on_user_choice(class_picker_, [this] { ComboBox2Change(); });
+  on_user_choice(student_picker_, [this] { ComboBox3Change(); });
   connect(new_file, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(save, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
   connect(exit, &QPushButton::clicked, this, [this] { BitBtn3Click(); });

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "ui/line_list.h"
 #include "ui/text_bridge.h"
@@ -180,6 +182,59 @@ int fit_horizontal_extent(QListView* list) {
 void on_user_change(QComboBox* picker, const std::function<void()>& handler) {
   QObject::connect(picker, &QComboBox::textActivated, picker, [handler](const QString&) { handler(); });
   QObject::connect(picker->lineEdit(), &QLineEdit::textEdited, picker, [handler](const QString&) { handler(); });
+}
+
+namespace {
+
+// Enter in a picker: taken before the picker's own handling, which would
+// choose a matching item a second time.
+class enter_key final : public QObject {
+ public:
+  enter_key(QComboBox* picker, std::function<void()> handler) : QObject(picker), handler_(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    if (entry_key_of(*static_cast<QKeyEvent*>(event)) != entry_key::next) return false;
+    handler_();
+    return true;
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
+std::vector<std::string> item_texts(const QComboBox* picker) {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(picker->count()));
+  for (int i = 0; i < picker->count(); ++i) items.push_back(picker->itemText(i).toStdString());
+  return items;
+}
+
+}  // namespace
+
+void on_user_choice(QComboBox* picker, const std::function<void()>& handler) {
+  // The text last chosen, until it is edited: Enter after a whole caption
+  // typed or picked does not choose it a second time.
+  auto chosen = std::make_shared<std::optional<QString>>();
+  QObject::connect(picker, &QComboBox::textActivated, picker, [handler, chosen](const QString& text) {
+    *chosen = text;
+    handler();
+  });
+  QObject::connect(picker->lineEdit(), &QLineEdit::textEdited, picker, [picker, handler, chosen](const QString& text) {
+    chosen->reset();
+    if (!cohort::is_typed_choice(item_texts(picker), text.toStdString())) return;
+    *chosen = text;
+    handler();
+  });
+  // The picker has the focus and hands keys to its edit directly: both are watched.
+  auto* enter = new enter_key(picker, [picker, handler, chosen] {
+    if (*chosen == picker->currentText()) return;
+    *chosen = picker->currentText();
+    handler();
+  });
+  picker->installEventFilter(enter);
+  picker->lineEdit()->installEventFilter(enter);
 }
 
 int chosen_index(const QComboBox* picker) { return picker->findText(picker->currentText(), Qt::MatchExactly); }

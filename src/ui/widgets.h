@@ -47,6 +47,10 @@ int fit_horizontal_extent(QListView* list);
 // Runs `handler` when the user picks an item (also the one already chosen)
 // or edits the text; never when the program sets a text, items or an index.
 void on_user_change(QComboBox* picker, const std::function<void()>& handler);
+// Runs `handler` when the user picks an item, presses Enter in the picker
+// (whatever its text), or types a text that is a choice as
+// cohort::is_typed_choice says; never for a half-typed text.
+void on_user_choice(QComboBox* picker, const std::function<void()>& handler);
 
 // What a key does in an entry control: Enter moves to the next control,
 // Shift+Enter to the one before, Ctrl+Enter records; `typed` is a

@@ -156,5 +156,22 @@ TEST(TypedValues, Cp932TextsFoldAndKeepBytesWithoutAForm) {
   EXPECT_EQ(stored_for_typed_cp932(field<t_sokutei>("eye_disease"), "a"), "a");
 }
 
+// Typed a key at a time, a picker chooses only a whole item no other item
+// goes on from.
+TEST(TypedValues, APickerTextIsAChoiceWhenWholeAndNotTheStartOfAnother) {
+  const std::vector<std::string> cohorts = {"令和08年度", "令和07年度"};
+  const std::vector<std::string> classes = {"2-1", "2-2", "2-10"};
+  const struct {
+    const std::vector<std::string>* items;
+    const char* typed;
+    bool chosen;
+  } cases[] = {
+      {&cohorts, "令", false},         {&cohorts, "令和0", false},  {&cohorts, "令和08年度", true},
+      {&cohorts, "令和08年度 ", false}, {&cohorts, "平成23年度", false}, {&classes, "2-1", false},
+      {&classes, "2-10", true},        {&classes, "2-2", true},    {&classes, "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_typed_choice(*c.items, c.typed), c.chosen) << c.typed;
+}
+
 }  // namespace
 }  // namespace cohort
