@@ -217,6 +217,26 @@ std::vector<backup_set> read_backup_sets(const std::string& work_folder) {
   return sets;
 }
 
+// A restore goes back past a change only from a backup of one of its files
+// whose count is at most the file's position in the record.
+void prune_backup_sets(const std::string& work_folder) {
+  std::map<std::string, int> oldest;  // each file's lowest backup count; -1: it has none
+  const auto oldest_backup = [&](const std::string& file) {
+    const auto [at, added] = oldest.emplace(file, -1);
+    if (added)
+      for (const auto& b : list_backups(work_folder, file))
+        if (at->second < 0 || b.sequence < at->second) at->second = b.sequence;
+    return at->second;
+  };
+  for (const auto& set : read_backup_sets(work_folder)) {
+    const bool reachable = std::any_of(set.members.begin(), set.members.end(), [&](const set_member& m) {
+      const int first = oldest_backup(m.file);
+      return first >= 0 && first <= m.position;
+    });
+    if (!reachable) platform::remove_file(set.record);
+  }
+}
+
 restore_plan plan_restore(const std::string& work_folder, const std::string& data_file, const backup_entry& backup) {
   restore_plan plan;
   plan.file = data_file;

@@ -37,6 +37,10 @@ std::string set_record_text(const backup_set& set);
 std::string set_record_path(const std::string& work_folder, const clock_time& taken);
 std::vector<backup_set> read_backup_sets(const std::string& work_folder);
 
+// Removes the records no restore can reach any more: on every file they
+// touched, each backup from before their change has been rotated out.
+void prune_backup_sets(const std::string& work_folder);
+
 // One step of a restore, on a file of the working folder.
 struct restore_step {
   enum class kind { put_back, remove, move_back };

@@ -371,6 +371,15 @@ std::vector<std::string> transaction::commit(const clock_time& now) {
     rotate_backups(folder_, installs_[n].target, backups[n]);
     kept.push_back(backups[n]);
   }
+  // The records go with the backups they need; a single file's change
+  // leaves that to the next change of several, which costs a save nothing.
+  if (!planned.set_record.empty()) {
+    try {
+      prune_backup_sets(folder_);
+    } catch (const std::exception&) {
+      // A record left behind costs a few bytes; the change is written.
+    }
+  }
   return kept;
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cohort/backup_sets.h"
 #include "cohort/files.h"
+#include "cohort/transaction.h"
 #include "temp_folder.h"
 
 namespace cohort {
@@ -352,6 +354,38 @@ TEST(BackUp, AFileInThePlaceOfItsBackupFolderStopsWithTheReason) {
   }
   EXPECT_EQ(folder.read("class/1-1.CSV"), odd_bytes);
   EXPECT_EQ(folder.read("backup/class"), "a file named class");
+}
+
+// A change's record in backup/sets/ lasts as long as a backup from before
+// it on any of its files: a restore from one still goes back past it.
+TEST(BackupSets, ARecordGoesWithTheLastBackupFromBeforeItsChange) {
+  temp_folder folder;
+  folder.write("身体07.CSV", "0");
+  folder.write("歯科07.CSV", "0");
+  int second = 0;
+  const auto change = [&](const std::vector<std::string>& files) {
+    ++second;
+    transaction t(folder.path(), "変更" + std::to_string(second));
+    for (const auto& file : files) t.replace(folder / file, std::to_string(second));
+    t.commit(at(15, 9, second / 60, second % 60));
+  };
+  const auto first_change = [&] { return read_backup_sets(folder.path()).front().change; };
+  for (int n = 0; n < backups_kept + 5; ++n) change({"身体07.CSV", "歯科07.CSV"});
+  ASSERT_EQ(read_backup_sets(folder.path()).size(), static_cast<std::size_t>(backups_kept));
+  EXPECT_EQ(first_change(), "変更6");
+
+  // The data file's own saves rotate its older backups out; the dental
+  // file still has its backups from before each change, so every record stays.
+  for (int n = 0; n < backups_kept; ++n) change({"身体07.CSV"});
+  change({"身体07.CSV", "歯科07.CSV"});
+  ASSERT_EQ(read_backup_sets(folder.path()).size(), static_cast<std::size_t>(backups_kept));
+  EXPECT_EQ(first_change(), "変更7");
+  // ... and a restore from the oldest of them is refused for the file
+  // whose backup from before that change is gone, not done alone.
+  const auto oldest = list_backups(folder.path(), "歯科07.CSV").back();
+  const auto plan = plan_restore(folder.path(), "歯科07.CSV", oldest);
+  ASSERT_FALSE(plan.problems.empty());
+  EXPECT_NE(plan.problems.front().find("身体07.CSV"), std::string::npos) << plan.problems.front();
 }
 
 }  // namespace
