@@ -306,6 +306,20 @@ std::vector<std::string> restore_step_lines(const restore_plan& plan) {
   return lines;
 }
 
+namespace {
+
+// The folders a change made for what it moved (卒業/令和05年度/class) go
+// when nothing is left in them: an empty one would read as a cohort put away.
+void remove_emptied_folders(const std::string& work_folder, const std::string& path) {
+  for (std::string folder = platform::folder_of(path); folder.size() > work_folder.size() && folder.starts_with(work_folder + "/");
+       folder = platform::folder_of(folder)) {
+    std::error_code error;
+    if (!fs::remove(platform::fs_path(folder), error)) return;
+  }
+}
+
+}  // namespace
+
 void carry_out(const std::string& work_folder, const restore_plan& plan, const clock_time& now) {
   transaction change(work_folder, "バックアップからの復元（" + plan.file + "）");
   for (const auto& step : plan.steps) {
@@ -317,6 +331,10 @@ void carry_out(const std::string& work_folder, const restore_plan& plan, const c
     }
   }
   change.commit(now);
+  for (const auto& step : plan.steps) {
+    if (step.how == restore_step::kind::move_back) remove_emptied_folders(work_folder, resolve_path(work_folder, step.source));
+    if (step.how == restore_step::kind::remove) remove_emptied_folders(work_folder, resolve_path(work_folder, step.file));
+  }
 }
 
 void restore_backup(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,

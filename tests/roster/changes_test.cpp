@@ -881,6 +881,27 @@ TEST(RestoreAsASet, ABackupFromBeforeAChangeTakesThatChangeBackToo) {
   EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
 }
 
+// A graduated cohort put away keeps no backup of its own; a backup of its
+// file from before (a save's) brings the whole cohort back from 卒業/.
+TEST(RestoreAsASet, ABackupFromBeforeAnArchiveBringsTheCohortBack) {
+  school s;
+  cohort::back_up(s.folder.path(), s.folder / "身体05.CSV", {2027, 3, 20, 9, 0, 0});  // as a save keeps it
+  const auto before = snapshot(s.folder);
+  no_locks locks;
+  ASSERT_TRUE(archive_cohort(s.folder.path(), "令和05年度", locks, april_2027).done);
+  const auto plan =
+      cohort::plan_restore(s.folder.path(), "身体05.CSV", cohort::list_backups(s.folder.path(), "身体05.CSV").at(0));
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+  ASSERT_EQ(plan.changes.size(), 1u);
+  cohort::carry_out(s.folder.path(), plan, april_2027);
+  EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
+  // Nothing of it is left to list among the graduates.
+  EXPECT_TRUE(archived_cohorts(s.folder.path()).empty());
+  EXPECT_EQ(cohort_captions(s.folder.path()).size(), 4u);
+  // It can be put away again.
+  EXPECT_TRUE(archive_cohort(s.folder.path(), "令和05年度", locks, april_2027).done);
+}
+
 // When the files a set needs are gone, or no record links them (backups
 // kept before changes recorded their sets), a backup that would leave a
 // data file and its roster naming different students is not put back; the
