@@ -243,8 +243,16 @@ bool examined_in_any_year(const checkup_plan& plan, checkup_item item, int schoo
   return false;
 }
 
-// A measure stored for a year whose plan leaves it out.
+// "C2": 生活規正 then 医療, as the form's cell has them.
+std::string tb_guidance_text(const general_year& year) {
+  return year.beside_text("tb_life") + year.beside_text("tb_medical");
+}
+
+// A measure stored for a year whose plan leaves it out. A 指導区分 is the
+// doctor's, as the rows beside are: it stands whether or not the plan
+// screens for 結核 that year.
 bool stored_unplanned(const card_line& line, const general_year& year) {
+  if (line.what == shown::tb_guidance) return !tb_guidance_text(year).empty();
   return line.what == shown::field && item_of(line) == checkup_item::sitting_height && year.examined &&
          !year.text_of(line.field).empty();
 }
@@ -279,10 +287,6 @@ std::string urine_retest_text(const general_year& year) {
   return date.empty() ? text : text.empty() ? date : text + "（" + date + "）";
 }
 
-// "C2": 生活規正 then 医療, as the form's cell has them.
-std::string tb_guidance_text(const general_year& year) {
-  return year.beside_text("tb_life") + year.beside_text("tb_medical");
-}
 
 std::string value_of(const card_line& line, const general_year& year) {
   switch (line.what) {

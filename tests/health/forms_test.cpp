@@ -240,8 +240,10 @@ TEST_F(Forms, CardsPrintTheRecordBeside) {
   EXPECT_EQ(row_of(card, "学校医", "月日").values, (values{"", "2026/05/20", "", ""}));
   EXPECT_EQ(row_of(card, "", "事後措置").values, (values{"", "専門医受診", "", ""}));
   EXPECT_EQ(row_of(card, "", "備考").values, (values{"", "運動制限なし", "来年度", ""}));
-  // 結核 is a first-year item of a high school: its guidance of year 2 is not examined.
-  EXPECT_EQ(row_of(card, "結核", "指導区分").values, (values{"", "／", "", ""}));
+  // 結核 is a first-year item of a high school, yet the guidance the doctor
+  // gave in year 2 is printed, as the doctor's other rows are.
+  EXPECT_EQ(row_of(card, "結核", "指導区分").values, (values{"", "C2", "", ""}));
+  EXPECT_EQ(row_of(card, "結核", "疾病及び異常").values, (values{"", "／", "", ""}));
   EXPECT_EQ(row_of(read_general_cards(folder.path(), "令和07年度").cards[0], "結核", "指導区分").values,
             (values{"D3", "", "", ""}));
   EXPECT_EQ(row_of(card, "尿", "再検査").values, (values{"", "蛋白＋（2026/06/10）", "", ""}));
