@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPointer>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <map>
@@ -47,17 +46,15 @@ QLineEdit* edit(QWidget* parent, const QString& name, int width) {
 namespace {
 
 // The tooth chart alone has some eighty pickers over a handful of item lists:
-// each list becomes one model, made once and shared by every picker that
-// offers it, instead of a model of its own filled item by item per picker.
-QStandardItemModel* shared_items(cohort::item_list items) {
-  static std::map<std::pair<const void*, std::size_t>, QPointer<QStandardItemModel>> made;
-  QPointer<QStandardItemModel>& model = made[{items.data(), items.size()}];
-  if (!model) {
-    model = new QStandardItemModel(static_cast<int>(items.size()), 1, QCoreApplication::instance());
-    for (std::size_t i = 0; i < items.size(); ++i)
-      model->setItem(static_cast<int>(i), new QStandardItem(QString::fromUtf8(items[i])));
-  }
-  return model;
+// each list's texts are made once, and each picker takes them in one insert
+// into its own model (a shared model costs more: a combo box given a model
+// reconnects a dozen of its signals by name).
+const QStringList& item_texts(cohort::item_list items) {
+  static std::map<std::pair<const void*, std::size_t>, QStringList> made;
+  QStringList& texts = made[{items.data(), items.size()}];
+  if (texts.isEmpty())
+    for (const char* item : items) texts << QString::fromUtf8(item);
+  return texts;
 }
 
 // A completer that completes nothing. A line edit handed to a picker with a
@@ -71,12 +68,21 @@ QCompleter* no_completion() {
   return made;
 }
 
+// A picker of a fixed width. A combo box measures every item's text for its
+// size hint, of which a fixed width uses only the height; its minimum size
+// hint has the same height and, with a minimum contents length, measures none.
+class fixed_width_picker final : public QComboBox {
+ public:
+  explicit fixed_width_picker(QWidget* parent) : QComboBox(parent) { setMinimumContentsLength(1); }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
 }  // namespace
 
 QComboBox* picker(QWidget* parent, const QString& name, cohort::item_list items, int width) {
-  auto* control = new QComboBox(parent);
+  auto* control = width > 0 ? new fixed_width_picker(parent) : new QComboBox(parent);
   control->setObjectName(name);
-  if (!items.empty()) control->setModel(shared_items(items));
+  if (!items.empty()) control->addItems(item_texts(items));
   // Made editable through its own line edit rather than setEditable(), which
   // builds the popup list and a completer at once: most of the time it takes
   // to open a screen of eighty pickers. The popup is built when first shown.
@@ -132,8 +138,6 @@ QFrame* raised_panel(QWidget* parent, const QString& name) {
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   const QString text = picker->currentText();
   QSignalBlocker block(picker);
-  // A shared item list is never refilled: the picker gets a list of its own.
-  if (picker->model()->QObject::parent() != picker) picker->setModel(new QStandardItemModel(0, 1, picker));
   picker->clear();
   QStringList items;
   items.reserve(static_cast<qsizetype>(cp932_lines.size()));
