@@ -121,10 +121,8 @@ void write_to(const std::string& path, const std::string& bytes) {
 std::vector<std::string> distinct_folders(const std::vector<std::string>& folders) {
   std::vector<std::string> distinct;
   for (const auto& folder : folders) {
-    std::error_code error;
-    const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const std::string& kept) {
-      return std::filesystem::equivalent(cohort::platform::fs_path(kept), cohort::platform::fs_path(folder), error);
-    });
+    const auto same = std::find_if(distinct.begin(), distinct.end(),
+                                   [&](const std::string& kept) { return cohort::platform::same_file(kept, folder); });
     if (same == distinct.end()) distinct.push_back(folder);
     else say("フォルダー「" + folder + "」は「" + *same + "」と同じフォルダーなので、一度だけ数えます。");
   }

@@ -115,6 +115,15 @@ class temp_folder {
   std::string path_;
 };
 
+// Copies what the folder `from` holds into the folder `into`, which exists:
+// entry by entry, because MinGW's copy of a folder refuses a target folder
+// that exists, even an empty one.
+inline void copy_into(const std::string& from, const std::string& into) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(from)))
+    std::filesystem::copy(entry.path(), platform::fs_path(into) / entry.path().filename(),
+                          std::filesystem::copy_options::recursive);
+}
+
 // Makes a folder the current directory while it lives.
 class current_directory {
  public:

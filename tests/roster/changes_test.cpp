@@ -80,9 +80,7 @@ struct school {
   }
 
   // A copy of another school's folder, quicker than making one anew.
-  explicit school(const school& model) {
-    std::filesystem::copy(model.folder.path(), folder.path(), std::filesystem::copy_options::recursive);
-  }
+  explicit school(const school& model) { cohort::testing::copy_into(model.folder.path(), folder.path()); }
 
   std::vector<std::string> lines(std::string_view relative) const { return cohort::read_lines(folder / relative); }
   std::string line(std::string_view relative, int row) const { return lines(relative).at(row - 1); }
@@ -923,7 +921,7 @@ TEST(RestoreAsASet, ASetThatCannotBeMadeWholeIsRefusedNamingWhy) {
       {"roster's backup gone",
        [](const school& s) {
          for (const auto& name : s.folder.entries("backup/class"))
-           if (name.starts_with("入学08.")) std::filesystem::remove(s.folder / ("backup/class/" + name));
+           if (name.starts_with("入学08.")) s.folder.remove("backup/class/" + name);
        },
        "class/入学08.CSVの元（backup/class/入学08.20261020-090000.1.CSV）がもうないため"},
   };
@@ -1009,8 +1007,8 @@ TEST(Graduates, AThreeYearSchoolGraduatesAfterItsThirdYear) {
 // yet; 受検 counts what the files record; a missing file is one message.
 TEST(Enrolment, TheRosterCountsBeforeTheDataFilesExist) {
   school s;
-  std::filesystem::remove(s.folder / "身体08.CSV");
-  std::filesystem::remove(s.folder / "歯科08.CSV");
+  s.folder.remove("身体08.CSV");
+  s.folder.remove("歯科08.CSV");
   // One of 令和07's leaves: no longer counted, though their row stays.
   no_locks locks;
   ASSERT_TRUE(leave_student(s.folder.path(), "令和07年度", "07002", leaving::withdrawn, "2026/05/10", locks,

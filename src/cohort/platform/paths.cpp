@@ -41,4 +41,14 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  // MinGW's std::filesystem finds no "folder/" at all: the separator goes first.
+  const auto trimmed = [](std::string path) {
+    while (!path.empty() && is_separator(path.back()) && !is_root_separator(path, path.size() - 1)) path.pop_back();
+    return fs_path(path);
+  };
+  std::error_code error;
+  return std::filesystem::equivalent(trimmed(a), trimmed(b), error);
+}
+
 }  // namespace cohort::platform

@@ -19,4 +19,8 @@ std::string folder_of(const std::string& path);
 // "c.CSV" for "a/b/c.CSV".
 std::string name_of(const std::string& path);
 
+// Whether two paths name one existing file or folder, however spelt (a
+// link, another case where the system ignores case, a trailing separator).
+bool same_file(const std::string& a, const std::string& b);
+
 }  // namespace cohort::platform
