@@ -8,24 +8,6 @@ namespace cohort {
 
 namespace {
 
-// The one way a data line is cut: `take(index, field)` for each of the row's
-// fields in order, the roster columns first. A missing comma gives empty
-// fields, except that the last field of a school year that takes the rest of
-// a short line takes it; fields after the last one are ignored, and so are
-// the school years after `last_year`.
-template <class Record, class Take>
-void cut_data_line(std::string_view line, Take take, int last_year = school_years) {
-  field_cutter cutter(line);
-  int index = 0;
-  for (int column = 0; column < roster_column_count; ++column) take(index++, cutter.cut_view());
-  constexpr int last = Record::field_count - 1;
-  for (int year = 1; year <= last_year; ++year) {
-    for (int f = 0; f < last; ++f) take(index++, cutter.cut_view());
-    const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
-    take(index++, takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
-  }
-}
-
 // Calls found(place) for each comma of `line` in order while it returns
 // true. A line is read eight bytes at a time: the fields of a data line are
 // a few bytes each, and looking at each byte on its own would take longer
@@ -46,6 +28,36 @@ void for_each_comma(std::string_view line, Found found) {
   }
   for (; i < line.size(); ++i)
     if (line[i] == ',' && !found(i)) return;
+}
+
+// The one way a data line is cut: `take(index, field)` for each of the row's
+// fields in order, the roster columns first. A missing comma gives empty
+// fields, except that the last field of a school year that takes the rest of
+// a short line takes it; fields after the last one are ignored, and so are
+// the school years after `last_year`. The years before `first_year` are
+// passed over unseen: cutting a field passes its comma, if there is one.
+template <class Record, class Take>
+void cut_data_line(std::string_view line, Take take, int last_year = school_years, int first_year = 1) {
+  field_cutter cutter(line);
+  int index = 0;
+  for (int column = 0; column < roster_column_count; ++column) take(index++, cutter.cut_view());
+  if (first_year > 1) {
+    const int passed = (first_year - 1) * Record::field_count;
+    std::size_t after = 0;
+    int commas = 0;
+    for_each_comma(cutter.rest(), [&](std::size_t at) {
+      after = at + 1;
+      return ++commas < passed;
+    });
+    cutter = field_cutter(cutter.rest().substr(after));
+    index += passed;
+  }
+  constexpr int last = Record::field_count - 1;
+  for (int year = first_year; year <= last_year; ++year) {
+    for (int f = 0; f < last; ++f) take(index++, cutter.cut_view());
+    const bool takes_rest = Record::kind.every_year_last_field_takes_rest || year == school_years;
+    take(index++, takes_rest ? cutter.cut_or_rest_view() : cutter.cut_view());
+  }
 }
 
 }  // namespace
@@ -154,7 +166,7 @@ void parse_data_line(std::string_view line, roster_row& roster, std::array<Recor
     const int year = (i - roster_column_count) / Record::field_count;
     if (only_school_year == 0 || year == only_school_year - 1)
       years[year].field[(i - roster_column_count) % Record::field_count].assign(cut);
-  }, only_school_year == 0 ? school_years : only_school_year);
+  }, only_school_year == 0 ? school_years : only_school_year, only_school_year == 0 ? 1 : only_school_year);
 }
 
 template <class Record>

@@ -143,7 +143,13 @@ TYPED_TEST(CohortTable, OneSchoolYearReadsAsInTheWholeLine) {
   this->fill_row(4);
   std::string shortened = "1,2,3,4,5,6,7,8,9";
   for (int f = 0; f <= TestFixture::last; ++f) shortened += ",a" + std::to_string(f);
-  for (const std::string& line : {format_data_line(*this->table, 4), shortened}) {
+  // Cut inside school year 3: the years before it are passed over by their commas.
+  const std::string formatted = format_data_line(*this->table, 4);
+  std::size_t inside_year_3 = 0;
+  for (int comma = 0; comma < roster_column_count + 2 * TypeParam::field_count + 2; ++comma)
+    inside_year_3 = formatted.find(',', inside_year_3) + 1;
+  for (const std::string& line : {formatted, shortened, formatted.substr(0, inside_year_3 + 1),
+                                  std::string("1,2,3,4,5,6,7,8,9")}) {
     const auto whole = this->parse(line);
     for (int only = 1; only <= school_years; ++only) {
       const auto alone = this->parse(line, only);
