@@ -113,10 +113,26 @@ text_value value_of(const std::optional<std::string>& cp932, const QString& text
   return cp932 ? text_value{true, *cp932} : value_of(text);
 }
 
+// True when a picker's item shows another text than the bytes it keeps
+// (a student shown by class, number and name keeps the class-list line).
+bool shows_other_text(const QVariant& bytes, const QString& text) {
+  return bytes.isValid() && ui::from_bytes(bytes.toByteArray().toStdString()) != text;
+}
+
+// A picker's item as the user sees it and picks it: the bytes it was set
+// from while it shows them, else its text.
+text_value picker_item_value(const QVariant& bytes, const QString& text) {
+  if (bytes.isValid() && !shows_other_text(bytes, text)) return {true, bytes.toByteArray().toStdString()};
+  return value_of(text);
+}
+
 // What a control shows, as the program would take it.
 std::optional<text_value> control_text(QWidget* control) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return value_of(ui::bytes_of(edit), edit->text());
   if (auto* picker = qobject_cast<QComboBox*>(control)) {
+    if (const int item = ui::shown_item(picker);
+        item >= 0 && shows_other_text(picker->itemData(item, ui::item_bytes_role), picker->itemText(item)))
+      return value_of(picker->currentText());
     if (picker->isEditable()) return value_of(ui::bytes_of(picker), picker->currentText());
     return value_of(picker->currentText());
   }
@@ -673,7 +689,7 @@ void runner::pick(const command& c, int index, const argument* item) {
   if (item) {
     const text_value wanted = value_of(*item);
     for (int i = 0; i < picker->count() && index < 0; ++i)
-      if (item_value(picker->itemData(i, ui::item_bytes_role), picker->itemText(i)) == wanted) index = i;
+      if (picker_item_value(picker->itemData(i, ui::item_bytes_role), picker->itemText(i)) == wanted) index = i;
     if (index < 0) return fail(c.line, "an item " + wanted.shown() + " in " + c.args[0].raw, "none");
   } else if (index >= picker->count()) {
     return fail(c.line, "an item " + std::to_string(index) + " in " + c.args[0].raw,
@@ -972,7 +988,9 @@ void runner::on_expect_items(const command& c) {
     return fail(c.line, "item " + std::to_string(*n) + " of " + c.args[0].raw + " " + wanted.shown(),
                 std::to_string(items) + " items");
   const QModelIndex item = model->index(*n - 1, picker ? picker->modelColumn() : 0);
-  const text_value found = item_value(item.data(ui::item_bytes_role), item.data(Qt::DisplayRole).toString());
+  const QVariant bytes = item.data(ui::item_bytes_role);
+  const QString text = item.data(Qt::DisplayRole).toString();
+  const text_value found = picker ? picker_item_value(bytes, text) : item_value(bytes, text);
   compare(c, "item " + std::to_string(*n) + " of " + c.args[0].raw + " ", wanted, found);
 }
 

@@ -22,6 +22,18 @@ std::string search_key(std::string_view utf8) {
   return utf8_of(folded);
 }
 
+std::string student_caption(std::string_view class_name, int number, std::string_view line) {
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
+  return std::string(class_name) + "  " + std::to_string(number) + cp932("番") + "  " + cut_class_list_line(line).name;
+}
+
+std::vector<std::string> student_captions(std::string_view class_name, const std::vector<std::string>& lines) {
+  std::vector<std::string> captions;
+  captions.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) captions.push_back(student_caption(class_name, static_cast<int>(i) + 1, lines[i]));
+  return captions;
+}
+
 std::vector<class_list> read_class_lists(const std::string& folder, const std::vector<std::string>& class_names) {
   std::vector<class_list> lists;
   for (const std::string& name : class_names) {

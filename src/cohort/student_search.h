@@ -30,6 +30,13 @@ struct found_student {
   friend bool operator==(const found_student&, const found_student&) = default;
 };
 
+// How a student of a class list is shown in the student picker and the
+// search list: "2-1  3番  山田太郎" (class, line of the list from 1, name;
+// CP932). An empty line shows empty.
+std::string student_caption(std::string_view class_name, int number, std::string_view line);
+// The captions of a class list's lines, in its order.
+std::vector<std::string> student_captions(std::string_view class_name, const std::vector<std::string>& lines);
+
 // The form texts are compared in (UTF-8): katakana become hiragana,
 // half-width katakana full hiragana with their voicing marks joined,
 // full-width ASCII becomes ASCII in lower case, spaces are dropped.

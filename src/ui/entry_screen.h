@@ -115,6 +115,9 @@ class entry_screen : public QDialog {
   bool settle_unsaved();
   void choose_past_year(QComboBox* selector);
   void show_record(const Record& record);
+  // The class-list line of the student chosen in the student picker; a text
+  // typed that is no item is read as a line.
+  std::string picked_line() const;
   // Greys the controls of items the school's plan does not examine in the
   // school year being edited: they cannot be typed into and keep what the file holds.
   void show_plan();

@@ -351,9 +351,7 @@ void entry_screen<Record>::EditSearchChange() {
     found_ = finder.find(typed.toStdString());
   });
   for (const cohort::found_student& student : found_)
-    search_list_->addItem(QStringLiteral("%1  %2番  %3")
-                              .arg(from_bytes(student.class_name), QString::number(student.number),
-                                   from_bytes(student.name)));
+    search_list_->addItem(from_bytes(cohort::student_caption(student.class_name, student.number, student.line)));
   if (found_.empty()) return;
   search_list_->setCurrentRow(0);
   place_search_list();
@@ -371,9 +369,13 @@ void entry_screen<Record>::ListSearchChoose(int row) {
   show_bytes(class_picker_, student.class_name);
   ComboBox2Change();
   const int item = student.number - 1;
-  if (item < student_picker_->count() && item_bytes(student_picker_, item) == student.line)
+  if (item < student_picker_->count() && item_bytes(student_picker_, item) == student.line) {
     student_picker_->setCurrentIndex(item);
-  show_bytes(student_picker_, student.line);
+  } else {
+    // A class the picker could not open: the line is read as typed.
+    student_picker_->setCurrentIndex(-1);
+    show_bytes(student_picker_, student.line);
+  }
   ComboBox3Change();
 }
 
@@ -460,7 +462,8 @@ void entry_screen<Record>::ComboBox2Change() {
   guarded(this, [this] {
     const auto selection = session_.select_class(bytes_of(class_picker_).value_or(std::string()));
     show_messages(selection.shown);
-    if (selection.students) set_items(student_picker_, *selection.students);
+    if (selection.students)
+      set_items(student_picker_, cohort::student_captions(session_.class_name(), *selection.students), *selection.students);
   });
   // The school year edited follows the class.
   show_plan();
@@ -469,7 +472,7 @@ void entry_screen<Record>::ComboBox2Change() {
 template <class Record>
 void entry_screen<Record>::ComboBox3Change() {
   guarded(this, [this] {
-    const auto view = session_.show_student(bytes_of(student_picker_).value_or(std::string()));
+    const auto view = session_.show_student(picked_line());
     for (const cohort::personal_description& description : cohort::personal_fields)
       if (description.listed) show_bytes(personal_[description.field].control, view.personal.*description.listed);
     if (view.found) {
@@ -482,6 +485,13 @@ void entry_screen<Record>::ComboBox3Change() {
     }
     show_messages(view.shown);
   });
+}
+
+template <class Record>
+std::string entry_screen<Record>::picked_line() const {
+  // The line is taken from the item, never from its shown caption.
+  if (const int item = shown_item(student_picker_); item >= 0) return item_bytes(student_picker_, item).value_or(std::string());
+  return bytes_of(student_picker_).value_or(std::string());
 }
 
 template <class Record>
@@ -529,9 +539,7 @@ void entry_screen<Record>::record_student() {
 
 template <class Record>
 void entry_screen<Record>::advance_to_next_student() {
-  int item = student_picker_->currentIndex();
-  if (item < 0 || student_picker_->itemText(item) != student_picker_->currentText())
-    item = student_picker_->findText(student_picker_->currentText(), Qt::MatchExactly);
+  int item = shown_item(student_picker_);
   if (item < 0) return;
   // Empty lines of a class list hold no student.
   do ++item;

@@ -135,13 +135,15 @@ QFrame* raised_panel(QWidget* parent, const QString& name) {
   return panel;
 }
 
-void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
+void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) { set_items(picker, cp932_lines, cp932_lines); }
+
+void set_items(QComboBox* picker, const std::vector<std::string>& shown, const std::vector<std::string>& kept) {
   const QString text = picker->currentText();
   QSignalBlocker block(picker);
   picker->clear();
   QStringList items;
-  items.reserve(static_cast<qsizetype>(cp932_lines.size()));
-  for (const auto& line : cp932_lines) items << from_bytes(line);
+  items.reserve(static_cast<qsizetype>(shown.size()));
+  for (const auto& line : shown) items << from_bytes(line);
   picker->addItems(items);
   // Each item keeps its bytes, so a chosen line is taken exactly as in the file.
   // Nothing shown changes, so the model stays quiet: otherwise its views
@@ -149,7 +151,7 @@ void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines) {
   {
     const QSignalBlocker quiet(picker->model());
     for (int i = 0; i < picker->count(); ++i)
-      picker->setItemData(i, QByteArray::fromStdString(cp932_lines[i]), item_bytes_role);
+      picker->setItemData(i, QByteArray::fromStdString(kept[static_cast<std::size_t>(i)]), item_bytes_role);
   }
   picker->setCurrentIndex(-1);
   picker->setEditText(text);
@@ -242,6 +244,12 @@ void on_user_choice(QComboBox* picker, const std::function<void()>& handler) {
 }
 
 int chosen_index(const QComboBox* picker) { return picker->findText(picker->currentText(), Qt::MatchExactly); }
+
+int shown_item(const QComboBox* picker) {
+  const int item = picker->currentIndex();
+  if (item >= 0 && picker->itemText(item) == picker->currentText()) return item;
+  return chosen_index(picker);
+}
 
 entry_key entry_key_of(const QKeyEvent& key) {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)

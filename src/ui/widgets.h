@@ -37,6 +37,8 @@ QFont form_font(const char* family, int pixels, bool bold = false);
 // Picker items and list lines set from bytes keep them under this role.
 extern const int item_bytes_role;
 void set_items(QComboBox* picker, const std::vector<std::string>& cp932_lines);
+// Items shown as `shown`, each keeping the bytes of `kept` (as long).
+void set_items(QComboBox* picker, const std::vector<std::string>& shown, const std::vector<std::string>& kept);
 void set_lines(QListView* list, const std::vector<std::string>& cp932_lines);
 void replace_line(QListView* list, int line, const std::string& cp932);  // line counts from 1
 
@@ -65,5 +67,8 @@ bool show_typed_item(QComboBox* choice, const cohort::field_description& field);
 
 // The item index the platform reports for the picker's text, -1 for none.
 int chosen_index(const QComboBox* picker);
+// The item whose text the picker shows: the current one, else the first of
+// that text; -1 for a text that is no item.
+int shown_item(const QComboBox* picker);
 
 }  // namespace ui

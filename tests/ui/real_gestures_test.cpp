@@ -112,7 +112,7 @@ void show_student(QPointer<TForm2>& screen, measurement_session& session) {
   choose_from_list(screen->class_picker(), QStringLiteral("1-1"));
   // Choosing a student puts the cursor into 身長.
   choose_from_list(screen->findChild<QComboBox*>("ComboBox3"),
-                   QStringLiteral("2201,山田太郎,やまだたろう,男,2009/05/01,,,,1-1"), screen->findChild<QLineEdit*>("Edit10"));
+                   QStringLiteral("1-1  1番  山田太郎"), screen->findChild<QLineEdit*>("Edit10"));
 }
 
 // A cohort change given up at the unsaved-work question (by Escape or by
