@@ -13,6 +13,7 @@
 
 #include "health/export.h"
 #include "cohort/codec.h"
+#include "cohort/platform/files.h"
 #include "cohort/reader.h"
 #include "health/followup_desk.h"
 #include "health/growth_screening.h"
@@ -132,6 +133,29 @@ void enter_one_slip(benchmark::State& state) {
   }
 }
 
+// The least a slip needs on this disk: the record beside written again in
+// full and put in place so that it is on disk (two flushes: the file's and
+// its folder's), with no lock, backup or reading.
+void replace_floor(benchmark::State& state) {
+  namespace platform = cohort::platform;
+  const std::string bytes = bench::file_bytes(made->folder + "/追記21.CSV");  // as the slips left it
+  const std::string copy = made->folder + "/floor-target.CSV";
+  for (auto _ : state) {
+    std::string name;
+    const int fd = platform::create_temporary(made->folder + "/floor-", name);
+    if (fd < 0) throw std::runtime_error("cannot make a temporary file");
+    for (std::size_t put = 0; put < bytes.size();) {
+      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
+      if (n <= 0) throw std::runtime_error("cannot write the temporary file");
+      put += static_cast<std::size_t>(n);
+    }
+    platform::flush_to_disk(fd);
+    platform::close_file(fd);
+    if (!platform::replace(name, copy)) throw std::runtime_error("cannot replace " + copy);
+  }
+  platform::remove_file(copy);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,12 +170,13 @@ int main(int argc, char** argv) {
   bench::timed(benchmark::RegisterBenchmark("xlsx_export", xlsx_export))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("growth_flags_550", growth_flags))->Unit(benchmark::kMillisecond);
   bench::timed(benchmark::RegisterBenchmark("followup_enter_one_slip", enter_one_slip))->Unit(benchmark::kMillisecond);
+  bench::timed(benchmark::RegisterBenchmark("floor:replace_record_beside", replace_floor))->Unit(benchmark::kMillisecond);
   const int status = bench::run_and_summarise(argc, argv,
                                               {{"statistics_of_year", "floor:read_year_files", 5, 0},
                                                {"statistics_of_year_by_age", "floor:read_year_files", 5, 0},
                                                {"xlsx_export", "", 0, 200},
                                                {"growth_flags_550", "", 0, 50},
-                                               {"followup_enter_one_slip", "", 0, 8}});
+                                               {"followup_enter_one_slip", "floor:replace_record_beside", 0, 8}});
   bench::remove_school(school);
   return status;
 }
