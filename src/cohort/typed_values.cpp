@@ -139,6 +139,19 @@ std::optional<std::string> status_for_typed(std::string_view utf8) {
   return std::nullopt;
 }
 
+std::optional<std::string> date_for_typed(std::string_view utf8, int academic_year) {
+  const std::u32string typed = folded(utf8);
+  if (const auto date = dated(typed)) return date;
+  // Month and day: the year the month falls in, April to March.
+  const auto separator = typed.find_first_not_of(U"0123456789");
+  if (separator == 0 || separator == std::u32string::npos || separator > 2) return std::nullopt;
+  int month = 0;
+  for (std::size_t i = 0; i < separator; ++i) month = month * 10 + static_cast<int>(typed[i] - U'0');
+  std::u32string year;
+  for (const char c : std::to_string(month >= 4 ? academic_year : academic_year + 1)) year.push_back(static_cast<char32_t>(c));
+  return dated(year + typed[separator] + typed);
+}
+
 std::string stored_status_cp932(const std::string& cp932) {
   const auto utf8 = from_cp932(cp932);
   const auto status = utf8 ? status_for_typed(*utf8) : std::nullopt;

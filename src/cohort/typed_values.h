@@ -60,6 +60,12 @@ std::string off_list_problem(const field_description& field, std::string_view cp
 // yyyy/MM/dd. Nothing for a text that is no status that way (UTF-8).
 std::optional<std::string> status_for_typed(std::string_view utf8);
 
+// A typed date as yyyy/MM/dd: the whole date, or month and day alone
+// ("7/3", "７／３") in the academic year that starts in April
+// `academic_year` (1/15 is the next calendar year's). Width folded; "/", "-"
+// or "." between the parts. Nothing for a text that is no real date so.
+std::optional<std::string> date_for_typed(std::string_view utf8, int academic_year);
+
 // What the status field stores for a typed CP932 text: the folded status,
 // else the text as typed.
 std::string stored_status_cp932(const std::string& cp932);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,7 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   ClassPicker->setToolTip(QStringLiteral("クラスを選択します"));
   Summary = new QLabel(this);
   Summary->setObjectName("Summary");
+  Summary->setWordWrap(true);  // the longer word before any notice was printed keeps the window's width
   SlipList = ui::list(this, "SlipList");
   SlipList->setFont(ui::form_font("ＭＳ ゴシック", 14));
   SlipList->setToolTip(QStringLiteral("未提出の生徒が先に並びます。クリックかEnterで選択します"));
@@ -57,7 +59,7 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   ResultEdit->setMaxLength(1);
   ResultEdit->setToolTip(QStringLiteral("1 治療済　2 経過観察　3 治療中　4 異常なし　5 受診しない　（Enterで記録）"));
   VisitDateEdit = ui::edit(this, "VisitDateEdit", 110);
-  VisitDateEdit->setToolTip(QStringLiteral("受診日 yyyy/mm/dd（はじめは今日）"));
+  VisitDateEdit->setToolTip(QStringLiteral("受診日 yyyy/mm/dd か m/d（はじめは今日）"));
   ClinicEdit = ui::edit(this, "ClinicEdit", 200);
   ClinicEdit->setToolTip(QStringLiteral("医療機関（前の報告のものが入ります）"));
   DiagnosisEdit = ui::edit(this, "DiagnosisEdit", 200);
@@ -122,6 +124,7 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
 
   connect(DepartmentPicker, &QComboBox::activated, this, [this] { DepartmentChange(); });
   connect(ClassPicker, &QComboBox::activated, this, [this] { ClassChange(); });
+  for (auto* picker : {DepartmentPicker, ClassPicker}) picker->installEventFilter(this);
   connect(NumberEdit, &QLineEdit::returnPressed, this, [this] { NumberEntered(); });
   connect(SlipList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { RowChosen(SlipList->row(item)); });
   connect(SlipList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { RowChosen(SlipList->row(item)); });
@@ -152,15 +155,43 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   NumberEdit->setFocus();
 }
 
+bool SlipWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == DepartmentPicker || watched == ClassPicker)) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        NumberEdit->setFocus();
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        stepping_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void SlipWindow::after_choice() {
+  // Stepping through a picker by arrow keys stays on it until Enter or Tab.
+  if (!stepping_) NumberEdit->setFocus();
+  stepping_ = false;
+}
+
 void SlipWindow::DepartmentChange() {
   show_classes();
-  NumberEdit->setFocus();
+  after_choice();
 }
 
 void SlipWindow::ClassChange() {
   desk_.show(desk_.shown_department(), ClassPicker->currentText().toStdString());
   show_rows();
-  NumberEdit->setFocus();
+  after_choice();
 }
 
 void SlipWindow::show_classes() {

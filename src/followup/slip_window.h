@@ -58,7 +58,11 @@ class SlipWindow : public QDialog {
   QPushButton* ReminderButton;
   QPushButton* CloseButton;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void after_choice();
   void show_classes();
   void show_rows(std::optional<std::size_t> chosen = std::nullopt);
   void choose(std::size_t row);
@@ -72,6 +76,7 @@ class SlipWindow : public QDialog {
   QDate today_;
   health::slip_desk desk_;
   std::optional<std::size_t> chosen_;
+  bool stepping_ = false;  // a picker's choice came from an arrow key
 };
 
 }  // namespace followup

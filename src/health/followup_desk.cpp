@@ -7,7 +7,6 @@
 
 #include "cohort/files.h"
 #include "cohort/typed_values.h"
-#include "health/body.h"
 
 namespace health {
 
@@ -79,6 +78,7 @@ std::string slip_desk::row_text(std::size_t row) const {
 }
 
 std::string slip_desk::summary() const {
+  if (year_.cases.empty()) return "受診のおすすめを出した記録がありません（帳票印刷で受診のおすすめを印刷するか PDF に保存すると、ここに並びます）";
   const auto returned = std::count_if(rows_.begin(), rows_.end(), [](const followup_case& c) { return c.returned.has_value(); });
   return "おすすめ " + std::to_string(rows_.size()) + "人　提出 " + std::to_string(returned) + "人　未提出 " +
          std::to_string(rows_.size() - static_cast<std::size_t>(returned)) + "人";
@@ -98,9 +98,9 @@ std::optional<std::string> slip_desk::save(std::size_t row, const slip& s) {
     kept.visit_date.clear(), kept.clinic.clear(), kept.diagnosis.clear();
   } else {
     kept.reason.clear();
-    const auto date = parse_date(kept.visit_date);
-    if (!date) return "受診日を yyyy/mm/dd で入力してください";
-    kept.visit_date = slash_date(date->year, date->month, date->day);
+    const auto date = cohort::date_for_typed(kept.visit_date, academic_year_);
+    if (!date) return "受診日を yyyy/mm/dd か m/d で入力してください";
+    kept.visit_date = *date;
   }
   if (const auto refused = write(row, kept)) return refused;
   if (kept.result != slip_result::not_going) last_clinic_ = kept.clinic;

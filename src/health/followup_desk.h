@@ -47,7 +47,8 @@ class slip_desk {
   // A row as the list shows it: "3番　佐藤　花子　未提出（通知 2026/06/01）",
   // "5番　高橋　健　1 治療済　2026/06/10　みどり眼科".
   std::string row_text(std::size_t row) const;
-  // "おすすめ 12人　提出 5人　未提出 7人"
+  // "おすすめ 12人　提出 5人　未提出 7人"; before any notice of the year was
+  // printed, how the list comes to be filled.
   std::string summary() const;
 
   // What the form shows for a row: its slip when returned, else today's

@@ -173,5 +173,22 @@ TEST(TypedValues, APickerTextIsAChoiceWhenWholeAndNotTheStartOfAnother) {
   for (const auto& c : cases) EXPECT_EQ(is_typed_choice(*c.items, c.typed), c.chosen) << c.typed;
 }
 
+// A date typed whole, or as month and day of the academic year 2026
+// (April 2026 to March 2027).
+TEST(TypedValues, ADateTypedAsMonthAndDayFallsInTheAcademicYear) {
+  const std::pair<const char*, std::optional<std::string>> rows[] = {
+      {"2026/07/03", "2026/07/03"},  {"2026-7-3", "2026/07/03"},   {"２０２６／７／３", "2026/07/03"},
+      {"7/3", "2026/07/03"},         {"07/03", "2026/07/03"},      {"７／３", "2026/07/03"},
+      {" 4/1 ", "2026/04/01"},       {"3/31", "2027/03/31"},       {"12.24", "2026/12/24"},
+      {"1-15", "2027/01/15"},        {"2/29", std::nullopt},       {"13/1", std::nullopt},
+      {"0/1", std::nullopt},         {"7/32", std::nullopt},       {"7/3/1", std::nullopt},
+      {"7-3/1", std::nullopt},       {"7", std::nullopt},          {"/3", std::nullopt},
+      {"123/4", std::nullopt},       {"7/", std::nullopt},         {"", std::nullopt},
+      {"7月3日", std::nullopt},
+  };
+  for (const auto& [typed, date] : rows) EXPECT_EQ(date_for_typed(typed, 2026), date) << typed;
+  EXPECT_EQ(date_for_typed("2/29", 2027), "2028/02/29");  // a leap year's February
+}
+
 }  // namespace
 }  // namespace cohort

@@ -53,10 +53,11 @@ TEST_F(SlipDesk, AnEnteredSlipMovesItsStudentBelowThoseStillOut) {
   EXPECT_EQ(s.visit_date, "2026/06/20");
   EXPECT_EQ(s.clinic, "");
   s.result = *result_of_key("2");
+  s.visit_date = "６／１８";  // the slip's month and day, in this academic year
   s.clinic = "みどり眼科";
   ASSERT_EQ(desk.save(*second.row, s), std::nullopt);
   EXPECT_EQ(shown(desk), (std::vector<std::string>{"1番　生徒　1　未提出（通知 2026/06/01）", "3番　生徒　3　未提出（通知 2026/06/01）",
-                                                   "2番　生徒　2　2 経過観察　2026/06/20　みどり眼科"}));
+                                                   "2番　生徒　2　2 経過観察　2026/06/18　みどり眼科"}));
   EXPECT_EQ(desk.summary(), "おすすめ 3人　提出 1人　未提出 2人");
 
   // The next slip starts from the last clinic; a 受診しない keeps no visit.
@@ -96,14 +97,25 @@ TEST_F(SlipDesk, WhatCannotBeRecordedIsSaidAndNothingChanges) {
   }
   const std::string before = folder.read("追記08.CSV");
   const std::size_t row = *desk.find_number("1").row;
-  EXPECT_EQ(desk.save(row, slip{slip_result::treated, "6/20", "", "", ""}), "受診日を yyyy/mm/dd で入力してください");
-  EXPECT_EQ(desk.save(row, slip{slip_result::treated, "2026/02/30", "", "", ""}), "受診日を yyyy/mm/dd で入力してください");
+  for (const char* date : {"6/31", "2026/02/30", "6月20日"})
+    EXPECT_EQ(desk.save(row, slip{slip_result::treated, date, "", "", ""}), "受診日を yyyy/mm/dd か m/d で入力してください")
+        << date;
   EXPECT_EQ(desk.save(row, slip{slip_result::treated, "2026/06/20", "a,b", "", ""}), "医療機関にカンマや改行は書けません");
   EXPECT_EQ(desk.save(row, slip{slip_result::treated, "2026/06/20", "", "😀", ""}), "診断名に使えない文字があります");
   EXPECT_EQ(folder.read("追記08.CSV"), before);
   EXPECT_FALSE(desk.rows()[row].returned);
   // A clinic refused is not remembered for the next slip.
   EXPECT_EQ(desk.draft(row).clinic, "");
+}
+
+// A year with no notice printed yet says how its list is filled.
+TEST_F(SlipDesk, AYearWithNoNoticeSaysHowToBegin) {
+  slip_desk next(folder.path(), 2027, "2027/06/20");
+  EXPECT_TRUE(next.classes(d::eye).empty());
+  EXPECT_EQ(next.summary(), "受診のおすすめを出した記録がありません（帳票印刷で受診のおすすめを印刷するか PDF に保存すると、ここに並びます）");
+  slip_desk desk(folder.path(), 2026, "2026/06/20");
+  desk.show(d::skin, "");
+  EXPECT_EQ(desk.summary(), "おすすめ 0人　提出 0人　未提出 0人");
 }
 
 TEST(SlipKeys, TheResultKeys) {
