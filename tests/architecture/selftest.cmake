@@ -13,15 +13,19 @@ set(expected
     "core -> window (core/store.h includes window)"
     "core -> Qt (core/store.h includes Qt)"
     "core -> Qt (a target of core links Qt)"
-    "the exception window/screen.cpp>stray is no longer needed")
+    "the exception window/screen.cpp>stray is no longer needed"
+    "base/low -> base/high (base/low/a.h includes base/high)"
+    "src/base/loose.h is in no room of"
+    "src/base/odd is no room of")
 foreach(fault IN LISTS expected)
   string(FIND "${printed}" "${fault}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "The check did not name \"${fault}\":\n${printed}")
   endif()
 endforeach()
-# What the page allows, and the excepted link, are not named.
-foreach(allowed "window ->" "core -> window (a target" "unknown")
+# What the page allows, and the excepted link, are not named: an arrow to
+# base reaches the rooms inside it.
+foreach(allowed "window ->" "core -> window (a target" "unknown" "base/high ->" "base/low/a.h is")
   string(FIND "${printed}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "The check named \"${allowed}\", which is allowed:\n${printed}")
