@@ -19,8 +19,7 @@
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
 #include "cohort/records.h"
-#include "cohort/school_years.h"
-#include "cohort/session.h"
+#include "cohort/working_folder.h"
 
 namespace cohort {
 

@@ -3,14 +3,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "cohort/calendar.h"
 #include "cohort/codec.h"
+#include "cohort/cohort_table.h"
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/locks.h"
-#include "cohort/school_years.h"
 #include "cohort/transaction.h"
-#include "cohort/cohort_table.h"
-#include "cohort/session.h"
+#include "cohort/working_folder.h"
 
 namespace cohort {
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "cohort/cohort_table.h"
+
 namespace cohort {
 
 namespace {
@@ -70,6 +72,15 @@ std::string academic_year_caption(int academic_year) {
     return std::string(reiwa) + (n == 1 ? std::string("元") : std::to_string(n)) + "年度";
   }
   return std::string(heisei) + std::to_string(academic_year - heisei_base) + "年度";
+}
+
+int school_year_number(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] - '0' > school_years) return 0;
+  return text[0] - '0';
+}
+
+int school_year_of(std::string_view class_name) {
+  return class_name.size() < 2 ? 0 : school_year_number(class_name.substr(0, 1));
 }
 
 }  // namespace cohort

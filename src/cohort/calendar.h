@@ -35,6 +35,13 @@ int academic_year_of(int year, int month);
 // Y - school_year + 1.
 std::optional<std::string> cohort_in_school_year(int academic_year, int school_year);
 
+// A school year written as its digit alone, "1".."4"; 0 for any other text.
+int school_year_number(std::string_view text);
+
+// The school year of a class: the first byte of its name as a digit 1..4
+// followed by more; 0 when the name gives none.
+int school_year_of(std::string_view class_name);
+
 // The academic year as the era writes it: "令和8年度", "令和元年度", "平成30年度".
 std::string academic_year_caption(int academic_year);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "cohort/platform/codec.h"
+
 namespace cohort {
 
 // The CP932 form of a UTF-8 text, or nothing when some character has none
@@ -23,9 +25,7 @@ std::string from_cp932_lossy(std::string_view cp932);
 // CP932 bytes of one of the program's own texts; they all have a CP932 form.
 std::string cp932(std::string_view utf8);
 
-// A byte that starts a two-byte CP932 character.
-constexpr bool is_cp932_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+// A byte that starts a two-byte CP932 character (cohort/platform/codec.h).
+using platform::is_cp932_lead_byte;
 
 }  // namespace cohort

@@ -9,7 +9,7 @@
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
 #include "cohort/platform/process.h"
-#include "cohort/session.h"
+#include "cohort/working_folder.h"
 
 namespace cohort {
 

@@ -9,7 +9,7 @@
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "cohort/platform/paths.h"
-#include "cohort/school_details.h"
+#include "cohort/working_folder.h"
 #include "cohort/text.h"
 
 namespace cohort {

@@ -7,7 +7,7 @@
 #include "cohort/files.h"
 #include "cohort/messages.h"
 #include "cohort/records.h"
-#include "cohort/session.h"
+#include "cohort/working_folder.h"
 
 namespace cohort {
 

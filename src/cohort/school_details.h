@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace cohort {
+#include "cohort/working_folder.h"
 
-inline constexpr const char* school_details_file = "norvane-school.ini";
+namespace cohort {
 
 struct school_details {
   std::string school_name;  // UTF-8, all of them

@@ -51,15 +51,6 @@ int school_years_of(const school_details& details) {
 
 int read_school_years(const std::string& folder) { return school_years_of(read_school_details(folder)); }
 
-int school_year_number(std::string_view text) {
-  if (text.size() != 1 || text[0] < '1' || text[0] - '0' > school_years) return 0;
-  return text[0] - '0';
-}
-
-int school_year_of(std::string_view class_name) {
-  return class_name.size() < 2 ? 0 : school_year_number(class_name.substr(0, 1));
-}
-
 namespace {
 
 // Name order with each run of digits taken as a number.

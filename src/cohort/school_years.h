@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cohort/calendar.h"
 #include "cohort/lines.h"
 #include "cohort/school_details.h"
 
@@ -39,13 +40,6 @@ bool three_year_course_of(const school_details& details);
 int school_years_of(const school_details& details);
 // The working folder's school years. A file error arrives as file_error.
 int read_school_years(const std::string& folder);
-
-// A school year written as its digit alone, "1".."4"; 0 for any other text.
-int school_year_number(std::string_view text);
-
-// The school year of a class: the first byte of its name as a digit 1..4
-// followed by more; 0 when the name gives none.
-int school_year_of(std::string_view class_name);
 
 // The classes of one school year (1..4), in order of the numbers in their
 // names ("1-2" before "1-10"); with 0, every class as given.

@@ -21,30 +21,11 @@
 #include "cohort/files.h"
 #include "cohort/lines.h"
 #include "cohort/reader.h"
+#include "cohort/working_folder.h"
 
 namespace cohort {
 
 using messages = std::vector<std::string>;  // shown one after the other, UTF-8
-
-// The cohort key: bytes 5 and 6 of the caption ("平成21年度" gives "21"),
-// empty for a caption shorter than 6 bytes.
-std::string nendo_of(std::string_view cohort_caption);
-
-// File names (UTF-8 paths) of the working folder's files.
-std::string class_txt_path(const std::string& folder);
-std::string roster_path(const std::string& folder, std::string_view nendo);
-template <class Record>
-std::string data_path(const std::string& folder, std::string_view nendo);
-// The record beside both data files, "追記07.CSV" (see beside.h).
-std::string beside_path(const std::string& folder, std::string_view nendo);
-// Empty when the class name (CP932) could lead out of the class folder.
-std::string class_list_path(const std::string& folder, std::string_view class_name);
-
-// The cohorts a screen's picker offers (UTF-8, newest first as in
-// cohort_picker_captions): those whose roster is in the folder, and the
-// cohort admitted in `academic_year` without one, whose roster is the next
-// to be imported. Never throws.
-std::vector<std::string> offered_cohorts(const std::string& folder, int academic_year);
 
 // Choosing a class: the student picker's new items, or a refusal message.
 struct class_selection {

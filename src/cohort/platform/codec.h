@@ -8,6 +8,12 @@
 
 namespace cohort::platform {
 
+// A byte that starts a two-byte CP932 character; the system's conversion
+// needs it too.
+constexpr bool is_cp932_lead_byte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 std::optional<std::string> encode_cp932(std::string_view utf8);
 std::optional<std::string> decode_cp932(std::string_view cp932);
 

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "cohort/codec.h"
 #include "cohort/platform/codec.h"
 
 namespace cohort::platform {
