@@ -135,12 +135,13 @@ std::optional<std::pair<std::string, std::string>> cohort_file(const std::string
 std::optional<std::vector<std::string>> lines_after(const std::string& work_folder, const restore_plan& plan,
                                                     const std::string& file) {
   std::string path = resolve_path(work_folder, file);
+  // A file removed to make way for one moved back ends as the moved one.
   for (const auto& step : plan.steps) {
     if (step.file != file) continue;
-    if (step.how == restore_step::kind::remove) return std::nullopt;
-    path = step.how == restore_step::kind::put_back ? step.source : resolve_path(work_folder, step.source);
+    if (step.how == restore_step::kind::remove) path.clear();
+    else path = step.how == restore_step::kind::put_back ? step.source : resolve_path(work_folder, step.source);
   }
-  if (!file_readable(path)) return std::nullopt;
+  if (path.empty() || !file_readable(path)) return std::nullopt;
   return read_lines(path);
 }
 
@@ -237,6 +238,51 @@ void prune_backup_sets(const std::string& work_folder) {
   }
 }
 
+namespace {
+
+// What a file held before the changes a restore goes back past: what is now
+// at `path` (itself, or where a change moved it), a backup, or nothing.
+struct origin {
+  enum class kind { now, backup, none } how = kind::now;
+  std::string path;  // now: the file in the working folder; backup: the backup as the record names it
+  clock_time taken;  // backup: when its change kept it
+  std::string change;
+};
+
+// Each file's origin, found by taking the changes back on paper, newest
+// first: a file moved on by a later change is followed to where it is now.
+std::map<std::string, origin> origins_before(const std::vector<backup_set>& sets, const std::vector<std::size_t>& since) {
+  std::map<std::string, origin> state;
+  const auto at = [&](const std::string& file) -> origin& {
+    return state.try_emplace(file, origin{origin::kind::now, file, {}, {}}).first->second;
+  };
+  for (auto k = since.rbegin(); k != since.rend(); ++k) {
+    const backup_set& set = sets[*k];
+    std::set<std::string> destinations;
+    for (const auto& m : set.members)
+      if (m.how == set_member::kind::moved) destinations.insert(m.other);
+    // A change removes what stands in a move's way first, moves, then writes.
+    const auto take_back = [&](bool in_a_moves_way) {
+      for (const auto& m : set.members) {
+        if (m.how == set_member::kind::moved || destinations.contains(m.file) != in_a_moves_way) continue;
+        at(m.file) = m.how == set_member::kind::made ? origin{origin::kind::none, {}, {}, {}}
+                                                      : origin{origin::kind::backup, m.other, set.taken, set.change};
+      }
+    };
+    take_back(false);
+    for (auto m = set.members.rbegin(); m != set.members.rend(); ++m) {
+      if (m->how != set_member::kind::moved) continue;
+      origin moved = at(m->other);
+      at(m->other) = origin{origin::kind::none, {}, {}, {}};
+      at(m->file) = std::move(moved);
+    }
+    take_back(true);
+  }
+  return state;
+}
+
+}  // namespace
+
 restore_plan plan_restore(const std::string& work_folder, const std::string& data_file, const backup_entry& backup) {
   restore_plan plan;
   plan.file = data_file;
@@ -245,47 +291,37 @@ restore_plan plan_restore(const std::string& work_folder, const std::string& dat
 
   const auto sets = read_backup_sets(work_folder);
   const auto since = changes_since(sets, data_file, backup.sequence);
-  // Each file goes back to before the earliest change since that touched it.
-  std::map<std::string, std::pair<const backup_set*, const set_member*>> earliest;
-  for (const auto k : since) {
-    plan.changes.push_back(sets[k].change);
-    for (const auto& m : sets[k].members) {
-      const auto [at, added] = earliest.emplace(m.file, std::pair{&sets[k], &m});
-      if (!added && m.position < at->second.second->position) at->second = {&sets[k], &m};
-    }
-  }
+  for (const auto k : since) plan.changes.push_back(sets[k].change);
+  auto origins = origins_before(sets, since);
+  origins[data_file] = origin{origin::kind::backup, backup.path, backup.taken, {}};
+
+  std::set<std::string> sources;  // files that move to where they were
+  for (const auto& [file, o] : origins)
+    if (o.how == origin::kind::now && o.path != file) sources.insert(o.path);
   std::vector<restore_step> moves_back;
-  for (auto k = since.rbegin(); k != since.rend(); ++k)
-    for (const auto& m : sets[*k].members) {
-      if (m.how != set_member::kind::moved) continue;
-      if (m.file != data_file && earliest.at(m.file).second == &m) {
-        if (platform::exists(resolve_path(work_folder, m.file)))
-          plan.steps.push_back({restore_step::kind::remove, m.file, {}, {}});
-        moves_back.push_back({restore_step::kind::move_back, m.file, m.other, {}});
-      } else if (platform::exists(resolve_path(work_folder, m.other))) {
-        // Where it went there was nothing before.
-        plan.steps.push_back({restore_step::kind::remove, m.other, {}, {}});
-      }
+  for (const auto& [file, o] : origins) {
+    const bool there = platform::exists(resolve_path(work_folder, file));
+    const bool moved_in = o.how == origin::kind::now && o.path != file;
+    if (there && !sources.contains(file) && (o.how == origin::kind::none || moved_in))
+      plan.steps.push_back({restore_step::kind::remove, file, {}, {}});
+    if (moved_in) {
+      // Each file moves into a free place: one that a move leaves would
+      // need the moves in an order the journal cannot tell apart.
+      if (there && sources.contains(file))
+        plan.problems.push_back(text::restore_moves_crossed(data_file, file));
+      else if (!platform::exists(resolve_path(work_folder, o.path)))
+        plan.problems.push_back(text::restore_set_incomplete(data_file, "", file, o.path));
+      moves_back.push_back({restore_step::kind::move_back, file, o.path, {}});
     }
-  for (const auto& [file, first] : earliest) {
-    const auto& [set, m] = first;
-    if (file == data_file || m->how == set_member::kind::moved) continue;
-    if (m->how == set_member::kind::made) {
-      if (platform::exists(resolve_path(work_folder, file)))
-        plan.steps.push_back({restore_step::kind::remove, file, {}, {}});
-      continue;
+    if (o.how == origin::kind::backup && file != data_file) {
+      const std::string kept = resolve_path(work_folder, o.path);
+      if (file_readable(kept))
+        plan.steps.push_back({restore_step::kind::put_back, file, kept, o.taken});
+      else
+        plan.problems.push_back(text::restore_set_incomplete(data_file, o.change, file, o.path));
     }
-    const std::string kept = resolve_path(work_folder, m->other);
-    if (!file_readable(kept)) {
-      plan.problems.push_back(text::restore_set_incomplete(data_file, set->change, file, m->other));
-      continue;
-    }
-    plan.steps.push_back({restore_step::kind::put_back, file, kept, set->taken});
   }
   plan.steps.insert(plan.steps.end(), moves_back.begin(), moves_back.end());
-  for (const auto& step : plan.steps)
-    if (step.how == restore_step::kind::move_back && !platform::exists(resolve_path(work_folder, step.source)))
-      plan.problems.push_back(text::restore_set_incomplete(data_file, "", step.file, step.source));
   if (plan.problems.empty())
     if (const auto mismatch = mismatch_after(work_folder, plan)) plan.problems.push_back(*mismatch);
   return plan;

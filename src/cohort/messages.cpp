@@ -88,6 +88,11 @@ std::string restore_set_incomplete(std::string_view data_file_name, std::string_
          "）がもうないため、名簿と合わなくなるので復元しません！";
 }
 
+std::string restore_moves_crossed(std::string_view data_file_name, std::string_view file) {
+  return std::string(data_file_name) + "のこのバックアップに戻すには、" + std::string(file) +
+         "を別のファイルと入れ替えることになるため、一度には戻せません。新しい変更のバックアップから順に戻して下さい！";
+}
+
 std::string restore_mismatch(std::string_view data_file_name, std::string_view data_file, int row,
                              std::string_view in_data, std::string_view roster_file, std::string_view in_roster) {
   const auto shown = [](std::string_view id) { return id.empty() ? std::string("（空き）") : "「" + std::string(id) + "」"; };

@@ -61,6 +61,8 @@ std::string restore_set_done(std::string_view data_file_name, std::string_view t
 // and its roster would name different students.
 std::string restore_set_incomplete(std::string_view data_file_name, std::string_view change, std::string_view file,
                                    std::string_view missing);
+// A restore that would move a file into the place another leaves.
+std::string restore_moves_crossed(std::string_view data_file_name, std::string_view file);
 std::string restore_mismatch(std::string_view data_file_name, std::string_view data_file, int row,
                              std::string_view in_data, std::string_view roster_file, std::string_view in_roster);
 std::string changed_on_disk(std::string_view data_file_name);

@@ -388,5 +388,43 @@ TEST(BackupSets, ARecordGoesWithTheLastBackupFromBeforeItsChange) {
   EXPECT_NE(plan.problems.front().find("身体07.CSV"), std::string::npos) << plan.problems.front();
 }
 
+// Going back past two changes whose moves cross (the second moved a file
+// into the place the first emptied) would need one file out of the way
+// before the other comes back: refused, saying what to do, nothing changed.
+TEST(BackupSets, MovesThatCrossAreRefusedNamingTheFile) {
+  temp_folder folder;
+  folder.write("身体07.CSV", "0");
+  folder.write("class/1-1.CSV", "a");
+  folder.write("class/1-2.CSV", "b");
+  back_up(folder.path(), folder / "身体07.CSV", at(15, 9, 0, 0));  // as a save keeps it
+  const std::pair<const char*, const char*> moves[] = {{"class/1-1.CSV", "class/2026/1-1.CSV"},
+                                                       {"class/1-2.CSV", "class/1-1.CSV"}};
+  int second = 0;
+  for (const auto& [from, to] : moves) {
+    transaction t(folder.path(), std::string("移動") + from);
+    t.move(folder / from, folder / to);
+    t.replace(folder / "身体07.CSV", std::to_string(++second));
+    t.commit(at(15, 9, 1, second));
+  }
+  const auto plan = plan_restore(folder.path(), "身体07.CSV", list_backups(folder.path(), "身体07.CSV").back());
+  ASSERT_EQ(plan.problems.size(), 1u);
+  EXPECT_EQ(plan.problems.front(), "身体07.CSVのこのバックアップに戻すには、class/1-1.CSVを別のファイルと入れ替えることに"
+                                   "なるため、一度には戻せません。新しい変更のバックアップから順に戻して下さい！");
+  EXPECT_EQ(folder.read("class/1-1.CSV"), "b");
+
+  // As it says: first to before the second change, then to the backup chosen.
+  for (const int count : {3, 1}) {
+    const auto backups = list_backups(folder.path(), "身体07.CSV");
+    const auto chosen = std::find_if(backups.begin(), backups.end(), [&](const auto& b) { return b.sequence == count; });
+    ASSERT_NE(chosen, backups.end());
+    SCOPED_TRACE(count);
+    restore_backup(folder.path(), "身体07.CSV", *chosen, at(15, 10, 0, count));
+  }
+  EXPECT_EQ(folder.read("身体07.CSV"), "0");
+  EXPECT_EQ(folder.read("class/1-1.CSV"), "a");
+  EXPECT_EQ(folder.read("class/1-2.CSV"), "b");
+  EXPECT_FALSE(folder.exists("class/2026/1-1.CSV"));
+}
+
 }  // namespace
 }  // namespace cohort

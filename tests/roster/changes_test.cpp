@@ -896,8 +896,16 @@ TEST(RestoreAsASet, ABackupFromBeforeAnArchiveBringsTheCohortBack) {
   // Nothing of it is left to list among the graduates.
   EXPECT_TRUE(archived_cohorts(s.folder.path()).empty());
   EXPECT_EQ(cohort_captions(s.folder.path()).size(), 4u);
-  // It can be put away again.
-  EXPECT_TRUE(archive_cohort(s.folder.path(), "令和05年度", locks, april_2027).done);
+  // Put away again, its files have moved twice more since that backup:
+  // followed to where they are, they all come back once more.
+  ASSERT_TRUE(archive_cohort(s.folder.path(), "令和05年度", locks, april_2027).done);
+  const auto again =
+      cohort::plan_restore(s.folder.path(), "身体05.CSV", cohort::list_backups(s.folder.path(), "身体05.CSV").back());
+  ASSERT_TRUE(again.problems.empty()) << again.problems.front();
+  EXPECT_EQ(again.changes.size(), 3u);
+  cohort::carry_out(s.folder.path(), again, april_2027);
+  EXPECT_TRUE(snapshot(s.folder) == before) << differing(before, snapshot(s.folder));
+  EXPECT_TRUE(archived_cohorts(s.folder.path()).empty());
 }
 
 // When the files a set needs are gone, or no record links them (backups
