@@ -22,6 +22,7 @@
 #include "cohort/files.h"
 #include "cohort/locks.h"
 #include "cohort/session.h"
+#include "cohort/working_folder.h"
 #include "roster/roster.h"
 
 namespace {
@@ -45,9 +46,9 @@ struct screen {
   cohort::file_lock lock;
 
   std::optional<std::string> open(const std::string& caption) {
-    const std::string folder = cohort::current_folder();
-    const std::string nendo = caption.substr(caption.size() - 6, 2);  // "令和08年度" -> "08"
-    if (const auto refusal = lock.take(folder + "/身体" + nendo + ".CSV")) return refusal->message;
+    const std::string nendo = cohort::nendo_of(cohort::cp932(caption));
+    if (const auto refusal = lock.take(cohort::data_path<cohort::t_sokutei>(cohort::current_folder(), nendo)))
+      return refusal->message;
     const auto shown = session.select_cohort(cohort::cp932(caption), measure_date);
     if (!shown.empty()) return shown.front();
     return std::nullopt;
