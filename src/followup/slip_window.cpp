@@ -61,7 +61,7 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   VisitDateEdit = ui::edit(this, "VisitDateEdit", 110);
   VisitDateEdit->setToolTip(QStringLiteral("受診日 yyyy/mm/dd か m/d（はじめは今日）"));
   ClinicEdit = ui::edit(this, "ClinicEdit", 200);
-  ClinicEdit->setToolTip(QStringLiteral("医療機関（前の報告のものが入ります）"));
+  ClinicEdit->setToolTip(QStringLiteral("医療機関（この科の前の報告のものが入ります）"));
   DiagnosisEdit = ui::edit(this, "DiagnosisEdit", 200);
   ReasonEdit = ui::edit(this, "ReasonEdit", 200);
   ReasonEdit->setToolTip(QStringLiteral("受診しない理由"));

@@ -88,7 +88,7 @@ slip slip_desk::draft(std::size_t row) const {
   if (rows_.at(row).returned) return *rows_[row].returned;
   slip s;
   s.visit_date = today_;
-  s.clinic = last_clinic_;
+  if (const auto last = last_clinic_.find(to_); last != last_clinic_.end()) s.clinic = last->second;
   return s;
 }
 
@@ -103,7 +103,7 @@ std::optional<std::string> slip_desk::save(std::size_t row, const slip& s) {
     kept.visit_date = *date;
   }
   if (const auto refused = write(row, kept)) return refused;
-  if (kept.result != slip_result::not_going) last_clinic_ = kept.clinic;
+  if (kept.result != slip_result::not_going) last_clinic_[to_] = kept.clinic;
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // last slip's.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,7 @@ class slip_desk {
   std::string summary() const;
 
   // What the form shows for a row: its slip when returned, else today's
-  // date and the clinic of the last slip entered.
+  // date and the clinic of the last slip entered for the department.
   slip draft(std::size_t row) const;
 
   // Records the slip of a row; nothing and a message (UTF-8) when it cannot
@@ -69,7 +70,7 @@ class slip_desk {
   std::string folder_;
   int academic_year_;
   std::string today_;
-  std::string last_clinic_;
+  std::map<department, std::string> last_clinic_;  // a 歯科 slip never takes the 眼科 clinic
   followup_year year_;
   department to_ = department::eye;
   std::string class_;

@@ -65,6 +65,11 @@ TEST_F(SlipDesk, AnEnteredSlipMovesItsStudentBelowThoseStillOut) {
   EXPECT_EQ(desk.draft(*first.row).clinic, "みどり眼科");
   ASSERT_EQ(desk.save(*first.row, slip{slip_result::not_going, "2026/06/20", "みどり眼科", "", "部活動のため"}), std::nullopt);
   EXPECT_EQ(desk.draft(*desk.find_number("3").row).clinic, "みどり眼科");
+  // Another department's slips start from their own clinic, not the eye clinic's.
+  desk.show(d::dental, "1-1");
+  EXPECT_EQ(desk.draft(0).clinic, "");
+  desk.show(d::eye, "1-1");
+  EXPECT_EQ(desk.draft(*desk.find_number("3").row).clinic, "みどり眼科");
 
   // What was recorded is what another window reads, and the dental row of 2 is apart.
   slip_desk again(folder.path(), 2026, "2026/06/21");
