@@ -158,7 +158,7 @@ struct personal_control {
   cohort::personal field;
   const char* control;  // objectName; nullptr: the status picker each screen names
   const char* hint;     // nullptr: none
-  int width;            // in pixels
+  int width;            // in pixels; the status picker is as wide as its texts
 };
 
 inline constexpr personal_control personal_controls_shown[cohort::personal_count] = {
@@ -171,7 +171,7 @@ inline constexpr personal_control personal_controls_shown[cohort::personal_count
     {cohort::personal::class_y3, "Edit3", nullptr, 60},
     {cohort::personal::class_y2, "Edit4", nullptr, 60},
     {cohort::personal::class_y1, "Edit5", nullptr, 60},
-    {cohort::personal::status, nullptr, "転退学を設定します！", 80},
+    {cohort::personal::status, nullptr, "転退学を設定します！", 0},
 };
 
 constexpr const personal_control& personal_control_of(cohort::personal field) {

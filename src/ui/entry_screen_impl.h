@@ -3,6 +3,13 @@
 
 namespace ui {
 
+// The longest texts the status picker shows: every status with a date.
+inline QStringList status_texts() {
+  QStringList texts;
+  for (const char* word : cohort::status_words()) texts << QString::fromUtf8(word) + QStringLiteral(" 0000/00/00");
+  return texts;
+}
+
 template <class Record>
 entry_screen<Record>::entry_screen(cohort::cohort_session<Record>& session, const screen_texts& texts,
                                    student_actions<Record> actions, QWidget* parent)
@@ -128,6 +135,7 @@ personal_controls entry_screen<Record>::make_personal_controls(QWidget* parent) 
     QWidget* control = shown.control ? static_cast<QWidget*>(edit(parent, QString::fromUtf8(shown.control), shown.width))
                                      : picker(parent, texts_.status_picker, cohort::status_items(), shown.width);
     if (shown.hint) control->setToolTip(QString::fromUtf8(shown.hint));
+    if (!shown.control) fit_width_to(static_cast<QComboBox*>(control), status_texts());
     personal_.fields[static_cast<int>(description.field)] = {sunken_label(parent, QString::fromUtf8(description.label)), control};
   }
   return personal_;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <map>
 #include <memory>
@@ -183,6 +184,19 @@ int fit_horizontal_extent(QListView* list) {
   const int sample_text = QFontMetrics(list->font()).horizontalAdvance(option.text);
   model.set_row_size(QSize(sample.width() - sample_text + width, sample.height()));
   return width;
+}
+
+void fit_width_to(QComboBox* picker, const QStringList& texts) {
+  const QFontMetrics metrics(picker->font());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  QStyleOptionComboBox option;
+  option.initFrom(picker);
+  option.editable = picker->isEditable();
+  // The text margins of the picker's edit come on top of the style's frame.
+  const QMargins margins = picker->lineEdit() ? picker->lineEdit()->textMargins() : QMargins();
+  const QSize text(widest + 2 * 2 + margins.left() + margins.right(), metrics.height());
+  picker->setFixedWidth(picker->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, picker).width());
 }
 
 void on_user_change(QComboBox* picker, const std::function<void()>& handler) {

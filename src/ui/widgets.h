@@ -65,6 +65,10 @@ entry_key entry_key_of(const QKeyEvent& key);
 // key typed can move on at once.
 bool show_typed_item(QComboBox* choice, const cohort::field_description& field);
 
+// Makes the picker as wide as its widest text of `texts` needs in its font,
+// with its frame and arrow as the style draws them.
+void fit_width_to(QComboBox* picker, const QStringList& texts);
+
 // The item index the platform reports for the picker's text, -1 for none.
 int chosen_index(const QComboBox* picker);
 // The item whose text the picker shows: the current one, else the first of

@@ -120,4 +120,18 @@ TYPED_TEST(TopBar, DataListScrollsToTheEndOfItsWidestLine) {
   EXPECT_EQ(data->property("horizontalExtent").toInt(), 0);
 }
 
+// The status picker shows a status with its date whole, whatever the font.
+TYPED_TEST(TopBar, TheStatusPickerShowsTheLongestStatusWhole) {
+  QComboBox* status = nullptr;
+  for (auto* picker : this->screen_->template findChildren<QComboBox*>())
+    if (picker->toolTip() == QStringLiteral("転退学を設定します！")) status = picker;
+  ASSERT_NE(status, nullptr);
+  QCoreApplication::processEvents();
+  const QFontMetrics metrics(status->lineEdit()->font());
+  // QLineEdit keeps 2 pixels free on either side of its text.
+  const int room = status->lineEdit()->width() - 4;
+  for (const char* text : {"原級留置 2027/05/10", "退学 2027/05/10", "在学"})
+    EXPECT_GE(room, metrics.horizontalAdvance(QString::fromUtf8(text))) << text;
+}
+
 }  // namespace
