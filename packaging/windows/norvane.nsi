@@ -1,8 +1,10 @@
-; The Windows installer of Norvane, made by scripts/windows:
+; The Windows installer of Norvane, made by the Windows build's target
+; installer (CMakeLists.txt beside this file):
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.20 -DFILES=<folder> -DMADE=<folder> -DOUTFILE=<exe> norvane.nsi
 ; FILES is the install folder's content (programs, libraries, plugins, fonts,
-; licences, the icon, the sample school); MADE holds license-page.txt and
-; installed-files.nsh, the list of what the uninstaller removes.
+; licences, the icon, the sample school, the guide); MADE holds
+; license-page.txt and installed-files.nsh, the list of what the uninstaller
+; removes.
 ; Per machine (Program Files) by default when allowed, per user on request
 ; (/CurrentUser) or without administrator rights; /S installs silently.
 
@@ -102,6 +104,7 @@ Section "${PRODUCT}" program
     "--choose-folder" "$INSTDIR\norvane.ico"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\見本の学校で試す.lnk" "$INSTDIR\norvane.exe" "--sample-school" \
     "$INSTDIR\norvane.ico"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\利用の手引き.lnk" "$INSTDIR\guide\guide.pdf"
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -127,6 +130,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\作業フォルダーを選んで起動.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\見本の学校で試す.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\利用の手引き.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
