@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <numeric>
 #include <span>
@@ -210,6 +211,15 @@ void count_categories(const dental_year& year, bucket& b) {
   add_categories(in, b);
 }
 
+// A cohort's file read on a thread of its own.
+template <class Record>
+std::future<cohort::cohort_file<Record>> read_apart(const std::string& folder, const std::string& caption,
+                                                    int school_year) {
+  return std::async(std::launch::async, [&folder, caption, school_year] {
+    return cohort::read_cohort<Record>(folder, caption, school_year);
+  });
+}
+
 class counter {
  public:
   counter(int academic_year, std::size_t folder_count, split by)
@@ -219,12 +229,25 @@ class counter {
     const school_settings settings = read_school_settings(folder);
     const checkup_plan& plan = settings.plan;
     school_years_ = std::max(school_years_, settings.school_years());
+    // Reading the cohorts' files is most of the time a year takes: each file
+    // is read on a thread of its own, and they are counted in order.
+    struct cohort_files {
+      int school_year;
+      std::future<cohort::cohort_file<t_sokutei>> general;
+      std::future<cohort::cohort_file<t_sika>> dental;
+    };
+    std::vector<cohort_files> cohorts;
     for (int school_year = 1; school_year <= settings.school_years(); ++school_year) {
       const auto caption = cohort::cohort_in_school_year(year_, school_year);
       if (!caption) continue;
-      add_measurements(folder, school_year, cohort::read_cohort<t_sokutei>(folder, *caption, school_year), plan);
-      if (files == files_read::all)
-        add_dental(folder, school_year, cohort::read_cohort<t_sika>(folder, *caption, school_year), plan);
+      cohort_files& files_of = cohorts.emplace_back();
+      files_of.school_year = school_year;
+      files_of.general = read_apart<t_sokutei>(folder, *caption, school_year);
+      if (files == files_read::all) files_of.dental = read_apart<t_sika>(folder, *caption, school_year);
+    }
+    for (cohort_files& c : cohorts) {
+      add_measurements(folder, c.school_year, c.general.get(), plan);
+      if (c.dental.valid()) add_dental(folder, c.school_year, c.dental.get(), plan);
     }
   }
 
