@@ -23,8 +23,8 @@ json shown_number(const std::optional<double>& value, int places) {
   return value ? json(rounded(*value, places)) : json(nullptr);
 }
 
-json measure(const measure_summary& m) {
-  return {{"n", m.n}, {"mean", shown_number(m.mean, 1)}, {"sd", shown_number(m.sd, 2)}};
+json measure(const measure_values& m) {
+  return {{"n", m.n()}, {"mean", shown_number(m.mean(), 1)}, {"sd", shown_number(m.sd(), 2)}};
 }
 
 // "school_year", or "age" in its place by age.
@@ -104,7 +104,7 @@ json row_json(const school_statistics& s, const statistics_row& row) {
         {"caries_free", d.caries_free},
         {"treated_all", d.treated_all},
         {"untreated", d.untreated},
-        {"dmf_mean", shown_number(d.dmf_mean, 2)}}},
+        {"dmf_mean", shown_number(d.dmf_mean(), 2)}}},
       {"hearing", hearing},
       {"dental_findings", dental_findings},
       {"items", items_json(row)},

@@ -11,7 +11,9 @@
 #include <numeric>
 #include <span>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "cohort/calendar.h"
 #include "cohort/codec.h"
@@ -40,116 +42,61 @@ std::size_t item_position(int field, const std::string& value) {
   return items.size();
 }
 
-constexpr int sex_buckets = 3;  // 男, 女, and any other or empty sex
+constexpr int sex_slots = 3;  // 男, 女, and any other or empty sex
 
-int bucket_of(sex s) {
+int slot_of(sex s) {
   return s == sex::male ? 0 : s == sex::female ? 1 : 2;
 }
+using sex_rows = std::array<statistics_row, sex_slots>;
 
-item_figures& operator+=(item_figures& mine, const item_figures& theirs) {
-  mine.planned += theirs.planned;
-  mine.examined += theirs.examined;
-  mine.unexamined += theirs.unexamined;
-  mine.problems += theirs.problems;
-  mine.findings += theirs.findings;
-  return mine;
+// The counts of whose file the students are: the measurement file's, or the dental file's.
+int& enrolled_in(statistics_row& row, const general_year&) { return row.enrolled; }
+int& enrolled_in(statistics_row& row, const dental_year&) { return row.dental.enrolled; }
+int& examined_in(statistics_row& row, const general_year&) { return row.examined; }
+int& examined_in(statistics_row& row, const dental_year&) { return row.dental.examined; }
+
+void count_finding(statistics_row& row, int key) {
+  if (std::ssize(row.findings) <= key) row.findings.resize(key + 1);
+  ++row.findings[key];
 }
 
-dmf_figures& operator+=(dmf_figures& mine, const dmf_figures& theirs) {
-  mine.enrolled += theirs.enrolled;
-  mine.examined += theirs.examined;
-  mine.decayed += theirs.decayed;
-  mine.missing += theirs.missing;
-  mine.filled += theirs.filled;
-  return mine;
+// Adding up figures: each struct's `figures`, member by member.
+template <class T>
+concept with_figures = requires(T& t) { T::figures(t); };
+
+void merge(int& mine, int theirs) { mine += theirs; }
+void merge(long long& mine, long long theirs) { mine += theirs; }
+void merge(measure_values& mine, const measure_values& theirs) {
+  mine.values.insert(mine.values.end(), theirs.values.begin(), theirs.values.end());
+}
+// Counts by finding key: a row has only the keys met so far.
+void merge(std::vector<int>& mine, const std::vector<int>& theirs) {
+  if (mine.size() < theirs.size()) mine.resize(theirs.size());
+  for (std::size_t i = 0; i < theirs.size(); ++i) mine[i] += theirs[i];
+}
+template <class T, std::size_t N>
+void merge(std::array<T, N>& mine, const std::array<T, N>& theirs);
+template <with_figures T>
+void merge(T& mine, const T& theirs);
+
+template <class T, std::size_t N>
+void merge(std::array<T, N>& mine, const std::array<T, N>& theirs) {
+  for (std::size_t i = 0; i < N; ++i) merge(mine[i], theirs[i]);
 }
 
-// What one school year's (or age's) students of one sex add up to, before the means.
-struct bucket {
-  int enrolled = 0, examined = 0;
-  std::array<int, checkup_item_count> items{};
-  std::array<item_figures, checkup_item_count> item_counts{};
-  std::vector<double> height, weight, sitting_height;
-  int obesity_n = 0;
-  std::array<int, obesity_category_count> obesity{};
-  std::array<int, vision_band_count> vision{};
-  int vision_omitted = 0;
-  std::array<int, vision_band_count> vision_uncorrected{}, vision_corrected{};
-  std::array<int, survey_category_count> categories{};
-  int hearing_n = 0;
-  std::array<int, hearing_value_count> hearing{};
-  std::map<int, int> findings;  // by finding key
-  int dental_enrolled = 0, dental_examined = 0, caries_free = 0, treated_all = 0, untreated = 0;
-  long long dmf_sum = 0;
-  int co_teeth = 0, co_students = 0;
-  std::array<std::array<int, 3>, dental_score_count> scores{};
-
-  bucket& operator+=(const bucket& other) {
-    enrolled += other.enrolled;
-    examined += other.examined;
-    for (int i = 0; i < checkup_item_count; ++i) {
-      items[i] += other.items[i];
-      item_counts[i] += other.item_counts[i];
-    }
-    height.insert(height.end(), other.height.begin(), other.height.end());
-    weight.insert(weight.end(), other.weight.begin(), other.weight.end());
-    sitting_height.insert(sitting_height.end(), other.sitting_height.begin(), other.sitting_height.end());
-    obesity_n += other.obesity_n;
-    for (int i = 0; i < obesity_category_count; ++i) obesity[i] += other.obesity[i];
-    for (int i = 0; i < vision_band_count; ++i) {
-      vision[i] += other.vision[i];
-      vision_uncorrected[i] += other.vision_uncorrected[i];
-      vision_corrected[i] += other.vision_corrected[i];
-    }
-    for (int i = 0; i < survey_category_count; ++i) categories[i] += other.categories[i];
-    vision_omitted += other.vision_omitted;
-    hearing_n += other.hearing_n;
-    for (int i = 0; i < hearing_value_count; ++i) hearing[i] += other.hearing[i];
-    for (const auto& [key, count] : other.findings) findings[key] += count;
-    dental_enrolled += other.dental_enrolled;
-    dental_examined += other.dental_examined;
-    caries_free += other.caries_free;
-    treated_all += other.treated_all;
-    untreated += other.untreated;
-    dmf_sum += other.dmf_sum;
-    co_teeth += other.co_teeth;
-    co_students += other.co_students;
-    for (int i = 0; i < dental_score_count; ++i)
-      for (int v = 0; v < 3; ++v) scores[i][v] += other.scores[i][v];
-    return *this;
-  }
-};
+template <with_figures T>
+void merge(T& mine, const T& theirs) {
+  auto to = T::figures(mine);
+  const auto from = T::figures(theirs);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (merge(std::get<I>(to), std::get<I>(from)), ...);
+  }(std::make_index_sequence<std::tuple_size_v<decltype(to)>>{});
+}
 
 std::string format_number(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);
   return buffer;
-}
-
-value_bins bin_values_in(const std::vector<double>& values, double width) {
-  value_bins result;
-  result.width = width;
-  if (values.empty()) return result;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const double first_index = std::floor(*low / width);
-  result.first = first_index * width;
-  result.counts.assign(static_cast<std::size_t>(std::floor(*high / width) - first_index) + 1, 0);
-  for (const double v : values) ++result.counts[static_cast<std::size_t>(std::floor(v / width) - first_index)];
-  return result;
-}
-
-measure_summary summarize(const std::vector<double>& values, double bin_width) {
-  measure_summary summary;
-  summary.n = static_cast<int>(values.size());
-  summary.bins = bin_values_in(values, bin_width);
-  if (values.empty()) return summary;
-  const double mean = std::accumulate(values.begin(), values.end(), 0.0) / values.size();
-  summary.mean = mean;
-  if (values.size() < 2) return summary;
-  double squares = 0;
-  for (const double v : values) squares += (v - mean) * (v - mean);
-  summary.sd = std::sqrt(squares / (values.size() - 1));
-  return summary;
 }
 
 // Items of the measurement file, and of the dental file.
@@ -176,11 +123,11 @@ bool has_finding(const dental_year& year, checkup_item) {
   return c.perm_untreated + c.deci_untreated + c.perm_treated + c.deci_treated > 0;
 }
 
-void add_categories(const std::array<bool, survey_category_count>& in, bucket& b) {
+void add_categories(const std::array<bool, survey_category_count>& in, statistics_row& b) {
   for (int c = 0; c < survey_category_count; ++c) b.categories[c] += in[c];
 }
 
-void count_categories(const general_year& year, bucket& b) {
+void count_categories(const general_year& year, statistics_row& b) {
   std::array<bool, survey_category_count> in{};
   const auto fields = t_sokutei::fields();
   const auto note = [&](int field, std::string_view value) {
@@ -190,19 +137,20 @@ void count_categories(const general_year& year, bucket& b) {
     if (f.is_finding) note(f.field, f.value);
   constexpr std::array ears = {cohort::field_no<t_sokutei>("hearing_right"), cohort::field_no<t_sokutei>("hearing_left")};
   for (int ear = 0; ear < 2; ++ear)
-    if (year.hearing[ear]) note(ears[ear], fields[ears[ear]].items[*year.hearing[ear]]);
+    if (year.hearing[ear])
+      if (const auto category = survey_category_of_item(fields[ears[ear]], *year.hearing[ear]))
+        in[static_cast<int>(*category)] = true;
   if (year.examines(checkup_item::tuberculosis) && has_tuberculosis(year))
     in[static_cast<int>(survey_category::tuberculosis)] = true;
   add_categories(in, b);
 }
 
-void count_categories(const dental_year& year, bucket& b) {
+void count_categories(const dental_year& year, statistics_row& b) {
   std::array<bool, survey_category_count> in{};
   const auto fields = t_sika::fields();
   for (int i = 0; i < dental_score_count; ++i) {
     if (!year.scores[i]) continue;
-    const int field = dental_year::score_fields[i];
-    if (const auto category = survey_category_of(fields[field], fields[field].items[*year.scores[i]]))
+    if (const auto category = survey_category_of_item(fields[dental_year::score_fields[i]], *year.scores[i]))
       in[static_cast<int>(*category)] = true;
   }
   constexpr int other_findings = cohort::field_no<t_sika>("other_findings");
@@ -264,16 +212,15 @@ class counter {
     return it->second;
   }
 
-  // The students' sexes' buckets of the year's school year or age; none
-  // by age without one.
-  std::array<bucket, sex_buckets>* buckets_of(const checkup_year& year) {
-    if (by_ == split::school_year) return &buckets_[year.school_year];
-    return year.age ? &buckets_[*year.age] : nullptr;
+  // The rows by sex of the year's school year or age; none by age without one.
+  sex_rows* rows_of(const checkup_year& year) {
+    if (by_ == split::school_year) return &rows_[year.school_year];
+    return year.age ? &rows_[*year.age] : nullptr;
   }
 
   template <class Year, std::size_t N>
   static void count_items(const Year& year, const checkup_plan& plan, const std::array<checkup_item, N>& items,
-                          bucket& b) {
+                          statistics_row& b) {
     for (const checkup_item item : items) {
       if (!plan.examines(item, year.school_year)) continue;
       item_figures& figures = b.item_counts[static_cast<int>(item)];
@@ -293,7 +240,7 @@ class counter {
   template <class Record, class Read, class Count, std::size_t N>
   void count_rows(const std::string& folder, int school_year, const cohort::cohort_file<Record>& file,
                   const checkup_plan& plan, checkup_item counted, const std::array<checkup_item, N>& items,
-                  int bucket::*enrolled, int bucket::*examined, Read read, Count count) {
+                  Read read, Count count) {
     note_messages(folder, file);
     // Students the roster has past the file's rows (all of them before the
     // file is made) are enrolled with nothing recorded.
@@ -306,7 +253,7 @@ class counter {
     std::size_t line = 0;
     for (const auto& rows : {std::cref(file.rows), std::cref(rows_from_roster)})
       for (const auto& row : rows.get())
-        count_row(folder, file.file_name, ++line, row, school_year, plan, counted, items, enrolled, examined, read, count);
+        count_row(folder, file.file_name, ++line, row, school_year, plan, counted, items, read, count);
   }
 
   // The roster's lines past the data file's rows, as roster columns.
@@ -324,8 +271,7 @@ class counter {
   template <class Record, class Read, class Count, std::size_t N>
   void count_row(const std::string& folder, const std::string& file_name, std::size_t line,
                  const cohort::cohort_row<Record>& row, int school_year, const checkup_plan& plan, checkup_item counted,
-                 const std::array<checkup_item, N>& items, int bucket::*enrolled, int bucket::*examined, Read read,
-                 Count count) {
+                 const std::array<checkup_item, N>& items, Read read, Count count) {
     const auto& roster = row.roster;
     if (!is_enrolled(roster)) return;
     const auto year = read(roster, row.year(school_year), row.beside_of(school_year), school_year, year_, plan);
@@ -334,20 +280,20 @@ class counter {
                            cohort::from_cp932_lossy(roster[cohort::student_id]),
                            cohort::from_cp932_lossy(roster[cohort::name]), text});
     if constexpr (std::is_same_v<Record, t_sika>) note_dmf_at_12(year);
-    auto* by_sex = buckets_of(year);
+    auto* by_sex = rows_of(year);
     if (!by_sex) return;
-    bucket& b = (*by_sex)[bucket_of(year.sex)];
-    ++(b.*enrolled);
+    statistics_row& b = (*by_sex)[slot_of(year.sex)];
+    ++enrolled_in(b, year);
     count_items(year, plan, items, b);
     if (!year.examines(counted)) return;
-    ++(b.*examined);
+    ++examined_in(b, year);
     count(year, b);
   }
 
   // Whatever the split, since the survey takes its DMF at 12 only.
   void note_dmf_at_12(const dental_year& year) {
     if (year.age != dmf_age) return;
-    dmf_figures& d = dmf_at_12_[bucket_of(year.sex)];
+    dmf_figures& d = dmf_at_12_[slot_of(year.sex)];
     ++d.enrolled;
     if (!year.examines(checkup_item::dental)) return;
     ++d.examined;
@@ -359,13 +305,13 @@ class counter {
   void add_measurements(const std::string& folder, int school_year, const cohort::cohort_file<t_sokutei>& file,
                         const checkup_plan& plan) {
     if (captions_[school_year - 1].empty()) captions_[school_year - 1] = file.caption;
-    count_rows(folder, school_year, file, plan, checkup_item::none, measurement_items, &bucket::enrolled, &bucket::examined, read_general_year,
-               [&](const general_year& year, bucket& b) {
+    count_rows(folder, school_year, file, plan, checkup_item::none, measurement_items, read_general_year,
+               [&](const general_year& year, statistics_row& b) {
       for (int item = 0; item < checkup_item_count; ++item)
         if (static_cast<checkup_item>(item) != checkup_item::dental) b.items[item] += year.items[item];
-      if (year.height) b.height.push_back(*year.height);
-      if (year.weight) b.weight.push_back(*year.weight);
-      if (year.sitting_height) b.sitting_height.push_back(*year.sitting_height);
+      if (year.height) b.height.values.push_back(*year.height);
+      if (year.weight) b.weight.values.push_back(*year.weight);
+      if (year.sitting_height) b.sitting_height.values.push_back(*year.sitting_height);
       if (year.obesity) {
         ++b.obesity_n;
         ++b.obesity[static_cast<int>(*year.obesity)];
@@ -382,33 +328,35 @@ class counter {
         ++b.hearing[*year.worse_hearing];
       }
       for (const field_reading& f : year.findings)
-        if (f.is_finding) ++b.findings[finding_key(f.field, f.value)];
+        if (f.is_finding) count_finding(b, finding_key(f.field, f.value));
     });
   }
 
   void add_dental(const std::string& folder, int school_year, const cohort::cohort_file<t_sika>& file,
                   const checkup_plan& plan) {
-    count_rows(folder, school_year, file, plan, checkup_item::dental, dental_items, &bucket::dental_enrolled, &bucket::dental_examined, read_dental_year,
-               [&](const dental_year& year, bucket& b) {
+    count_rows(folder, school_year, file, plan, checkup_item::dental, dental_items, read_dental_year,
+               [&](const dental_year& year, statistics_row& b) {
       ++b.items[static_cast<int>(checkup_item::dental)];
+      dental_figures& d = b.dental;
       const cohort::tooth_counts& c = year.counts;
       if (c.perm_untreated + c.deci_untreated > 0)
-        ++b.untreated;
+        ++d.untreated;
       else if (c.perm_treated + c.deci_treated > 0)
-        ++b.treated_all;
+        ++d.treated_all;
       else
-        ++b.caries_free;
-      b.dmf_sum += c.perm_untreated + c.perm_lost + c.perm_treated;
-      b.co_teeth += year.co_teeth;
-      if (year.co_teeth > 0) ++b.co_students;
+        ++d.caries_free;
+      d.dmf_teeth += c.perm_untreated + c.perm_lost + c.perm_treated;
+      d.co_teeth += year.co_teeth;
+      if (year.co_teeth > 0) ++d.co_students;
       for (int score = 0; score < dental_score_count; ++score)
-        if (year.scores[score]) ++b.scores[score][*year.scores[score]];
+        if (year.scores[score]) ++d.scores[score][*year.scores[score]];
       count_categories(year, b);
     });
   }
 
-  statistics_row make_row(int group, sex_column sex, const bucket& b, const std::vector<int>& finding_order) const {
-    statistics_row row;
+  // The row as the tables take it: which students, and its findings in
+  // the order of school_statistics::findings.
+  statistics_row labelled(statistics_row row, int group, sex_column sex, const std::vector<int>& finding_order) const {
     if (by_ == split::age) {
       row.age = group;
     } else {
@@ -416,37 +364,9 @@ class counter {
       row.cohort = group == whole_school ? std::string() : captions_[group - 1];
     }
     row.sex = sex;
-    row.enrolled = b.enrolled;
-    row.examined = b.examined;
-    row.items = b.items;
-    row.item_counts = b.item_counts;
-    row.height = summarize(b.height, length_bin_width);
-    row.weight = summarize(b.weight, weight_bin_width);
-    row.sitting_height = summarize(b.sitting_height, length_bin_width);
-    row.obesity_n = b.obesity_n;
-    row.obesity = b.obesity;
-    row.vision = b.vision;
-    row.vision_omitted = b.vision_omitted;
-    row.vision_uncorrected = b.vision_uncorrected;
-    row.vision_corrected = b.vision_corrected;
-    row.categories = b.categories;
-    row.hearing_n = b.hearing_n;
-    row.hearing = b.hearing;
-    row.findings.reserve(finding_order.size());
-    for (const int key : finding_order) {
-      const auto found = b.findings.find(key);
-      row.findings.push_back(found == b.findings.end() ? 0 : found->second);
-    }
-    dental_figures& d = row.dental;
-    d.enrolled = b.dental_enrolled;
-    d.examined = b.dental_examined;
-    d.caries_free = b.caries_free;
-    d.treated_all = b.treated_all;
-    d.untreated = b.untreated;
-    if (b.dental_examined > 0) d.dmf_mean = static_cast<double>(b.dmf_sum) / b.dental_examined;
-    d.co_teeth = b.co_teeth;
-    d.co_students = b.co_students;
-    d.scores = b.scores;
+    std::vector<int> by_key = std::move(row.findings);
+    row.findings.clear();
+    for (const int key : finding_order) row.findings.push_back(key < std::ssize(by_key) ? by_key[key] : 0);
     return row;
   }
 
@@ -455,9 +375,9 @@ class counter {
   split by_;
   int school_years_ = 0;  // the most any folder's school keeps
   std::array<std::string, cohort::school_years> captions_;
-  std::map<int, std::array<bucket, sex_buckets>> buckets_;  // by school year or age
+  std::map<int, sex_rows> rows_;  // by school year or age; findings by finding key
   std::map<std::pair<int, std::string>, int> finding_keys_;
-  std::array<dmf_figures, sex_buckets> dmf_at_12_{};
+  std::array<dmf_figures, sex_slots> dmf_at_12_{};
   std::vector<data_problem> problems_;
   std::vector<std::string> messages_;
 };
@@ -482,34 +402,34 @@ school_statistics counter::result(std::vector<std::string> folders) && {
     finding_order.push_back(index);
   }
 
-  const auto add_rows = [&](int group, const std::array<bucket, sex_buckets>& by_sex) {
-    bucket total = by_sex[0];
-    total += by_sex[1];
-    total += by_sex[2];
-    statistics.rows.push_back(make_row(group, sex_column::male, by_sex[0], finding_order));
-    statistics.rows.push_back(make_row(group, sex_column::female, by_sex[1], finding_order));
-    statistics.rows.push_back(make_row(group, sex_column::total, total, finding_order));
+  const auto add_rows = [&](int group, const sex_rows& by_sex) {
+    statistics_row total = by_sex[0];
+    merge(total, by_sex[1]);
+    merge(total, by_sex[2]);
+    statistics.rows.push_back(labelled(by_sex[0], group, sex_column::male, finding_order));
+    statistics.rows.push_back(labelled(by_sex[1], group, sex_column::female, finding_order));
+    statistics.rows.push_back(labelled(std::move(total), group, sex_column::total, finding_order));
   };
   if (by_ == split::school_year)
-    for (int school_year = 1; school_year <= school_years_; ++school_year) buckets_[school_year];
-  std::array<bucket, sex_buckets> together;
+    for (int school_year = 1; school_year <= school_years_; ++school_year) rows_[school_year];
+  sex_rows together;
   std::vector<int> apart;
-  for (const auto& [group, by_sex] : buckets_) {
+  for (const auto& [group, by_sex] : rows_) {
     if (by_ == split::age && !is_survey_age(group)) {
       apart.push_back(group);
       continue;
     }
-    for (int s = 0; s < sex_buckets; ++s) together[s] += by_sex[s];
+    merge(together, by_sex);
     add_rows(group, by_sex);
   }
   add_rows(by_ == split::age ? survey_ages : whole_school, together);
-  for (const int group : apart) add_rows(group, buckets_.at(group));
+  for (const int group : apart) add_rows(group, rows_.at(group));
   statistics.problems = std::move(problems_);
   statistics.messages = std::move(messages_);
   statistics.dmf_at_12 = {dmf_at_12_[0], dmf_at_12_[1], dmf_at_12_[0]};
   dmf_figures& all = statistics.dmf_at_12[static_cast<int>(sex_column::total)];
-  all += dmf_at_12_[1];
-  all += dmf_at_12_[2];
+  merge(all, dmf_at_12_[1]);
+  merge(all, dmf_at_12_[2]);
   return statistics;
 }
 
@@ -543,6 +463,23 @@ std::optional<survey_category> survey_category_of(const cohort::field_descriptio
   for (const auto* rule : found->second)
     if (!rule->value || value == rule->value) return rule->category;
   return std::nullopt;
+}
+
+std::optional<survey_category> survey_category_of_item(const cohort::field_description& field, std::size_t item) {
+  // Each picker's items placed once by the rules above, so that a picked
+  // position is never turned back into text to be matched.
+  static const auto by_item = [] {
+    std::map<const cohort::field_description*, std::vector<std::optional<survey_category>>> placed;
+    for (const auto& rule : cohort::survey_category_rules) {
+      auto& categories = placed[rule.field];
+      if (!categories.empty()) continue;
+      for (const char* value : rule.field->items) categories.push_back(survey_category_of(*rule.field, value));
+    }
+    return placed;
+  }();
+  const auto found = by_item.find(&field);
+  if (found == by_item.end() || item >= found->second.size()) return std::nullopt;
+  return found->second[item];
 }
 
 bool item_has_findings(checkup_item item) {
@@ -593,7 +530,35 @@ const statistics_row& school_statistics::row(int group, sex_column sex) const {
   return *found;
 }
 
-value_bins bin_values(const std::vector<double>& values, double width) { return bin_values_in(values, width); }
+value_bins bin_values(const std::vector<double>& values, double width) {
+  value_bins result;
+  result.width = width;
+  if (values.empty()) return result;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const double first_index = std::floor(*low / width);
+  result.first = first_index * width;
+  result.counts.assign(static_cast<std::size_t>(std::floor(*high / width) - first_index) + 1, 0);
+  for (const double v : values) ++result.counts[static_cast<std::size_t>(std::floor(v / width) - first_index)];
+  return result;
+}
+
+std::optional<double> measure_values::mean() const {
+  if (values.empty()) return std::nullopt;
+  return std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
+std::optional<double> measure_values::sd() const {
+  if (values.size() < 2) return std::nullopt;
+  const double m = *mean();
+  double squares = 0;
+  for (const double v : values) squares += (v - m) * (v - m);
+  return std::sqrt(squares / (values.size() - 1));
+}
+
+std::optional<double> dental_figures::dmf_mean() const {
+  if (examined <= 0) return std::nullopt;
+  return static_cast<double>(dmf_teeth) / examined;
+}
 
 aligned_bins align_bins(const std::vector<const value_bins*>& distributions) {
   aligned_bins result;

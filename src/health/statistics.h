@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cohort/survey_categories.h"
@@ -44,18 +45,22 @@ struct value_bins {
   std::vector<int> counts;
 };
 
-struct measure_summary {
-  int n = 0;
-  std::optional<double> mean;  // nothing when n is 0
-  std::optional<double> sd;    // sample standard deviation (n − 1); nothing when n < 2
-  value_bins bins;             // the distribution, for charts
-};
-
 value_bins bin_values(const std::vector<double>& values, double width);
 
 // Bin widths of the distributions: 5 cm and 5 kg.
 inline constexpr double length_bin_width = 5;
 inline constexpr double weight_bin_width = 5;
+
+// A measure's values as read, and what the tables and charts show of them.
+struct measure_values {
+  double bin_width = length_bin_width;
+  std::vector<double> values;  // in reading order, which the mean's sum follows
+
+  int n() const { return static_cast<int>(values.size()); }
+  std::optional<double> mean() const;  // nothing when n is 0
+  std::optional<double> sd() const;    // sample standard deviation (n − 1); nothing when n < 2
+  value_bins bins() const { return bin_values(values, bin_width); }
+};
 
 // Several distributions of one width over their common range, for a chart
 // that shows them side by side: a label for each bin ("130〜135") and each
@@ -69,12 +74,20 @@ aligned_bins align_bins(const std::vector<const value_bins*>& distributions);
 // The examined students by their caries: none ever, all treated, some untreated.
 inline constexpr const char* caries_labels[] = {"う歯なし", "処置完了", "未処置あり"};
 
+// Each figure struct names its figures once in `figures`, which is how rows
+// and groups are added up: a figure left out of it would count in no total.
 struct dental_figures {
   int enrolled = 0, examined = 0;
   int caries_free = 0, treated_all = 0, untreated = 0;  // as caries_labels name them
-  std::optional<double> dmf_mean;  // permanent untreated + lost + treated per examined
+  long long dmf_teeth = 0;  // permanent untreated + lost + treated
   int co_teeth = 0, co_students = 0;  // teeth marked CO on the charts, students with any
   std::array<std::array<int, 3>, dental_score_count> scores{};  // students scored 0, 1, 2
+
+  std::optional<double> dmf_mean() const;  // dmf_teeth per examined
+  static auto figures(auto& d) {
+    return std::tie(d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated, d.dmf_teeth, d.co_teeth,
+                    d.co_students, d.scores);
+  }
 };
 
 // Permanent teeth decayed and untreated (D), lost to caries (M) and treated
@@ -86,6 +99,7 @@ struct dmf_figures {
   // Teeth per examinee to two decimals, halves rounded up; nothing when none examined.
   std::optional<double> per_examinee(int teeth) const;
   int dmf() const { return decayed + missing + filled; }
+  static auto figures(auto& d) { return std::tie(d.enrolled, d.examined, d.decayed, d.missing, d.filled); }
 };
 inline constexpr int dmf_age = 12;
 
@@ -96,6 +110,7 @@ struct item_figures {
   int unexamined = 0;  // planned but without the year's record
   int problems = 0;    // examined, with a value of the item that does not read
   int findings = 0;    // examined, with any finding of the item
+  static auto figures(auto& f) { return std::tie(f.planned, f.examined, f.unexamined, f.problems, f.findings); }
 };
 
 using cohort::survey_category;
@@ -104,6 +119,8 @@ using cohort::survey_category_count;
 // The survey's category of a value of a field, by the rules of
 // cohort::survey_category_rules; nothing for a normal or empty value.
 std::optional<survey_category> survey_category_of(const cohort::field_description& field, std::string_view value);
+// The same of a picker's item by its position (a hearing level, a dental score).
+std::optional<survey_category> survey_category_of_item(const cohort::field_description& field, std::size_t item);
 
 // Whether the item has findings to count: all but 身長・体重 and 座高.
 bool item_has_findings(checkup_item item);
@@ -120,17 +137,20 @@ bool item_surveyed_at(checkup_item item, int age);
 // in the record beside.
 bool has_tuberculosis(const general_year& year);
 
+// The students counted into one row, and which students they are. The
+// counting adds into rows and a total is rows merged by `figures`.
 struct statistics_row {
   int school_year = 0;  // 1..4, or whole_school; 0 in rows by age
   int age = 0;          // in rows by age: the age, or survey_ages
   std::string cohort;   // "令和08年度" (UTF-8); empty for the whole school
   sex_column sex = sex_column::total;
+
   int enrolled = 0, examined = 0;
   // Students examined for each item: measurement items from the measurement
   // file, the dental item from the dental file.
   std::array<int, checkup_item_count> items{};
   std::array<item_figures, checkup_item_count> item_counts{};
-  measure_summary height, weight, sitting_height;
+  measure_values height{length_bin_width, {}}, weight{weight_bin_width, {}}, sitting_height{length_bin_width, {}};
   int obesity_n = 0;
   std::array<int, obesity_category_count> obesity{};  // by obesity_category
   std::array<int, vision_band_count> vision{};  // naked eyesight of the worse eye
@@ -142,6 +162,12 @@ struct statistics_row {
   std::array<int, hearing_value_count> hearing{};
   std::vector<int> findings;  // students with each of school_statistics::findings
   dental_figures dental;
+
+  static auto figures(auto& r) {
+    return std::tie(r.enrolled, r.examined, r.items, r.item_counts, r.height, r.weight, r.sitting_height, r.obesity_n,
+                    r.obesity, r.vision, r.vision_omitted, r.vision_uncorrected, r.vision_corrected, r.categories,
+                    r.hearing_n, r.hearing, r.findings, r.dental);
+  }
 };
 
 // A value of a measurement finding other than its normal one.

@@ -32,10 +32,10 @@ table body(const school_statistics& s) {
     for (const char* what : {"人数", "平均", "標準偏差"}) t.headers.push_back(std::string(name) + " " + what);
   for (const auto& row : s.rows) {
     auto cells = row_start(s, row);
-    for (const measure_summary* m : {&row.height, &row.weight, &row.sitting_height}) {
-      cells.push_back(cell::of_count(m->n));
-      cells.push_back(cell::of_number(m->mean, 1));
-      cells.push_back(cell::of_number(m->sd, 2));
+    for (const measure_values* m : {&row.height, &row.weight, &row.sitting_height}) {
+      cells.push_back(cell::of_count(m->n()));
+      cells.push_back(cell::of_number(m->mean(), 1));
+      cells.push_back(cell::of_number(m->sd(), 2));
     }
     t.rows.push_back(std::move(cells));
   }
@@ -123,7 +123,7 @@ table dental(const school_statistics& s) {
     for (const int count : {d.enrolled, d.examined, d.caries_free, d.treated_all, d.untreated})
       cells.push_back(cell::of_count(count));
     cells.push_back(cell::of_number(survey_percent(d.untreated, d.examined), 1));
-    cells.push_back(cell::of_number(d.dmf_mean, 2));
+    cells.push_back(cell::of_number(d.dmf_mean(), 2));
     cells.push_back(cell::of_count(d.co_teeth));
     cells.push_back(cell::of_count(d.co_students));
     for (const auto& score : d.scores)

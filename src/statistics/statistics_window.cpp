@@ -79,9 +79,10 @@ QList<bar_set> by_sex(const health::school_statistics& s, int school_year, Figur
 }
 
 void show_distribution(QChart* chart, const health::school_statistics& s, int school_year,
-                       health::measure_summary health::statistics_row::*measure, const QString& unit_title) {
-  const health::aligned_bins bins = health::align_bins({&(s.row(school_year, sex_column::male).*measure).bins,
-                                                        &(s.row(school_year, sex_column::female).*measure).bins});
+                       health::measure_values health::statistics_row::*measure, const QString& unit_title) {
+  const health::value_bins boys = (s.row(school_year, sex_column::male).*measure).bins();
+  const health::value_bins girls = (s.row(school_year, sex_column::female).*measure).bins();
+  const health::aligned_bins bins = health::align_bins({&boys, &girls});
   QStringList labels;
   for (const auto& label : bins.labels) labels << from_utf8(label);
   const QList<bar_set> sets = {

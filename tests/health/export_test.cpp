@@ -14,7 +14,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +98,55 @@ TEST(Export, JsonFollowsTheRowsAndKeepsNumbersWhole) {
 // The return by age: a row each survey age's 男 and 女, no totals and no
 // other ages; each item's examined before its categories. Written out, the
 // other split's return and the sample come after the tables.
+// The whole counts a row's JSON shows, by their paths ("/dental/untreated").
+void counts_shown(const json& j, const std::string& path, std::map<std::string, long long>& counts) {
+  if (j.is_structured())
+    for (const auto& [key, value] : j.items()) counts_shown(value, path + "/" + key, counts);
+  else if (j.is_number_integer() && path != "/school_year" && path != "/age")
+    counts[path] = j.get<long long>();
+}
+
+// Every count of a 計 row is its 男 and 女 added up, and the whole school's
+// (or ages 5 to 17 together) the groups' it stands for: a figure that the
+// totals forgot to add shows as 0 or as 男 alone. The sample school, beside
+// a small folder with what it lacks (problems, a student not examined, sitting
+// heights), has every figure in some row.
+TEST(Export, EveryTotalShownAddsUpItsRows) {
+  temp_folder more;
+  write_cohort<t_sokutei>(more, "身体08.CSV", 1,
+                          {{.id = "1", .values = {{"height", "x"}, {"sitting_height", "80.5"}}},
+                           {.id = "2", .sex = "女", .values = {{"height", "120.0"}, {"sitting_height", "82.0"}}},
+                           {.id = "3", .sex = "女"}});
+  testing::plan_item(more, checkup_item::sitting_height, 1, true);
+  for (const split by : {split::school_year, split::age}) {
+    SCOPED_TRACE(by == split::age ? "by age" : "by school year");
+    const auto s = compute_statistics(2026, {NORVANE_SAMPLE_SCHOOL, more.path()}, by);
+    const json rows = json::parse(statistics_json(s))["rows"];
+    const auto counts_of = [&](const statistics_row& row) {
+      std::map<std::string, long long> counts;
+      counts_shown(rows[&row - s.rows.data()], "", counts);
+      return counts;
+    };
+    const int together = by == split::age ? survey_ages : whole_school;
+    std::map<std::string, long long> groups_summed, whole;
+    std::set<std::string> counted;
+    for (const sex_group& group : s.groups()) {
+      const auto boys = counts_of(group[sex_column::male]), girls = counts_of(group[sex_column::female]);
+      const auto total = counts_of(group[sex_column::total]);
+      ASSERT_EQ(boys.size(), total.size());
+      for (const auto& [path, count] : total) {
+        EXPECT_EQ(count, boys.at(path) + girls.at(path)) << group.group << path;
+        if (count > 0) counted.insert(path);
+        if (group.group == together) whole[path] = count;
+        else if (by == split::school_year || is_survey_age(group.group)) groups_summed[path] += count;
+      }
+    }
+    // By age, a category not asked at an age shows no count there.
+    if (by == split::school_year)
+      for (const auto& [path, count] : whole) EXPECT_EQ(count, groups_summed[path]) << path;
+  }
+}
+
 TEST(Export, ReturnsLayTheCountsOutByAgeAndSexAndBothGoIntoTheFiles) {
   temp_folder folder;
   const auto by_school_year = small_school(folder);

@@ -102,24 +102,24 @@ TEST(Statistics, MeasuresReadAsPlainDecimalsWithMeanAndSampleSd) {
                            {.id = "4", .values = {{"height", "-150.0"}, {"weight", "0"}}},
                            {.id = "5", .sex = "女", .values = {{"height", "160.5"}}}});
   // Sitting height is read only where the plan examines it.
-  EXPECT_EQ(of(folder).row(1, male).sitting_height.n, 0);
+  EXPECT_EQ(of(folder).row(1, male).sitting_height.n(), 0);
   EXPECT_FALSE(has_problem(of(folder), "3", "座高"));
   testing::plan_item(folder, checkup_item::sitting_height, 1, true);
   const auto s = of(folder);
   const auto& boys = s.row(1, male);
-  EXPECT_EQ(boys.height.n, 3);
-  EXPECT_DOUBLE_EQ(*boys.height.mean, 153.0);
-  EXPECT_DOUBLE_EQ(*boys.height.sd, std::sqrt(13.0));  // (9 + 1 + 16) / 2
-  EXPECT_EQ(boys.weight.n, 1);
-  EXPECT_DOUBLE_EQ(*boys.weight.mean, 40.0);
-  EXPECT_FALSE(boys.weight.sd);
-  EXPECT_EQ(boys.sitting_height.n, 1);
+  EXPECT_EQ(boys.height.n(), 3);
+  EXPECT_DOUBLE_EQ(*boys.height.mean(), 153.0);
+  EXPECT_DOUBLE_EQ(*boys.height.sd(), std::sqrt(13.0));  // (9 + 1 + 16) / 2
+  EXPECT_EQ(boys.weight.n(), 1);
+  EXPECT_DOUBLE_EQ(*boys.weight.mean(), 40.0);
+  EXPECT_FALSE(boys.weight.sd());
+  EXPECT_EQ(boys.sitting_height.n(), 1);
   const auto& girls = s.row(1, female);
-  EXPECT_EQ(girls.weight.n, 0);
-  EXPECT_FALSE(girls.weight.mean);
-  EXPECT_FALSE(girls.weight.sd);
-  EXPECT_EQ(s.row(1, total).height.n, 4);
-  EXPECT_DOUBLE_EQ(*s.row(0, total).height.mean, (150.0 + 152.0 + 157.0 + 160.5) / 4);
+  EXPECT_EQ(girls.weight.n(), 0);
+  EXPECT_FALSE(girls.weight.mean());
+  EXPECT_FALSE(girls.weight.sd());
+  EXPECT_EQ(s.row(1, total).height.n(), 4);
+  EXPECT_DOUBLE_EQ(*s.row(0, total).height.mean(), (150.0 + 152.0 + 157.0 + 160.5) / 4);
 
   EXPECT_TRUE(has_problem(s, "2", "体重「abc」"));
   EXPECT_TRUE(has_problem(s, "3", "体重がありません"));
@@ -173,7 +173,7 @@ TEST(Statistics, UnreadableBirthDatesAreLeftOutAndListed) {
                            {.id = "3", .birth = "2019/05/01", .values = {{"height", "120.0"}, {"weight", "30"}}}});
   const auto s = of(folder);
   EXPECT_EQ(s.row(1, male).obesity_n, 1);
-  EXPECT_EQ(s.row(1, male).height.n, 3);
+  EXPECT_EQ(s.row(1, male).height.n(), 3);
   EXPECT_TRUE(has_problem(s, "1", "生年月日「2019/02/30」が日付として読めません"));
   EXPECT_TRUE(has_problem(s, "2", "生年月日「H31.4.1」"));
 }
@@ -291,17 +291,17 @@ TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
   };
   const auto& boys = s.row(1, male).dental;
   EXPECT_EQ(counts(boys), (std::array{4, 4, 1, 1, 2, 1, 1}));
-  EXPECT_DOUBLE_EQ(*boys.dmf_mean, (0 + 1 + 0 + 2) / 4.0);
+  EXPECT_DOUBLE_EQ(*boys.dmf_mean(), (0 + 1 + 0 + 2) / 4.0);
   const auto& girls = s.row(1, female).dental;
   EXPECT_EQ(counts(girls), (std::array{4, 3, 1, 1, 1, 2, 1}));
-  EXPECT_DOUBLE_EQ(*girls.dmf_mean, 1.0);
+  EXPECT_DOUBLE_EQ(*girls.dmf_mean(), 1.0);
   const auto& all = s.row(0, total).dental;
   EXPECT_EQ(all.examined, 7);
   EXPECT_EQ(all.caries_free + all.treated_all + all.untreated, 7);
   EXPECT_EQ(all.scores[2], (std::array{6, 1, 0}));  // plaque
   EXPECT_EQ(all.scores[3], (std::array{6, 0, 1}));  // gingiva
   EXPECT_EQ(all.scores[1], (std::array{6, 0, 0}));  // jaw joint: "3" is no score
-  EXPECT_FALSE(s.row(2, total).dental.dmf_mean);
+  EXPECT_FALSE(s.row(2, total).dental.dmf_mean());
   EXPECT_EQ(s.row(1, total).enrolled, 0);  // measurement file missing
 
   EXPECT_TRUE(has_problem(s, "6", "永久歯未処置歯数「x」"));
@@ -388,7 +388,7 @@ TEST(Statistics, ByAgeOnAprilFirstWithOtherAgesApart) {
     EXPECT_TRUE(row.cohort.empty());
     EXPECT_EQ(row.enrolled, c.enrolled);
     EXPECT_EQ(row.examined, c.examined);
-    EXPECT_EQ(row.height.n, c.examined);
+    EXPECT_EQ(row.height.n(), c.examined);
   }
   // The student without a birth date is in no row but listed.
   EXPECT_TRUE(has_problem(s, "7", "生年月日がありません"));
@@ -558,16 +558,21 @@ TEST(SurveyCategories, EveryPickerValueFallsInItsCategory) {
       {{"plaque", "2"}, c::plaque},                    {{"gingiva", "2"}, c::gingiva}};
   int placed = 0;
   const auto check = [&](std::span<const cohort::field_description> fields) {
-    for (const auto& field : fields)
-      for (const char* value : field.items) {
+    for (const auto& field : fields) {
+      // A position past the picker's items is a value off the list: no category.
+      EXPECT_EQ(survey_category_of_item(field, field.items.size()), std::nullopt) << field.name;
+      for (std::size_t item = 0; item < field.items.size(); ++item) {
+        const char* value = field.items[item];
         SCOPED_TRACE(std::string(field.name) + " " + value);
         std::optional<c> expected;
         const bool finding = *value != '\0' && !(field.normal && std::string(value) == field.normal);
         if (const auto all = every_finding.find(field.name); all != every_finding.end() && finding) expected = all->second;
         if (const auto one = single_values.find({field.name, value}); one != single_values.end()) expected = one->second;
         EXPECT_EQ(survey_category_of(field, value), expected);
+        EXPECT_EQ(survey_category_of_item(field, item), expected);  // by position, as a picked score or level
         placed += expected.has_value();
       }
+    }
   };
   check(t_sokutei::fields());
   check(t_sika::fields());
@@ -643,8 +648,8 @@ TEST(Statistics, SeveralFoldersCountTogether) {
   EXPECT_EQ(s.folders, (std::vector<std::string>{first.path(), second.path()}));
   EXPECT_EQ(s.row(1, male).enrolled, 3);
   EXPECT_EQ(s.row(1, total).examined, 3);
-  EXPECT_DOUBLE_EQ(*s.row(1, male).height.mean, 115.0);
-  EXPECT_DOUBLE_EQ(*s.row(1, total).height.sd, 10.0);
+  EXPECT_DOUBLE_EQ(*s.row(1, male).height.mean(), 115.0);
+  EXPECT_DOUBLE_EQ(*s.row(1, total).height.sd(), 10.0);
   ASSERT_EQ(s.findings.size(), 1u);
   EXPECT_EQ(s.row(0, total).findings, std::vector<int>{2});
   EXPECT_EQ(s.row(1, total).dental.examined, 1);
