@@ -119,7 +119,12 @@ TEST_F(SlipWindowLists, WithEverySlipBackEachButtonSaysSo) {
   const std::string recorded = folder.read("追記08.CSV");
   for (auto* button : {window->ListButton, window->ExportButton, window->ReminderButton}) {
     boxes.shown.clear();
-    button->click();  // a print window opened would wait here for ever
+    // A window opened (the print window) is counted and closed, not waited on.
+    QTimer::singleShot(0, [&] {
+      if (QWidget* opened = QApplication::activeModalWidget()) ++asked, opened->close();
+    });
+    button->click();
+    QCoreApplication::processEvents();
     ASSERT_EQ(boxes.shown.size(), 1u) << button->objectName().toStdString() << "\n" << said();
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("1-1の眼科で受診報告書がまだの生徒はいません"));
   }
