@@ -482,8 +482,8 @@ notices read_notices(const std::string& folder, int academic_year, const std::se
   const auto add = [&](const year_student& s, const checkup_year& checkup, std::vector<referral> referrals) {
     for (auto& r : referrals)
       if (departments.contains(r.to))
-        result.pages.push_back({academic_year, s.school_year, s.class_name, s.student_id, s.name, checkup.check_date,
-                                std::move(r), s.number});
+        result.pages.push_back({academic_year, s.school_year, s.class_name, s.student_id, s.name,
+                                std::max(checkup.check_date, r.later_test_date), std::move(r), s.number});
   };
   for (const year_student& s : year.students) {
     if (s.general) add(s, *s.general, general_referrals(*s.general, year.settings.referrals));

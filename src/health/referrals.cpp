@@ -101,15 +101,23 @@ std::vector<referral> general_referrals(const general_year& year, const referral
             words(f.label(), f.value));
   }
   static constexpr const char* retest_labels[] = {"尿蛋白（再検査）", "尿糖（再検査）", "尿潜血（再検査）"};
+  bool retest_reported = false;
   for (int i = 0; i < 3; ++i)
-    if (year.urine_retest[i] && *year.urine_retest[i] >= rules.urine_from)
+    if (year.urine_retest[i] && *year.urine_retest[i] >= rules.urine_from) {
       add(department::internal, words(retest_labels[i], t_sokutei::fields()[urine_fields[i]].items[*year.urine_retest[i]]));
+      retest_reported = true;
+    }
   if (!by_department[static_cast<int>(department::eye)].empty() && year.eyewear != eyewear::none)
     add(department::eye, year.eyewear == eyewear::glasses ? "眼鏡を使用" : "コンタクトレンズを使用");
 
+  // The second test is after the checkup: its notice cannot be dated before it.
+  const std::string retest_date = year.beside_text("urine_retest_date");
   for (const department d : all_departments) {
     auto& findings = by_department[static_cast<int>(d)];
-    if (!findings.empty() && rules.sends_to(d)) referrals.push_back({d, std::move(findings)});
+    if (findings.empty() || !rules.sends_to(d)) continue;
+    referral r{d, std::move(findings)};
+    if (d == department::internal && retest_reported && retest_date > year.check_date) r.later_test_date = retest_date;
+    referrals.push_back(std::move(r));
   }
   return referrals;
 }

@@ -15,6 +15,9 @@ struct referral {
   // Only findings the dentists' guidance would have a dentist consulted
   // about (歯列・咬合, 顎関節, 歯垢, CO要相談), none to be treated.
   bool consultation = false;
+  // The day of a later test whose findings it reports (the second urine
+  // test, yyyy/MM/dd), when that is later than the record's check date.
+  std::string later_test_date;
   bool operator==(const referral&) const = default;
 };
 

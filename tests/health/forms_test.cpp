@@ -177,6 +177,44 @@ std::vector<std::string> labels_of(const general_card& card) {
   return labels;
 }
 
+// A notice reporting a second urine test is of that test's day: it may not
+// be dated before it, and its 21 days count from it. Another department's
+// notice of the same record keeps the record's check date.
+TEST_F(Forms, ANoticeOfTheSecondUrineTestIsOfThatTestsDay) {
+  auto students = cohort_07();
+  students[1].measured[1]["heart_disease"] = "心臓肥大";  // 内科 with or without the second test
+  write_cohort(folder, "07", students, 6);
+  const auto retest = [&](const char* date, const char* protein) {
+    cohort::general_beside b;
+    b.field[cohort::beside_index<cohort::general_beside>("urine_retest_date")] = date;
+    b.field[cohort::beside_index<cohort::general_beside>("urine_retest_protein")] = cohort::cp932(protein);
+    cohort::write_beside<cohort::general_beside>(folder.path(), "07", {{"7002", 2, b}});
+  };
+  const std::set<department> two = {department::internal, department::orthopedic};
+  const auto dates = [&] {
+    std::vector<std::string> found;
+    for (const auto& page : read_notices(folder.path(), 2026, two, {"", "7002"}).pages)
+      found.push_back(std::string(department_name(page.about.to)) + " " + page.check_date);
+    return found;
+  };
+  // Checked on 2026/04/22 (ECG 要精検 and the heart: 内科; spine: 整形外科).
+  EXPECT_EQ(dates(), (std::vector<std::string>{"内科 2026/04/22", "整形外科 2026/04/22"}));
+  retest("2026/06/10", "＋");
+  EXPECT_EQ(dates(), (std::vector<std::string>{"内科 2026/06/10", "整形外科 2026/04/22"}));
+  const auto pages = dated_pages(read_notices(folder.path(), 2026, two, {"", "7002"}).pages);
+  EXPECT_EQ(early_notice_refusal(pages, 2026, 6, 9),
+            (std::vector<std::string>{"お知らせの日付 2026/06/09 が次の検査日より前なので、印刷しません。日付を直してください：",
+                                      "2-2　佐藤　花子（内科）：検査日 2026/06/10"}));
+  EXPECT_TRUE(early_notice_refusal(pages, 2026, 6, 10).empty());
+  // On 2026/07/01, 21 days after the second test: only 整形外科's is late.
+  const auto late = late_notice_warnings(pages, 2026, 7, 1);
+  EXPECT_EQ(std::vector<std::string>(late.begin() + std::min<std::ptrdiff_t>(1, late.size()), late.end()),
+            std::vector<std::string>{"2-2　佐藤　花子（整形外科）：検査日 2026/04/22から70日"});
+  // A negative second test reports nothing of its own.
+  retest("2026/06/10", "－");
+  EXPECT_EQ(dates(), (std::vector<std::string>{"内科 2026/04/22", "整形外科 2026/04/22"}));
+}
+
 // The model form's rows in its order; the detailed layout adds the survey's
 // split rows, BMI and 肥満度 between them. A 再検査 row only when a second
 // urine test was recorded.

@@ -175,7 +175,7 @@ TEST(Referrals, TheSecondUrineTestDecides) {
   };
   EXPECT_EQ(urine({}), (std::vector<referral>{{department::urine_retest, {"尿蛋白：＋"}}}));
   EXPECT_EQ(urine({{"urine_retest_date", "2026/05/30"}, {"urine_retest_protein", "＋"}, {"urine_retest_sugar", "－"}}),
-            (std::vector<referral>{{department::internal, {"尿蛋白（再検査）：＋"}}}));
+            (std::vector<referral>{{department::internal, {"尿蛋白（再検査）：＋"}, false, "2026/05/30"}}));
   EXPECT_EQ(urine({{"urine_retest_protein", "－"}, {"urine_retest_occult_blood", "＋＋"}}),
             (std::vector<referral>{{department::internal, {"尿潜血（再検査）：＋＋"}}}));
   EXPECT_TRUE(urine({{"urine_retest_date", "2026/05/30"}, {"urine_retest_protein", "±"}}).empty());
