@@ -10,6 +10,7 @@
 
 #include "cohort/cohort_table.h"
 #include "cohort/codec.h"
+#include "findings/findings_window.h"
 #include "health/forms.h"
 #include "printing/pages.h"
 #include "screen_traits.h"
@@ -107,6 +108,35 @@ layout first_page(std::vector<Card> printing::document::*kind, const std::vector
   return printing::page_layout(doc, 0);
 }
 
+// A text in the card's column of school year 2, in the row of its label (and group).
+struct row_text {
+  const char* group;
+  const char* label;
+  const char* text;
+};
+void expect_in_rows_of_year_2(const health::general_card& card, const std::vector<row_text>& expected) {
+  const layout page = first_page(&printing::document::general_cards, std::vector{card});
+  // The school years' columns: under their captions.
+  const auto year_1 = all_of(page, card.rows[0].values[0]);
+  const auto year_2 = all_of(page, card.rows[0].values[1]);
+  ASSERT_EQ(year_1.size(), 1u);
+  ASSERT_EQ(year_2.size(), 1u);
+  const QRectF column = year_2[0]->box;
+  for (const auto& e : expected) {
+    SCOPED_TRACE(std::string(e.group) + e.label);
+    bool found = false;
+    for (const auto* value : all_of(page, e.text)) {
+      const QPointF at = value->ink.center();
+      if (at.x() < column.left() || at.x() > column.right()) continue;
+      const auto* label = left_of(page, year_1[0]->box.left(), at.y());
+      if (!label || label->text.toStdString() != e.label) continue;
+      if (*e.group) EXPECT_EQ(text_of(left_of(page, label->box.left(), at.y())), e.group);
+      found = true;
+    }
+    EXPECT_TRUE(found) << e.text;
+  }
+}
+
 class TypedToCard : public testing::Test {
  protected:
   TypedToCard() { write_cohort(folder); }
@@ -147,18 +177,7 @@ TEST_F(TypedToCard, WhatIsTypedOnTheMeasurementScreenStandsInItsRowOfTheGeneralC
   }
   const auto cards = health::read_general_cards(folder.path(QString()).toStdString(), "令和07年度");
   ASSERT_EQ(cards.cards.size(), 1u);
-  const layout page = first_page(&printing::document::general_cards, cards.cards);
-  // The school years' columns: under their captions.
-  const auto year_1 = all_of(page, cards.cards[0].rows[0].values[0]);
-  const auto year_2 = all_of(page, cards.cards[0].rows[0].values[1]);
-  ASSERT_EQ(year_1.size(), 1u);
-  ASSERT_EQ(year_2.size(), 1u);
-  const QRectF column = year_2[0]->box;
-  const struct {
-    const char* group;
-    const char* label;
-    const char* text;
-  } expected[] = {
+  expect_in_rows_of_year_2(cards.cards[0], {
       {"", "身長（cm）", "150.5"},
       {"", "検査日", "2026/05/20"},
       {"学校医", "所見", "心雑音"},
@@ -168,21 +187,7 @@ TEST_F(TypedToCard, WhatIsTypedOnTheMeasurementScreenStandsInItsRowOfTheGeneralC
       {"結核", "指導区分", "C2"},
       {"尿", "蛋白", "＋"},
       {"尿", "再検査", "蛋白＋ 糖－ 潜血－（2026/06/10）"},
-  };
-  for (const auto& e : expected) {
-    SCOPED_TRACE(std::string(e.group) + e.label);
-    // The text in the school year's column whose row is the label's.
-    bool found = false;
-    for (const auto* value : all_of(page, e.text)) {
-      const QPointF at = value->ink.center();
-      if (at.x() < column.left() || at.x() > column.right()) continue;
-      const auto* label = left_of(page, year_1[0]->box.left(), at.y());
-      if (!label || label->text.toStdString() != e.label) continue;
-      if (*e.group) EXPECT_EQ(text_of(left_of(page, label->box.left(), at.y())), e.group);
-      found = true;
-    }
-    EXPECT_TRUE(found) << e.text;
-  }
+  });
   // Eyewear has no row on the card; it is kept beside the record.
   const auto beside = cohort::beside_file::read(folder.path(QStringLiteral("追記07.CSV")).toStdString())
                           .find<cohort::general_beside>("0701", 2);
@@ -236,6 +241,40 @@ TEST_F(TypedToCard, WhatIsTypedOnTheDentalScreenStandsInItsFrameOfTheDentalCard)
     EXPECT_EQ(std::count_if(values.begin(), values.end(), [&](const auto* v) { return frame.contains(v->ink.center()); }), 1)
         << e.text;
   }
+}
+
+// The class table's findings reach the card by the same record beside.
+TEST_F(TypedToCard, WhatTheClassTableSavesStandsInItsRowOfTheGeneralCard) {
+  folder.write(QStringLiteral("Class.TXT"), "2-1\r\n");
+  {
+    findings::FindingsWindow table(QDate(2026, 6, 1));
+    table.show();
+    table.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+    ui_testing::pick(table.findChild<QComboBox*>("ComboBox1"), QStringLiteral("令和07年度"));
+    ui_testing::pick(table.findChild<QComboBox*>("ComboBox2"), QStringLiteral("2-1"));
+    // The first cell has the focus; Tab goes right along the row.
+    press("異常なし");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);  // 月日 left empty: the round's day
+    press("d");
+    press(Qt::Key_Tab);
+    press("3");
+    press(Qt::Key_Tab);
+    press("経過観察");
+    press(Qt::Key_Tab);
+    press("運動可");
+    QTest::mouseClick(table.findChild<QWidget*>("BitBtn5"), Qt::LeftButton);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text.toStdString(), "学校医所見を保存しました（1人）");
+  }
+  const auto cards = health::read_general_cards(folder.path(QString()).toStdString(), "令和07年度");
+  ASSERT_EQ(cards.cards.size(), 1u);
+  expect_in_rows_of_year_2(cards.cards[0], {{"学校医", "所見", "異常なし"},
+                                            {"学校医", "月日", "2026/06/01"},
+                                            {"結核", "指導区分", "D3"},
+                                            {"", "事後措置", "経過観察"},
+                                            {"", "備考", "運動可"}});
 }
 
 }  // namespace
