@@ -101,30 +101,13 @@ void BackupWindow::BitBtn1Click() {
     // file, or the cohort a roster or class list belongs to, open.
     const cohort::clock_time now = ui::now();
     cohort::held_locks locks;
-    if (const auto refusal = locks.take_folder(work_folder_)) {
-      ui::dialogs().message(
-          this, QString::fromStdString(cohort::refused_by(cohort::folder_lock_target(work_folder_), *refusal, "復元")));
+    const auto restore = cohort::plan_restore_locked(work_folder_, file_name, backups_[row], locks,
+                                                     cohort::academic_year_of(now.year, now.month));
+    if (restore.refusal) {
+      ui::dialogs().message(this, QString::fromStdString(*restore.refusal));
       return;
     }
-    // Read under the folder's lock: no change can come between plan and restore.
-    const auto plan = cohort::plan_restore(work_folder_, file_name, backups_[row]);
-    if (!plan.problems.empty()) {
-      ui::dialogs().message(this, QString::fromStdString(plan.problems.front()));
-      return;
-    }
-    for (const auto& step : plan.steps)
-      for (const auto& guard :
-           cohort::restore_guards(work_folder_, step.file, cohort::academic_year_of(now.year, now.month)))
-        if (const auto refusal = locks.take(guard)) {
-          if (!refusal->held) throw cohort::file_error(guard + ".lock", refusal->message, refusal->message);
-          // A roster or class list is named with the data file of its cohort that is open.
-          const std::string open = guard == cohort::resolve_path(work_folder_, step.file)
-                                       ? step.file
-                                       : step.file + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
-          ui::dialogs().message(this,
-                                QString::fromStdString(cohort::text::restore_refused_open(open, refusal->holder_name)));
-          return;
-        }
+    const auto& plan = restore.plan;
     const bool alone = plan.steps.size() == 1;
     const std::string question = alone ? cohort::text::restore_question(file_name, taken)
                                        : cohort::text::restore_set_question(file_name, taken, plan.changes,

@@ -327,6 +327,33 @@ restore_plan plan_restore(const std::string& work_folder, const std::string& dat
   return plan;
 }
 
+locked_restore plan_restore_locked(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
+                                   lock_taker& locks, int academic_year) {
+  locked_restore restore;
+  if (const auto refusal = locks.take_folder(work_folder)) {
+    restore.refusal = refused_by(folder_lock_target(work_folder), *refusal, "復元");
+    return restore;
+  }
+  // Read under the folder's lock: no change can come between plan and restore.
+  restore.plan = plan_restore(work_folder, data_file, backup);
+  if (!restore.plan.problems.empty()) {
+    restore.refusal = restore.plan.problems.front();
+    return restore;
+  }
+  for (const auto& step : restore.plan.steps)
+    for (const auto& guard : restore_guards(work_folder, step.file, academic_year))
+      if (const auto refusal = locks.take(guard)) {
+        if (!refusal->held) throw file_error(guard + ".lock", refusal->message, refusal->message);
+        // A roster or class list is named with the data file of its cohort that is open.
+        const std::string open = guard == resolve_path(work_folder, step.file)
+                                     ? step.file
+                                     : step.file + "の入学年度（" + guard.substr(guard.rfind('/') + 1) + "）";
+        restore.refusal = text::restore_refused_open(open, refusal->holder_name);
+        return restore;
+      }
+  return restore;
+}
+
 std::vector<std::string> restore_step_lines(const restore_plan& plan) {
   std::vector<std::string> lines;
   for (std::size_t n = 1; n < plan.steps.size(); ++n) {

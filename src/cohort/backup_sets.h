@@ -8,10 +8,12 @@
 // them, the files they made go, the files they moved come back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cohort/backups.h"
+#include "cohort/locks.h"
 
 namespace cohort {
 
@@ -60,6 +62,19 @@ struct restore_plan {
 
 // What putting back `backup` of `data_file` takes for its set to match.
 restore_plan plan_restore(const std::string& work_folder, const std::string& data_file, const backup_entry& backup);
+
+// A restore planned as it must be carried out: the folder's lock taken,
+// the plan read under it, then the locks of every file the plan touches
+// (restore_guards), all held in `locks` until the restore is done.
+// `refusal` is the message for the user when another program holds one of
+// them or the plan has a problem; a lock that cannot be used throws
+// file_error.
+struct locked_restore {
+  restore_plan plan;
+  std::optional<std::string> refusal;
+};
+locked_restore plan_restore_locked(const std::string& work_folder, const std::string& data_file, const backup_entry& backup,
+                                   lock_taker& locks, int academic_year);
 
 // The steps after the chosen file's, one line each, for the question
 // before a restore: "class/3-1.CSV を除く".

@@ -83,21 +83,17 @@ int new_file(const std::string& caption) {
   return said(s.session.create_data_file(cohort::local_now()), cohort::t_sokutei::kind.new_file_done);
 }
 
-// As the backup window does: the folder's lock, the plan read under it, the
-// locks of every file the plan puts back.
+// As the backup window does, without its question.
 int restore(const std::string& file) {
   const std::string folder = cohort::current_folder();
   const auto backups = cohort::list_backups(folder, file);
   if (backups.empty()) return refused("no backup of " + file);
   const cohort::clock_time now = cohort::local_now();
   cohort::held_locks locks;
-  if (const auto refusal = locks.take_folder(folder)) return refused(refusal->message);
-  const auto plan = cohort::plan_restore(folder, file, backups.front());
-  if (!plan.problems.empty()) return refused(plan.problems.front());
-  for (const auto& step : plan.steps)
-    for (const auto& guard : cohort::restore_guards(folder, step.file, cohort::academic_year_of(now.year, now.month)))
-      if (const auto refusal = locks.take(guard)) return refused(refusal->message);
-  cohort::carry_out(folder, plan, now);
+  const auto planned =
+      cohort::plan_restore_locked(folder, file, backups.front(), locks, cohort::academic_year_of(now.year, now.month));
+  if (planned.refusal) return refused(*planned.refusal);
+  cohort::carry_out(folder, planned.plan, now);
   return 0;
 }
 
