@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 
 #include "cohort/codec.h"
 #include "cohort/files.h"
 #include "cohort/kana.h"
 #include "cohort/lines.h"
+#include "cohort/school_years.h"
 #include "cohort/session.h"
 #include "cohort/text.h"
 
@@ -32,6 +34,27 @@ std::vector<std::string> student_captions(std::string_view class_name, const std
   captions.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) captions.push_back(student_caption(class_name, static_cast<int>(i) + 1, lines[i]));
   return captions;
+}
+
+std::vector<std::string> classes_of_cohort(const std::vector<std::string>& classes, const std::vector<class_list>& lists,
+                                           const std::vector<std::string>& roster_lines) {
+  const auto id_of = [](std::string_view line) { return line.substr(0, line.find(',')); };
+  std::set<std::string_view> ids;
+  for (const std::string& line : roster_lines)
+    if (!id_of(line).empty()) ids.insert(id_of(line));
+  std::set<std::string> holding;
+  for (const class_list& list : lists)
+    if (std::ranges::any_of(list.lines, [&](const std::string& line) { return ids.contains(id_of(line)); }))
+      holding.insert(list.class_name);
+  if (holding.empty()) return classes;
+  std::vector<std::string> ordered;
+  for (int year = 1; year <= school_years; ++year)
+    for (const std::string& name : classes_of_school_year(classes, year))
+      if (holding.contains(name)) ordered.push_back(name);
+  // A class of no school year: where Class.TXT has it, after the others.
+  for (const std::string& name : classes)
+    if (holding.contains(name) && school_year_of(name) == 0) ordered.push_back(name);
+  return ordered;
 }
 
 std::vector<class_list> read_class_lists(const std::string& folder, const std::vector<std::string>& class_names) {

@@ -37,6 +37,14 @@ std::string student_caption(std::string_view class_name, int number, std::string
 // The captions of a class list's lines, in its order.
 std::vector<std::string> student_captions(std::string_view class_name, const std::vector<std::string>& lines);
 
+// The classes (CP932 names) whose list holds a student of the roster (CP932
+// lines): the cohort's classes as the class lists stand now, whatever date
+// the screen records with, school year by school year in the order of the
+// numbers in their names. Every class as given when no list holds one (an
+// old cohort, or no class lists yet).
+std::vector<std::string> classes_of_cohort(const std::vector<std::string>& classes, const std::vector<class_list>& lists,
+                                           const std::vector<std::string>& roster_lines);
+
 // The form texts are compared in (UTF-8): katakana become hiragana,
 // half-width katakana full hiragana with their voicing marks joined,
 // full-width ASCII becomes ASCII in lower case, spaces are dropped.

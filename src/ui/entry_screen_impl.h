@@ -413,13 +413,13 @@ void entry_screen<Record>::set_classes(std::vector<std::string> classes) {
 
 template <class Record>
 void entry_screen<Record>::show_classes() {
-  int school_year = 0;
-  const QDate date = QDate::fromString(date_edit_->text(), QStringLiteral("yyyy/MM/dd"));
-  const auto caption = cohort::caption_of_nendo(session_.nendo());
-  const auto admitted = caption ? cohort::admission_year(*caption) : std::nullopt;
-  if (admitted && date.isValid() && !session_.roster_lines().empty())
-    school_year = cohort::school_year_in(*admitted, cohort::academic_year_of(date.year(), date.month()));
-  set_items(class_picker_, cohort::classes_of_school_year(classes_, school_year));
+  // The classes whose lists hold the cohort's students, whatever the date:
+  // a record of a past year is reached through the student's class now.
+  std::vector<std::string> offered = classes_;
+  if (!session_.roster_lines().empty())
+    offered = cohort::classes_of_cohort(classes_, cohort::read_class_lists(session_.work_folder(), classes_),
+                                        session_.roster_lines());
+  set_items(class_picker_, offered);
 }
 
 template <class Record>

@@ -119,5 +119,27 @@ TEST(StudentSearchFiles, ClassListsOfTheNamedClassesThatCanBeRead) {
   EXPECT_EQ(lists[1].lines, (std::vector<std::string>{"07003,C"}));
 }
 
+// The student picker's captions: class, line number and name; an empty
+// (or blank) line shows empty, and still counts.
+TEST(StudentCaptions, ClassNumberAndName) {
+  const std::vector<std::string> lines = {cp932("07001,青木　駿,あおき　しゅん,男"), "", "  ", "07004", cp932("07005,秋山　蓮,")};
+  EXPECT_EQ(student_captions("2-1", lines),
+            (std::vector<std::string>{cp932("2-1  1番  青木　駿"), "", "", cp932("2-1  4番  "), cp932("2-1  5番  秋山　蓮")}));
+}
+
+// The classes a cohort is offered: those whose lists hold one of its IDs,
+// year by year in number order; every class when none does.
+TEST(StudentSearchFiles, TheClassesOfACohortAreThoseWhoseListsHoldItsStudents) {
+  const std::vector<std::string> classes = {"3-1", "2-10", "1-1", "2-2", cp932("組外"), "2-1"};
+  const std::vector<class_list> lists = {{"3-1", {"9001,X"}},          {"2-10", {"7003,C", "9002,Y"}},
+                                         {"1-1", {"8001,Z"}},          {"2-2", {"", "7002,B"}},
+                                         {cp932("組外"), {"7004,D"}}, {"2-1", {"70011,E"}}};
+  const std::vector<std::string> roster = {"7002,在学", "7003,在学", "7004,退学", ",在学"};
+  EXPECT_EQ(classes_of_cohort(classes, lists, roster), (std::vector<std::string>{"2-2", "2-10", cp932("組外")}));
+  // An ID is matched whole: 70011 is not 7001.
+  EXPECT_EQ(classes_of_cohort(classes, lists, {"7001,在学"}), classes);
+  EXPECT_EQ(classes_of_cohort(classes, {}, roster), classes);
+}
+
 }  // namespace
 }  // namespace cohort
