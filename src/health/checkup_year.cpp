@@ -140,18 +140,18 @@ std::string beside_text_of(const std::array<std::string, Beside::field_count>& t
 void read_general_beside(general_year& year, const cohort::general_beside& beside) {
   using B = cohort::general_beside;
   read_beside(year, beside, year.beside);
-  const auto index = [&](const char* name) {
-    const int f = cohort::beside_index<B>(name);
-    return listed_index(B::field_table[f].values, year.beside[f]);
-  };
-  if (const auto life = index("tb_life")) year.tb_life = static_cast<char>('A' + *life);
-  if (const auto medical = index("tb_medical")) year.tb_medical = *medical + 1;
-  if (const auto worn = index("eyewear")) year.eyewear = *worn == 0 ? eyewear::glasses : eyewear::contact_lenses;
+  // Fields found by name while compiling: this runs for every student.
+  const auto index = [&](int f) { return listed_index(B::field_table[f].values, year.beside[f]); };
+  if (const auto life = index(cohort::beside_no<B>("tb_life"))) year.tb_life = static_cast<char>('A' + *life);
+  if (const auto medical = index(cohort::beside_no<B>("tb_medical"))) year.tb_medical = *medical + 1;
+  if (const auto worn = index(cohort::beside_no<B>("eyewear")))
+    year.eyewear = *worn == 0 ? eyewear::glasses : eyewear::contact_lenses;
   if (!year.examines(checkup_item::urine)) return;
-  static constexpr const char* retest[] = {"urine_retest_protein", "urine_retest_sugar", "urine_retest_occult_blood"};
+  static constexpr int retest[] = {cohort::beside_no<B>("urine_retest_protein"), cohort::beside_no<B>("urine_retest_sugar"),
+                                   cohort::beside_no<B>("urine_retest_occult_blood")};
   for (int i = 0; i < 3; ++i) year.urine_retest[i] = index(retest[i]);
-  year.urine_retested = !year.beside_text("urine_retest_date").empty() ||
-                        std::any_of(std::begin(retest), std::end(retest), [&](const char* f) { return !year.beside_text(f).empty(); });
+  year.urine_retested = !year.beside[cohort::beside_no<B>("urine_retest_date")].empty() ||
+                        std::any_of(std::begin(retest), std::end(retest), [&](int f) { return !year.beside[f].empty(); });
 }
 
 }  // namespace
