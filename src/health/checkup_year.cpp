@@ -88,8 +88,9 @@ void read_common(checkup_year& year, const cohort::roster_row& roster, const Rec
   // A value its fixed list does not hold is read as nothing: say so, never drop it silently.
   for (const int field : cohort::fields_off_list(record)) {
     const cohort::field_description& description = Record::fields()[field];
+    year.off_list.push_back(cohort::off_list_problem(description, record.field[field]));
     if (!year.examines(description.item)) continue;
-    year.problems.push_back(cohort::off_list_problem(description, record.field[field]));
+    year.problems.push_back(year.off_list.back());
     year.item_problems[static_cast<int>(description.item)] = true;
   }
 }

@@ -32,6 +32,9 @@ struct checkup_year {
   // Examined per item: the record has a check date and the plan examines the item that year.
   std::array<bool, checkup_item_count> items{};
   std::vector<std::string> problems;  // what could not be read (UTF-8)
+  // Every stored value that is none of its field's items, whatever the plan
+  // examines (UTF-8); those of examined items are `problems` too.
+  std::vector<std::string> off_list;
   // Examined items with one of `problems`.
   std::array<bool, checkup_item_count> item_problems{};
 

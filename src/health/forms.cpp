@@ -317,6 +317,10 @@ bool printed(const card_line& line, const std::vector<general_year>& years, cons
   return false;
 }
 
+void note_off_list(const checkup_year& year, off_list_lines& lines) {
+  for (const std::string& text : year.off_list) lines.push_back(std::to_string(year.school_year) + "年：" + text);
+}
+
 }  // namespace
 
 general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_year, const class_listing& listing,
@@ -327,6 +331,7 @@ general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_yea
   std::vector<general_year> years;
   for (int year = 1; year <= school_years; ++year)
     years.push_back(read_general_year(row.roster, row.year(year), row.beside_of(year), year, admission_year + year - 1, plan));
+  for (const general_year& year : years) note_off_list(year, card.off_list);
   for (const card_line& line : card_lines(layout)) {
     if (!printed(line, years, plan)) continue;
     const checkup_item item = item_of(line);
@@ -363,6 +368,7 @@ dental_card dental_card_of(const cohort_row<t_sika>& row, int admission_year, co
     const dental_year year =
         read_dental_year(row.roster, row.year(school_year), row.beside_of(school_year), school_year,
                          admission_year + school_year - 1, plan);
+    note_off_list(year, card.off_list);
     dental_band& band = card.bands[school_year - 1];
     band.academic_year = cohort::academic_year_caption(year.academic_year);
     band.age = age_text(year);
@@ -397,12 +403,10 @@ Cards read_cards(const std::string& folder, std::string_view caption, const form
   const auto rows = selected_rows(file, filter);
   const listing_map listings = read_listings(folder, rows);
   for (const auto* row : rows) {
-    result.cards.push_back(make(*row, *admission, listing_of(listings, row->roster), settings.plan, settings.school_years()));
-    const card_header& shown = result.cards.back().header;
-    for (int school_year = 1; school_year <= settings.school_years(); ++school_year)
-      for (const int field : cohort::fields_off_list(row->year(school_year)))
-        result.problems.push_back(shown.student_id + " " + shown.name + " " + std::to_string(school_year) + "年：" +
-                                  cohort::off_list_problem(Record::fields()[field], row->year(school_year).field[field]));
+    const auto& card = result.cards.emplace_back(
+        make(*row, *admission, listing_of(listings, row->roster), settings.plan, settings.school_years()));
+    for (const std::string& line : card.off_list)
+      result.problems.push_back(card.header.student_id + " " + card.header.name + " " + line);
   }
   return result;
 }

@@ -78,11 +78,15 @@ std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision
 // A diagonal stroke, as by hand: a dash would read as a urine test's －.
 inline constexpr const char* not_examined = "／";
 
+// The values a card cannot print, its years' readings' `off_list`: "1年：視力（左）裸眼「b」は…".
+using off_list_lines = std::vector<std::string>;
+
 struct general_card {
   card_header header;
   int school_years = cohort::school_years;  // the columns the school keeps, from the first
   std::vector<card_row> rows;
   std::vector<std::string> notes;  // printed under the grid, for marks in it
+  off_list_lines off_list;
 };
 
 // Marks the 肥満度 of a student older than the standard-weight table.
@@ -107,6 +111,7 @@ struct dental_card {
   card_header header;
   int school_years = cohort::school_years;  // the bands the school keeps, from the first
   std::array<dental_band, cohort::school_years> bands;
+  off_list_lines off_list;
 };
 
 // The cards of the cohort `caption` ("令和07年度") of the working folder, one

@@ -281,7 +281,10 @@ TEST(CheckupYear, ValuesOffTheirListAreProblemsNotDroppedSilently) {
   // An item the plan does not examine that year is not read at all.
   checkup_plan no_urine = default_plan(school_kind::high_part_time);
   no_urine.set(checkup_item::urine, 1, false);
-  EXPECT_TRUE(general({{"height", "150"}, {"weight", "40"}, {"urine_sugar", "+"}}, 1, no_urine).problems.empty());
+  const general_year unplanned = general({{"height", "150"}, {"weight", "40"}, {"urine_sugar", "+"}}, 1, no_urine);
+  EXPECT_TRUE(unplanned.problems.empty());
+  // The value is still off its list, and a card that shows the field says so.
+  EXPECT_EQ(unplanned.off_list, std::vector<std::string>{"尿糖「+」は－・±・＋・＋＋のどれでもありません"});
 }
 
 TEST(DentalYear, CountsScoresAndMarks) {
