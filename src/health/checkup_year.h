@@ -136,5 +136,10 @@ const char* printed_label(int field) {
   return Record::fields()[field].printed;
 }
 
+// The eyes in the order of general_year's naked and corrected, and what the
+// outputs call each eye's eyesight: "視力（右）".
+inline constexpr const char* eye_sides[] = {"右", "左"};
+inline std::string eye_label(int eye) { return std::string("視力（") + eye_sides[eye] + "）"; }
+
 
 }  // namespace health

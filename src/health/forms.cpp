@@ -151,8 +151,8 @@ consteval int beside(std::string_view name) { return cohort::beside_index<cohort
 constexpr card_line findings_top[] = {
     {shown::field, sokutei("nutrition")},
     {shown::field, sokutei("spine_chest")},
-    {shown::eyesight_right, sokutei("vision_right"), "視力", "右　裸眼（矯正）"},
-    {shown::eyesight_left, sokutei("vision_left"), "視力", "左　裸眼（矯正）"},
+    {shown::eyesight_right, sokutei("vision_right"), "視力"},
+    {shown::eyesight_left, sokutei("vision_left"), "視力"},
     {shown::field, sokutei("eye_disease")},
 };
 constexpr card_line detailed_ears_skin[] = {
@@ -317,6 +317,13 @@ bool printed(const card_line& line, const std::vector<general_year>& years, cons
   return false;
 }
 
+// "右　裸眼（矯正）" under the group 視力; a field's own label, or its printed one.
+std::string label_of(const card_line& line) {
+  if (line.what == shown::eyesight_right || line.what == shown::eyesight_left)
+    return std::string(eye_sides[line.what == shown::eyesight_left]) + "　" + eyesight_caption;
+  return line.label ? line.label : printed_label<t_sokutei>(line.field);
+}
+
 void note_off_list(const checkup_year& year, off_list_lines& lines) {
   for (const std::string& text : year.off_list) lines.push_back(std::to_string(year.school_year) + "年：" + text);
 }
@@ -335,7 +342,7 @@ general_card general_card_of(const cohort_row<t_sokutei>& row, int admission_yea
   for (const card_line& line : card_lines(layout)) {
     if (!printed(line, years, plan)) continue;
     const checkup_item item = item_of(line);
-    card_row out{line.group, line.label ? line.label : printed_label<t_sokutei>(line.field), {}, line.handwritten};
+    card_row out{line.group, label_of(line), {}, line.handwritten};
     for (const general_year& year : years) {
       std::string& value = out.values[year.school_year - 1];
       const bool always = line.what == shown::academic_year || line.what == shown::age || line.what == shown::beside;

@@ -72,8 +72,10 @@ struct card_row {
   bool handwritten = false;
 };
 
-// "C（A）": the naked band, the corrected one in brackets when measured.
+// "C（A）": the naked band, the corrected one in brackets when measured;
+// `eyesight_caption` says so beside it.
 std::string eyesight_text(std::optional<vision_band> naked, std::optional<vision_band> corrected);
+inline constexpr const char* eyesight_caption = "裸眼（矯正）";
 
 // A diagonal stroke, as by hand: a dash would read as a urine test's －.
 inline constexpr const char* not_examined = "／";

@@ -37,8 +37,8 @@ std::string words(std::string_view label, std::string_view value) {
 }
 
 // "視力（右）：裸眼 B、矯正 A": both values, whichever are recorded.
-std::string eyesight_words(const char* side, std::optional<vision_band> naked, std::optional<vision_band> corrected) {
-  std::string text = std::string("視力（") + side + "）：";
+std::string eyesight_words(int eye, std::optional<vision_band> naked, std::optional<vision_band> corrected) {
+  std::string text = eye_label(eye) + "：";
   if (naked) text += std::string("裸眼 ") + vision_band_label(*naked);
   if (naked && corrected) text += "、";
   if (corrected) text += std::string("矯正 ") + vision_band_label(*corrected);
@@ -76,12 +76,11 @@ std::vector<referral> general_referrals(const general_year& year, const referral
     by_department[static_cast<int>(to)].push_back(std::move(text));
   };
 
-  static constexpr const char* sides[] = {"右", "左"};
   bool eyesight = false;
   for (int eye = 0; eye < 2; ++eye) eyesight = eyesight || eye_refers(year.naked[eye], year.corrected[eye], rules);
   if (eyesight)
     for (int eye = 0; eye < 2; ++eye)
-      if (year.naked[eye] || year.corrected[eye]) add(department::eye, eyesight_words(sides[eye], year.naked[eye], year.corrected[eye]));
+      if (year.naked[eye] || year.corrected[eye]) add(department::eye, eyesight_words(eye, year.naked[eye], year.corrected[eye]));
 
   static constexpr int ears[] = {field_no<t_sokutei>("hearing_right"), field_no<t_sokutei>("hearing_left")};
   for (int ear = 0; ear < 2; ++ear)
@@ -129,7 +128,8 @@ std::vector<referral> dental_referrals(const dental_year& year, const referral_r
 
   std::string decayed;
   for (const int tooth : year.decayed) decayed += (decayed.empty() ? "" : "、") + tooth_name(tooth);
-  if (!decayed.empty()) findings.push_back("むし歯（Ｃ）：" + decayed);
+  if (!decayed.empty())
+    findings.push_back(std::string("むし歯（") + cohort::field_tables::tooth_mark::untreated + "）：" + decayed);
 
   for (const auto& [count, label] : {std::pair{year.counts.perm_untreated, "永久歯の未処置歯"},
                                      std::pair{year.counts.deci_untreated, "乳歯の未処置歯"}})

@@ -45,12 +45,12 @@ bool eyesight_found(std::optional<vision_band> naked, std::optional<vision_band>
 }
 
 void eyesight_and_hearing_lines(const general_year& year, std::vector<result_line>& lines) {
-  static constexpr const char* eyes[] = {"視力（右）　裸眼（矯正）", "視力（左）　裸眼（矯正）"};
   for (int eye = 0; eye < 2; ++eye) {
-    if (!year.examines(checkup_item::vision)) lines.push_back(not_examined_line(eyes[eye]));
-    else if (!year.naked[eye] && !year.corrected[eye]) lines.push_back(not_recorded_line(eyes[eye]));
+    const std::string label = eye_label(eye) + "　" + eyesight_caption;
+    if (!year.examines(checkup_item::vision)) lines.push_back(not_examined_line(label));
+    else if (!year.naked[eye] && !year.corrected[eye]) lines.push_back(not_recorded_line(label));
     else
-      lines.push_back({eyes[eye], eyesight_found(year.naked[eye], year.corrected[eye]) ? result_state::finding : result_state::normal,
+      lines.push_back({label, eyesight_found(year.naked[eye], year.corrected[eye]) ? result_state::finding : result_state::normal,
                        eyesight_text(year.naked[eye], year.corrected[eye])});
   }
   static constexpr int ears[] = {cohort::field_no<t_sokutei>("hearing_right"), cohort::field_no<t_sokutei>("hearing_left")};
@@ -133,20 +133,22 @@ std::string teeth_words(const dental_year& year, std::string_view mark) {
 
 void chart_lines(const dental_year& year, std::vector<result_line>& lines) {
   namespace mark = cohort::field_tables::tooth_mark;
+  // Each line names its teeth with the chart's mark: "処置歯（○）".
   const struct {
-    const char* label;
+    const char* kind;
     const char* mark;
     bool to_treat;
-  } marks[] = {{"むし歯（未処置歯 Ｃ）", mark::untreated, true},
-               {"処置歯（○）", mark::treated, false},
-               {"喪失歯（△）", mark::lost, false},
-               {"要注意乳歯（×）", mark::to_watch, true},
-               {"要観察歯（CO）", mark::observed, false}};
+  } marks[] = {{"むし歯（未処置歯 ", mark::untreated, true},
+               {"処置歯（", mark::treated, false},
+               {"喪失歯（", mark::lost, false},
+               {"要注意乳歯（", mark::to_watch, true},
+               {"要観察歯（", mark::observed, false}};
   for (const auto& m : marks) {
     std::string words = teeth_words(year, m.mark);
     const bool none = words == "なし";
-    if (std::string_view(m.mark) == mark::observed && year.co_consult) words += "　歯科医師への相談が必要（CO要相談）";
-    lines.push_back({m.label, none || !m.to_treat ? result_state::normal : result_state::finding, words});
+    if (std::string_view(m.mark) == mark::observed && year.co_consult)
+      words += std::string("　歯科医師への相談が必要（") + cohort::beside_values::co_consult[0] + "）";
+    lines.push_back({std::string(m.kind) + m.mark + "）", none || !m.to_treat ? result_state::normal : result_state::finding, words});
   }
 }
 
