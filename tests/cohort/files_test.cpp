@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cohort/codec.h"
+#include "cohort/platform/process.h"
 #include "temp_folder.h"
 
 namespace cohort {
@@ -260,6 +261,28 @@ TEST(WriteLines, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
   EXPECT_EQ(folder.read("data.CSV"), old_content);
   EXPECT_TRUE(temp_files(folder).empty());
 #endif
+}
+
+// Only the temporaries of a writer that is gone are cleaned away: this
+// process's while it writes stay, as do another computer's; an ended
+// process's go, and so do this process's once its write is over.
+TEST(LeftoverTemporaries, OnlyAGoneWritersAreRemoved) {
+  temp_folder folder;
+  const std::string host = platform::host_name();
+  const std::string mine = ".norvane-" + host + "~" + std::to_string(platform::process_id()) + "-abc123";
+  const std::string ended = ".norvane-" + host + "~2147483646-abc123";
+  const std::string elsewhere = ".norvane-" + host + "x~" + std::to_string(platform::process_id()) + "-abc123";
+  const std::string not_one = ".norvane-" + host + "~2147483646-ab";
+  for (const auto& name : {mine, ended, elsewhere, not_one, std::string("身体07.CSV")}) folder.write(name, "x");
+  {
+    write_in_progress writing;
+    remove_leftover_temporaries(folder.path());
+    EXPECT_TRUE(folder.exists(mine));
+    EXPECT_FALSE(folder.exists(ended));
+  }
+  remove_leftover_temporaries(folder.path());
+  EXPECT_FALSE(folder.exists(mine));
+  for (const auto& name : {elsewhere, not_one, std::string("身体07.CSV")}) EXPECT_TRUE(folder.exists(name)) << name;
 }
 
 }  // namespace
