@@ -210,31 +210,53 @@ void write_beside(const std::string& folder, std::string_view nendo,
 }
 
 template <class Beside>
-beside_merge<Beside> merge_edits(const beside_file& file, const std::vector<beside_edit<Beside>>& edits) {
-  beside_merge<Beside> merged;
-  for (const beside_edit<Beside>& edit : edits) {
-    const Beside now = file.find<Beside>(edit.id, edit.school_year, row_key(edit.typed)).value_or(Beside{});
-    Beside typed = now;
-    for (int f = 0; f < Beside::field_count; ++f) {
-      const std::string &read = edit.read.field[f], &mine = edit.typed.field[f], &theirs = now.field[f];
-      if (mine == read) continue;
-      if (theirs != read && theirs != mine)
-        merged.clashes.push_back({edit.id, edit.school_year, Beside::field_table[f].label, theirs, mine});
-      typed.field[f] = mine;
-    }
-    merged.edits.push_back({edit.id, edit.school_year, now, typed});
+Beside merge_row(const beside_edit<Beside>& edit, const Beside& now, std::vector<beside_clash>& clashes) {
+  Beside merged = now;
+  for (int f = 0; f < Beside::field_count; ++f) {
+    const std::string &read = edit.read.field[f], &mine = edit.typed.field[f], &theirs = now.field[f];
+    if (mine == read) continue;
+    if (theirs != read && theirs != mine)
+      clashes.push_back({edit.id, edit.school_year, Beside::field_table[f].label, theirs, mine});
+    merged.field[f] = mine;
   }
   return merged;
 }
 
+template <class Beside>
+beside_merge<Beside> merge_edits(const beside_file& file, const std::vector<beside_edit<Beside>>& edits) {
+  beside_merge<Beside> merged;
+  for (const beside_edit<Beside>& edit : edits) {
+    const Beside now = file.find<Beside>(edit.id, edit.school_year, row_key(edit.typed)).value_or(Beside{});
+    merged.edits.push_back({edit.id, edit.school_year, now, merge_row(edit, now, merged.clashes)});
+  }
+  return merged;
+}
+
+namespace {
+
+std::string clash_lines(const std::vector<beside_clash>& clashes,
+                        const std::function<std::string(const std::string& id)>& name_of) {
+  std::string lines;
+  for (const beside_clash& clash : clashes)
+    lines += "\n・" + name_of(clash.id) + "さん（" + std::to_string(clash.school_year) + "年）の" + clash.label +
+             "：保存済み" + shown_value(clash.theirs) + "、この画面" + shown_value(clash.ours);
+  return lines;
+}
+
+}  // namespace
+
 std::string clash_message(std::string_view nendo, const std::vector<beside_clash>& clashes,
                           const std::function<std::string(const std::string& id)>& name_of) {
-  std::string message = "追記" + from_cp932_lossy(std::string(nendo)) + ".CSV" +
-                        " は読み込んだ後にほかの画面で保存されたため、保存しませんでした。記入した内容はこの画面に残っています。";
-  for (const beside_clash& clash : clashes)
-    message += "\n・" + name_of(clash.id) + "さん（" + std::to_string(clash.school_year) + "年）の" + clash.label +
-               "：保存済み" + shown_value(clash.theirs) + "、この画面" + shown_value(clash.ours);
-  return message + "\nもう一度保存すると、この画面の内容を保存します。";
+  return "追記" + from_cp932_lossy(std::string(nendo)) + ".CSV" +
+         " は読み込んだ後にほかの画面で保存されたため、保存しませんでした。記入した内容はこの画面に残っています。" +
+         clash_lines(clashes, name_of) + "\nもう一度保存すると、この画面の内容を保存します。";
+}
+
+std::string recording_clash_message(const std::vector<beside_clash>& clashes,
+                                    const std::function<std::string(const std::string& id)>& name_of) {
+  return std::string("記録の下の枠を表示した後に、ほかの画面で保存された内容が入ったため、記入しませんでした。"
+                     "枠に入力した内容は残っています。") +
+         clash_lines(clashes, name_of) + "\nもう一度記入すると、枠の内容を記入します。";
 }
 
 template <class Beside>
@@ -260,6 +282,7 @@ beside_merge<Beside> write_beside_edits(const std::string& folder, std::string_v
   template void write_beside(const std::string&, std::string_view, const std::vector<std::tuple<std::string, int, Beside>>&, \
                              const clock_time&);                                                                 \
   template beside_merge<Beside> merge_edits(const beside_file&, const std::vector<beside_edit<Beside>>&);        \
+  template Beside merge_row(const beside_edit<Beside>&, const Beside&, std::vector<beside_clash>&);             \
   template beside_merge<Beside> write_beside_edits(const std::string&, std::string_view,                         \
                                                    const std::vector<beside_edit<Beside>>&, const clock_time&);
 NORVANE_BESIDE_KIND(general_beside)

@@ -264,11 +264,21 @@ struct beside_merge {
 template <class Beside>
 beside_merge<Beside> merge_edits(const beside_file& file, const std::vector<beside_edit<Beside>>& edits);
 
+// The same for one row: `edit.typed` over `now`, the row as it is now; the
+// fields that clash are added to `clashes`.
+template <class Beside>
+Beside merge_row(const beside_edit<Beside>& edit, const Beside& now, std::vector<beside_clash>& clashes);
+
 // For the user (UTF-8): why the cohort's file was not saved, a line a
 // clash, and that saving again keeps this screen's values. `name_of` names
 // a student (UTF-8) by ID (CP932).
 std::string clash_message(std::string_view nendo, const std::vector<beside_clash>& clashes,
                           const std::function<std::string(const std::string& id)>& name_of);
+
+// For the user (UTF-8): why the panel's typing was not recorded, a line a
+// clash, and that recording again keeps it.
+std::string recording_clash_message(const std::vector<beside_clash>& clashes,
+                                    const std::function<std::string(const std::string& id)>& name_of);
 
 // As write_beside, with the edits merged over the file on disk
 // (merge_edits): when any clashes, nothing is written.

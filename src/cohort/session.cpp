@@ -78,6 +78,7 @@ void cohort_session<Record>::forget_loaded() {
   view_only_ = false;
   beside_ = {};
   beside_changes_.clear();
+  panel_read_.reset();
 }
 
 template <class Record>
@@ -280,6 +281,13 @@ beside_for<Record> cohort_session<Record>::shown_beside() const {
 }
 
 template <class Record>
+beside_for<Record> cohort_session<Record>::show_beside() {
+  if (!student_recordable()) return {};
+  panel_read_ = {student_index_, edit_grade_, beside_in_hand(student_index_, edit_grade_)};
+  return panel_read_->beside;
+}
+
+template <class Record>
 void cohort_session<Record>::replace_beside(int row, const beside_for<Record>& beside) {
   const std::string id(table_->roster_field(row, student_id));
   if (id.empty()) return;
@@ -310,7 +318,7 @@ student_view<Record> cohort_session<Record>::show_student(std::string_view class
   view.found = true;
   view.status = table_->roster_field(found, status);
   view.record = table_->record(found, edit_grade_);
-  view.beside = beside_in_hand(found, edit_grade_);
+  view.beside = show_beside();
   std::string& check_date = view.record.field[field_no<Record>("check_date")];
   if (check_date.empty()) {
     check_date = measure_date_;
@@ -334,12 +342,9 @@ std::optional<std::string> cohort_session<Record>::recording_refusal(const stude
 }
 
 template <class Record>
-recording cohort_session<Record>::record_student(const student_entry<Record>& entry) {
-  if (auto refusal = recording_refusal(entry)) return {{*refusal}};
+recording<Record> cohort_session<Record>::record_student(const student_entry<Record>& entry) {
+  if (auto refusal = recording_refusal(entry)) return {{*refusal}, 0, {}};
   const int row = student_index_;
-  roster_row columns;
-  for (int column = 0; column < roster_column_count; ++column) columns[column] = *entry.roster[column];
-  table_->set_roster(row, columns);
   const Record stored = table_->record(row, edit_grade_);
   Record record = stored;
   for (int f = 0; f < Record::field_count; ++f)
@@ -348,13 +353,30 @@ recording cohort_session<Record>::record_student(const student_entry<Record>& en
   // What recording works out (the BMI) never replaces a kept value either.
   for (int f = 0; f < Record::field_count; ++f)
     if (entry.kept[f]) record.field[f] = stored.field[f];
-  const int replaced = replace_record(row, record);
+  std::optional<beside_for<Record>> beside;
   if (entry.beside) {
-    beside_for<Record> beside = *entry.beside;
-    date_findings(beside, record.field[field_no<Record>("check_date")]);
-    replace_beside(row, beside);
+    beside_for<Record> typed = *entry.beside;
+    date_findings(typed, record.field[field_no<Record>("check_date")]);
+    const beside_for<Record> in_hand = beside_in_hand(row, edit_grade_);
+    const bool shown_here = panel_read_ && panel_read_->row == row && panel_read_->year == edit_grade_;
+    const std::string id(table_->roster_field(row, student_id));
+    std::vector<beside_clash> clashes;
+    beside = merge_row<beside_for<Record>>({id, edit_grade_, shown_here ? panel_read_->beside : in_hand, typed}, in_hand, clashes);
+    if (!clashes.empty()) {
+      // Told against the row in hand: recording again keeps the typing.
+      panel_read_ = {row, edit_grade_, in_hand};
+      return {{recording_clash_message(clashes, [this](const std::string& of) { return name_of(of); })}, 0, beside};
+    }
   }
-  return {{}, replaced};
+  roster_row columns;
+  for (int column = 0; column < roster_column_count; ++column) columns[column] = *entry.roster[column];
+  table_->set_roster(row, columns);
+  const int replaced = replace_record(row, record);
+  if (beside) {
+    replace_beside(row, *beside);
+    panel_read_ = {row, edit_grade_, *beside};
+  }
+  return {{}, replaced, {}};
 }
 
 template <class Record>
@@ -383,10 +405,10 @@ std::string cohort_session<Record>::clearing_question() const {
 }
 
 template <class Record>
-recording cohort_session<Record>::clear_record() {
-  if (auto refusal = clearing_refusal()) return {{*refusal}};
+recording<Record> cohort_session<Record>::clear_record() {
+  if (auto refusal = clearing_refusal()) return {{*refusal}, 0, {}};
   replace_beside(student_index_, {});
-  return {{}, replace_record(student_index_, Record{Record::defaults()})};
+  return {{}, replace_record(student_index_, Record{Record::defaults()}), {}};
 }
 
 template <class Record>
@@ -406,7 +428,7 @@ past_year_choice<Record> cohort_session<Record>::choose_past_year(int item, bool
   if (student_index_ < 1 || student_index_ > std::min(roster_count_, max_students)) return refuse(text::no_student);
   edit_grade_ = year;
   choice.record = table_->record(student_index_, year);
-  choice.beside = beside_in_hand(student_index_, year);
+  choice.beside = show_beside();
   return choice;
 }
 

@@ -56,9 +56,13 @@ struct student_entry {
 };
 
 // Recording: the data line number (from 1) that was replaced, or the refusal.
+template <class Record>
 struct recording {
   messages shown;
   int replaced_line = 0;
+  // After a clash in the record beside: the panel's typing over the row in
+  // hand, to show in the panel.
+  std::optional<beside_for<Record>> beside_typed;
 };
 
 // The past-year selector's answer.
@@ -133,7 +137,12 @@ class cohort_session {
   bool student_recordable() const;
   // Why recording `entry` would write nothing, if it would not.
   std::optional<std::string> recording_refusal(const student_entry<Record>& entry) const;
-  recording record_student(const student_entry<Record>& entry);
+  // The record beside is merged field by field over the row in hand,
+  // against the row the panel was shown with (merge_row): a save may have
+  // brought another screen's fields in since. A field typed where that row
+  // changed otherwise is a clash: nothing is recorded, and recording again
+  // keeps the typing.
+  recording<Record> record_student(const student_entry<Record>& entry);
 
   // A record made for the wrong student taken back: the shown student's
   // record of the school year being edited goes back to its defaults, in
@@ -141,7 +150,7 @@ class cohort_session {
   // first names the student and the school year (UTF-8).
   std::optional<std::string> clearing_refusal() const;
   std::string clearing_question() const;
-  recording clear_record();
+  recording<Record> clear_record();
 
   // The shown student's row as it is in memory, with the cohort's admission
   // year and the record beside as the folder holds it, for the growth chart
@@ -156,6 +165,8 @@ class cohort_session {
   // The record beside the shown student's record being edited, as in hand;
   // empty when no student is shown.
   beside_for<Record> shown_beside() const;
+  // The same, for the panel to show: its next recording is merged against it.
+  beside_for<Record> show_beside();
 
   // The past-year selector: item 0 (this year), 1 (one year back), 2 (two
   // years back), or -1 when no item is selected.
@@ -220,6 +231,12 @@ class cohort_session {
   beside_file beside_;  // as read with the cohort, or as last saved
   // Rows recorded since that differ from beside_: (ID, school year) -> row.
   std::map<std::pair<std::string, int>, beside_for<Record>> beside_changes_;
+  // The row the panel was last shown with, and whose it was.
+  struct panel_row {
+    int row = 0, year = 0;
+    beside_for<Record> beside;
+  };
+  std::optional<panel_row> panel_read_;
 };
 
 }  // namespace cohort

@@ -205,7 +205,7 @@ QWidget* entry_screen<Record>::make_beside_panel(QWidget* parent) {
 
 template <class Record>
 void entry_screen<Record>::show_beside() {
-  if (beside_panel_) beside_panel_->show_beside(session_.shown_beside(), date_edit_->text());
+  if (beside_panel_) beside_panel_->show_beside(session_.show_beside(), date_edit_->text());
 }
 
 template <class Record>
@@ -599,6 +599,7 @@ bool entry_screen<Record>::record_entries() {
         show_bytes(personal_[cohort::personal::status].control, shown_status_);
       show_beside();
     }
+    if (result.beside_typed && beside_panel_) beside_panel_->show_beside(*result.beside_typed, date_edit_->text());
     show_title();
     show_messages(result.shown);
   });

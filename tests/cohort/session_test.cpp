@@ -952,6 +952,70 @@ TEST_F(ScreenAndClassTable, FieldsTypedOnOneSideOnlyAreSavedFromBothWithoutAWord
   EXPECT_EQ(field_on_disk("tb_life"), "C");
 }
 
+// The panel keeps typing not yet recorded across a save that brought the
+// table's row into hand: recording it takes the table's fields the panel
+// left alone, and a field both changed is told, not recorded.
+TEST_F(ScreenAndClassTable, PanelTypingKeptAcrossASaveIsMergedAgainstTheRowItWasShownWith) {
+  static constexpr int remarks = beside_no<general_beside>("remarks"), eyewear = beside_no<general_beside>("eyewear"),
+                       tb_life = beside_no<general_beside>("tb_life");
+  struct {
+    const char *theirs, *typed;  // 学校医 所見 saved by the table, typed in the panel ("" = left alone)
+    const char* recorded;        // nullptr: a clash
+  } cases[] = {
+      {"心雑音", "", "心雑音"},
+      {"心雑音", "心雑音", "心雑音"},
+      {"", "要精密検査", "要精密検査"},
+      {"心雑音", "要精密検査", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theirs) + " / " + c.typed);
+    folder.remove("追記21.CSV");
+    choose_second_student();
+    // Recorded, so that the save merges the student's row.
+    auto entry = entry_of_row(2, 4);
+    entry.beside = session.shown_beside();
+    entry.beside->field[eyewear] = cp932("眼鏡");
+    ASSERT_EQ(session.record_student(entry).replaced_line, 2);
+    general_beside panel = session.show_beside();
+
+    general_beside table_row;
+    table_row.field[finding] = cp932(c.theirs);
+    table_row.field[tb_life] = "C";
+    write_beside<general_beside>(folder.path(), "21", {{"2102", 4, table_row}});
+    // Typed in the panel, not recorded before the save.
+    panel.field[remarks] = cp932("喘息");
+    panel.field[finding] = cp932(c.typed);
+    ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+    EXPECT_EQ(field_on_disk("tb_life"), "C");
+
+    entry.beside = panel;
+    const auto recorded = session.record_student(entry);
+    if (!c.recorded) {
+      EXPECT_EQ(recorded.replaced_line, 0);
+      ASSERT_EQ(recorded.shown.size(), 1u);
+      EXPECT_TRUE(mentions(recorded.shown[0], "生徒2さん（4年）の学校医 所見：保存済み「心雑音」、この画面「要精密検査」"))
+          << recorded.shown[0];
+      EXPECT_FALSE(session.has_unsaved_recordings());
+      ASSERT_TRUE(recorded.beside_typed);
+      EXPECT_EQ(recorded.beside_typed->field[finding], cp932("要精密検査"));
+      EXPECT_EQ(recorded.beside_typed->field[tb_life], "C");
+      // Told: recording what the panel now shows keeps the typing.
+      entry.beside = recorded.beside_typed;
+      ASSERT_EQ(session.record_student(entry).replaced_line, 2);
+    } else {
+      EXPECT_EQ(recorded.replaced_line, 2);
+      EXPECT_TRUE(recorded.shown.empty());
+    }
+    const char* kept = c.recorded ? c.recorded : "要精密検査";
+    EXPECT_EQ(session.shown_beside().field[finding], cp932(kept));
+    ASSERT_EQ(session.save_data_file(caption("21")), messages{t_sokutei::kind.save_done});
+    EXPECT_EQ(field_on_disk("doctor_findings"), cp932(kept));
+    EXPECT_EQ(field_on_disk("tb_life"), "C");
+    EXPECT_EQ(field_on_disk("remarks"), cp932("喘息"));
+    EXPECT_EQ(field_on_disk("eyewear"), cp932("眼鏡"));
+  }
+}
+
 TEST(CohortFileNames, TypedKeysNeverLeaveTheWorkingFolder) {
   temp_folder folder;
   folder.write("class/入学21.CSV", "");
