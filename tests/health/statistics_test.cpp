@@ -298,6 +298,7 @@ TEST(Statistics, DentalCategoriesDmfAndChartFindings) {
   const auto& all = s.row(0, total).dental;
   EXPECT_EQ(all.examined, 7);
   EXPECT_EQ(all.caries_free + all.treated_all + all.untreated, 7);
+  EXPECT_DOUBLE_EQ(*all.dmf_mean(), (3 + 3) / 7.0);  // both sexes' teeth over both's examined
   EXPECT_EQ(all.scores[2], (std::array{6, 1, 0}));  // plaque
   EXPECT_EQ(all.scores[3], (std::array{6, 0, 1}));  // gingiva
   EXPECT_EQ(all.scores[1], (std::array{6, 0, 0}));  // jaw joint: "3" is no score
