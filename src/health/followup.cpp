@@ -273,7 +273,9 @@ table followup_table(const followup_year& year) {
   for (int y = 1; y <= year.school_years; ++y) school_years.push_back(y);
   school_years.push_back(whole_school);
   for (const department d : all_departments)
-    for (const int y : school_years)
+    for (const int y : school_years) {
+      // A school year nobody was referred from is zeros only; 全体 stays so every department is shown.
+      if (y != whole_school && count_followup(year, d, y).referred == 0) continue;
       for (const auto& [of, label] : {std::pair{sex::male, "男"}, std::pair{sex::female, "女"}, std::pair{sex::other, "計"}}) {
         const followup_count count = count_followup(year, d, y, of);
         std::vector<cell> row = {cell::of_text(department_name(d)), cell::of_text(school_year_label(y)),
@@ -283,6 +285,7 @@ table followup_table(const followup_year& year) {
         row.push_back(cell::of_number(count.rate(), 1));
         t.rows.push_back(std::move(row));
       }
+    }
   return t;
 }
 

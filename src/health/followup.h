@@ -102,7 +102,8 @@ followup_count count_followup(const followup_year& year, department to, int scho
 // `to` whose slip has not come back, in class order.
 std::vector<followup_case> unreturned_cases(const followup_year& year, department to, std::string_view class_name = {});
 
-// 「受診率」: a row per department, school year (then 全体) and sex (男, 女, 計).
+// 「受診率」: a row per department, school year (then 全体) and sex (男, 女, 計);
+// a school year with nobody referred to the department has no rows.
 inline constexpr const char* followup_table_title = "受診率";
 table followup_table(const followup_year& year);
 

@@ -106,7 +106,14 @@ TEST_F(FollowupReport, TheTableBySexAndTheExports) {
   EXPECT_EQ(row_of("眼科", "1年", "女"), (v{"1", "1", "0", "0", "0", "0", "1", "0", "100.0"}));
   EXPECT_EQ(row_of("眼科", "全体", "計"), (v{"3", "2", "1", "0", "0", "0", "1", "1", "66.7"}));
   EXPECT_EQ(row_of("皮膚科", "全体", "計"), (v{"0", "0", "0", "0", "0", "0", "0", "0", ""}));
-  EXPECT_EQ(t.rows.size(), 7u * 5 * 3);  // departments × (four school years and 全体) × (男, 女, 計)
+  // A school year nobody was referred from has no rows; every department keeps its 全体.
+  std::vector<std::string> blocks;
+  for (std::size_t r = 0; r < t.rows.size(); r += 3) {
+    EXPECT_EQ(t.rows[r + 2][2].text, "計");
+    blocks.push_back(t.rows[r][0].text + " " + t.rows[r][1].text);
+  }
+  EXPECT_EQ(blocks, (v{"眼科 1年", "眼科 2年", "眼科 全体", "耳鼻咽喉科 全体", "内科 全体", "整形外科 全体", "皮膚科 全体",
+                       "歯科 1年", "歯科 全体", "尿再検査 2年", "尿再検査 全体"}));
 
   const std::string csv = report("--year 2026 --csv -");
   EXPECT_NE(csv.find("眼科,全体,計,3,2,1,0,0,0,1,1,66.7\r\n"), std::string::npos) << csv;
