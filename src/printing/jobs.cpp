@@ -1,5 +1,8 @@
 #include "printing/jobs.h"
 
+#include <QStringList>
+#include <iterator>
+
 #include "cohort/calendar.h"
 #include "health/followup.h"
 
@@ -41,6 +44,20 @@ document one_card(const std::string& folder, const QString& title, Card card, st
 void check_dates(prepared_document& result, const std::vector<health::dated_page>& pages, const print_request& request) {
   result.late = health::late_notice_warnings(pages, request.notice_year, request.notice_month, request.notice_day);
   result.refused = health::early_notice_refusal(pages, request.notice_year, request.notice_month, request.notice_day);
+}
+
+// What the run was narrowed to, for the document's name: a second class's
+// PDF must not be offered the first one's file name.
+QString selection_caption(const print_request& request) {
+  QStringList parts;
+  if (!request.filter.class_name.empty()) parts << QString::fromStdString(request.filter.class_name);
+  if (!request.filter.student_id.empty()) parts << QString::fromStdString(request.filter.student_id);
+  if (request.kind == form_kind::notices && request.departments.size() < std::size(health::all_departments)) {
+    QStringList names;
+    for (const health::department d : request.departments) names << QString::fromUtf8(health::department_name(d));
+    parts << names.join(QStringLiteral("・"));
+  }
+  return parts.isEmpty() ? QString() : QStringLiteral(" ") + parts.join(QStringLiteral(" "));
 }
 
 }  // namespace
@@ -106,6 +123,7 @@ prepared_document prepare_document(const std::string& folder, const print_reques
       break;
     }
   }
+  doc.title += selection_caption(request);
   return result;
 }
 
