@@ -130,6 +130,13 @@ SlipWindow::SlipWindow(const std::string& folder, const QDate& today, QWidget* p
   connect(SlipList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { RowChosen(SlipList->row(item)); });
   for (auto* field : {ResultEdit, VisitDateEdit, ClinicEdit, DiagnosisEdit, ReasonEdit})
     connect(field, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
+  // The fields a result keeps are the ones open, so Tab after 5 goes straight to the reason.
+  connect(ResultEdit, &QLineEdit::textChanged, this, [this](const QString& key) {
+    const bool not_going = health::result_of_key(key.toStdString()) == health::slip_result::not_going;
+    for (auto* field : {VisitDateEdit, ClinicEdit, DiagnosisEdit}) field->setEnabled(!not_going);
+    ReasonEdit->setEnabled(not_going);
+  });
+  ReasonEdit->setEnabled(false);
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
   connect(TakeBackButton, &QPushButton::clicked, this, [this] { TakeBackClick(); });
   connect(ListButton, &QPushButton::clicked, this, [this] { ListClick(); });
