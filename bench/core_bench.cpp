@@ -8,11 +8,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
-#include "cohort/session.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "report.h"
 #include "school.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/session.h"
+#include "cohort/records/calendar.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "report.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"

@@ -8,12 +8,12 @@
 #include <random>
 #include <stdexcept>
 
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
 #include "cohort/platform/files.h"
 #include "cohort/platform/paths.h"
-#include "cohort/session.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 
 namespace bench {
 

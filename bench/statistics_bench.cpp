@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "health/export.h"
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "cohort/platform/files.h"
-#include "cohort/reader.h"
+#include "cohort/reading/reader.h"
 #include "health/followup_desk.h"
 #include "health/growth_screening.h"
 #include "health/statistics.h"

@@ -22,8 +22,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
 #include "printing/fonts.h"

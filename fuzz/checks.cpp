@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "cohort/bmi.h"
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/lines.h"
-#include "cohort/session.h"
+#include "cohort/records/bmi.h"
+#include "cohort/text/codec.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/files.h"
+#include "cohort/text/lines.h"
+#include "cohort/session/session.h"
 #include "cohort/platform/paths.h"
-#include "cohort/text.h"
+#include "cohort/text/text.h"
 #include "temp_folder.h"
 
 namespace fuzz {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "checks.h"
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/store/files.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
 #include "temp_folder.h"

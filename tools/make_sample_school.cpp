@@ -33,16 +33,16 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/beside.h"
-#include "cohort/bmi.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/lines.h"
-#include "cohort/records.h"
-#include "cohort/school_details.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/bmi.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/records/records.h"
+#include "cohort/records/tooth_counts.h"
+#include "cohort/school/school_details.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/lines.h"
 #include "health/body.h"
 
 namespace {

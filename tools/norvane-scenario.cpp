@@ -41,8 +41,8 @@
 #include <random>
 #include <sstream>
 
-#include "cohort/codec.h"
 #include "cohort/platform/paths.h"
+#include "cohort/text/codec.h"
 #include "printing/fonts.h"
 #include "scenario_script.h"
 #include "shell/NorvaneMain.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 
 namespace scenario {
 

@@ -4,11 +4,11 @@
 #include <QGridLayout>
 #include <QLocale>
 
-#include "cohort/backup_sets.h"
-#include "cohort/calendar.h"
-#include "cohort/files.h"
-#include "cohort/locks.h"
-#include "cohort/messages.h"
+#include "cohort/records/calendar.h"
+#include "cohort/store/backup_sets.h"
+#include "cohort/store/files.h"
+#include "cohort/store/locks.h"
+#include "cohort/text/messages.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 
 class QComboBox;
 class QListWidget;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "cohort/tooth_chart.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/records/tooth_chart.h"
+#include "cohort/records/tooth_counts.h"
 
 namespace {
 

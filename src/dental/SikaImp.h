@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "cohort/records.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/records/records.h"
+#include "cohort/records/tooth_counts.h"
 #include "ui/entry_screen.h"
 
 using dental_session = cohort::cohort_session<cohort::t_sika>;

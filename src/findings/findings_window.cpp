@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/messages.h"
-#include "cohort/school_years.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/school/school_years.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/messages.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"

@@ -1,13 +1,13 @@
 // 「学校医所見（クラス別）」: after the school doctor's round, the findings of
 // one class typed in a table, a row a student, a column a field, Enter
-// going down the column. The decisions are in cohort/class_round.h.
+// going down the column. The decisions are in cohort/session/class_round.h.
 #pragma once
 
 #include <QDate>
 #include <QDialog>
 #include <vector>
 
-#include "cohort/class_round.h"
+#include "cohort/session/class_round.h"
 
 class QComboBox;
 class QGridLayout;

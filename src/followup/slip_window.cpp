@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "cohort/calendar.h"
+#include "cohort/records/calendar.h"
 #include "health/export.h"
 #include "printing/jobs.h"
 #include "printing/print_window.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "cohort/bmi.h"
+#include "cohort/records/bmi.h"
 
 namespace health {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "cohort/bmi.h"
-#include "cohort/codec.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/bmi.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/text/codec.h"
 
 namespace health {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cohort/beside.h"
-#include "cohort/cohort_table.h"
-#include "cohort/records.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/records/records.h"
+#include "cohort/records/tooth_counts.h"
 #include "health/body.h"
 #include "health/school_settings.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "cohort/files.h"
-#include "cohort/outputs.h"
+#include "cohort/store/files.h"
+#include "cohort/store/outputs.h"
 
 namespace health {
 

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "cohort/beside.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/session.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/calendar.h"
+#include "cohort/session/session.h"
+#include "cohort/text/codec.h"
 #include "health/body.h"
 #include "health/checkup_year.h"
 #include "health/statistics.h"

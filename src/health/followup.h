@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 #include "health/forms.h"
 #include "health/school_settings.h"
 #include "health/tables.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "cohort/files.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/store/files.h"
 
 namespace health {
 

@@ -7,13 +7,13 @@
 #include <span>
 #include <utility>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/lines.h"
-#include "cohort/school_years.h"
-#include "cohort/student_search.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/school/school_years.h"
+#include "cohort/session/student_search.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/lines.h"
 #include "health/body.h"
 
 namespace health {

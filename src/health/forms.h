@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cohort/cohort_table.h"
-#include "cohort/reader.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/cohort_table.h"
 #include "health/checkup_year.h"
 #include "health/referrals.h"
 

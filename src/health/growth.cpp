@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
 #include "health/checkup_year.h"
 #include "health/growth_standard.h"
 

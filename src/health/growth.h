@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cohort/lines.h"
-#include "cohort/reader.h"
-#include "cohort/records.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/records.h"
+#include "cohort/text/lines.h"
 #include "health/body.h"
 #include "health/growth_standard.h"
 #include "health/school_settings.h"

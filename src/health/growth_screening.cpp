@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/reader.h"
-#include "cohort/school_years.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/calendar.h"
+#include "cohort/school/school_years.h"
+#include "cohort/text/codec.h"
 #include "health/checkup_year.h"
 #include "health/school_settings.h"
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "cohort/bmi.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/messages.h"
+#include "cohort/records/bmi.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/messages.h"
 #include "health/body.h"
 
 namespace health {

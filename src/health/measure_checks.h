@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cohort/messages.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/messages.h"
 
 namespace health {
 

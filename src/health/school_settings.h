@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "cohort/cohort_table.h"
-#include "cohort/field_tables.h"
-#include "cohort/records.h"
-#include "cohort/school_details.h"
-#include "cohort/school_years.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/records/field_tables.h"
+#include "cohort/records/records.h"
+#include "cohort/school/school_details.h"
+#include "cohort/school/school_years.h"
 
 namespace health {
 

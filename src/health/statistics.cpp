@@ -15,15 +15,15 @@
 #include <type_traits>
 #include <utility>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/messages.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
+#include "cohort/store/files.h"
+#include "cohort/text/messages.h"
 #include "cohort/platform/paths.h"
-#include "cohort/reader.h"
-#include "cohort/session.h"
-#include "cohort/records.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/reading/reader.h"
+#include "cohort/session/session.h"
+#include "cohort/records/records.h"
+#include "cohort/records/tooth_counts.h"
 #include "health/checkup_year.h"
 
 namespace health {

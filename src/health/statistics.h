@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "cohort/survey_categories.h"
+#include "cohort/records/survey_categories.h"
 #include "health/body.h"
 #include "health/checkup_year.h"
 

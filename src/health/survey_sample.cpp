@@ -5,10 +5,10 @@
 #include <map>
 #include <tuple>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/reader.h"
-#include "cohort/records.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 #include "health/checkup_year.h"
 
 namespace health {

@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <algorithm>
 
-#include "cohort/bmi.h"
-#include "cohort/messages.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/bmi.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/text/messages.h"
 #include "health/measure_checks.h"
 #include "ui/dialogs.h"
 

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 #include "ui/entry_screen.h"
 
 using measurement_session = cohort::cohort_session<cohort::t_sokutei>;

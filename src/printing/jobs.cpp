@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <iterator>
 
-#include "cohort/calendar.h"
+#include "cohort/records/calendar.h"
 #include "health/followup.h"
 
 namespace printing {

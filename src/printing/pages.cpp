@@ -17,9 +17,9 @@
 #endif
 #include <cmath>
 
-#include "cohort/files.h"
-#include "cohort/outputs.h"
-#include "cohort/tooth_chart.h"
+#include "cohort/records/tooth_chart.h"
+#include "cohort/store/files.h"
+#include "cohort/store/outputs.h"
 #include "health/referrals.h"
 #include "health/results.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
 #include "health/forms.h"
 #include "health/growth.h"
 #include "health/results.h"

@@ -12,10 +12,10 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/session.h"
-#include "cohort/files.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
 #include "printing/school_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/text_bridge.h"

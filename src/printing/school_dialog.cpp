@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cohort/files.h"
-#include "cohort/school_years.h"
+#include "cohort/school/school_years.h"
+#include "cohort/store/files.h"
 #include "ui/dialogs.h"
 
 namespace printing {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
 #include "health/school_settings.h"
 
 namespace printing {

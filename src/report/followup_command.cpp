@@ -3,8 +3,8 @@
 // JSON, a workbook or CSV.
 #include <filesystem>
 
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/store/files.h"
 #include "health/export.h"
 #include "health/followup_export.h"
 #include "report/commands.h"

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "cohort/calendar.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/files.h"
 #include "health/body.h"
 #include "printing/fonts.h"
 #include "printing/jobs.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cohort/calendar.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/outputs.h"
 #include "cohort/platform/paths.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/files.h"
+#include "cohort/store/outputs.h"
 #include "health/export.h"
 #include "health/growth_screening.h"
 #include "report/commands.h"

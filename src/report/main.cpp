@@ -4,8 +4,8 @@
 #include <exception>
 #include <string_view>
 
-#include "cohort/files.h"
-#include "cohort/transaction.h"
+#include "cohort/store/files.h"
+#include "cohort/store/transaction.h"
 #include "report/commands.h"
 
 #ifdef _WIN32

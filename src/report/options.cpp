@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
-#include "cohort/calendar.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/outputs.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/files.h"
+#include "cohort/store/outputs.h"
 
 namespace report {
 

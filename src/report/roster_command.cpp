@@ -11,11 +11,11 @@
 #include <string>
 #include <variant>
 
-#include "cohort/calendar.h"
-#include "cohort/files.h"
-#include "cohort/locks.h"
 #include "cohort/platform/files.h"
-#include "cohort/transaction.h"
+#include "cohort/records/calendar.h"
+#include "cohort/store/files.h"
+#include "cohort/store/locks.h"
+#include "cohort/store/transaction.h"
 #include "report/commands.h"
 #include "roster/folder.h"
 #include "roster/office_list.h"

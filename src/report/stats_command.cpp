@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "cohort/calendar.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/files.h"
 #include "cohort/platform/paths.h"
-#include "cohort/outputs.h"
+#include "cohort/store/outputs.h"
 #include "health/export.h"
 #include "health/statistics.h"
 #include "health/survey_sample.h"

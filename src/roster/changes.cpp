@@ -6,15 +6,15 @@
 #include <optional>
 #include <set>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
-#include "cohort/records.h"
-#include "cohort/school_details.h"
-#include "cohort/school_years.h"
-#include "cohort/session.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/records/records.h"
+#include "cohort/school/school_details.h"
+#include "cohort/school/school_years.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "roster/folder.h"
 #include "roster/input_rules.h"
 #include "roster/normalise.h"

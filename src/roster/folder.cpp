@@ -6,13 +6,13 @@
 #include <memory>
 #include <system_error>
 
-#include "cohort/beside.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/lines.h"
-#include "cohort/session.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/lines.h"
 #include "roster/normalise.h"
 
 namespace roster::files {

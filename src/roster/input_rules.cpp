@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
 #include "roster/normalise.h"
 
 namespace roster::rules {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 
 namespace roster::rules {
 

@@ -4,8 +4,8 @@
 #include <vector>
 #include <string_view>
 
-#include "cohort/codec.h"
-#include "cohort/kana.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/kana.h"
 
 namespace roster {
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <pugixml.hpp>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
 #include "cohort/platform/apart.h"
 #include "cohort/platform/paths.h"
-#include "cohort/text.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/text.h"
 #include "roster/normalise.h"
 
 namespace roster {

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/lines.h"
+#include "cohort/text/codec.h"
+#include "cohort/store/files.h"
+#include "cohort/text/lines.h"
 #include "cohort/platform/paths.h"
-#include "cohort/records.h"
-#include "cohort/session.h"
+#include "cohort/records/records.h"
+#include "cohort/session/session.h"
 #include "roster/folder.h"
-#include "cohort/transaction.h"
+#include "cohort/store/transaction.h"
 
 namespace roster {
 

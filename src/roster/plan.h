@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 #include "roster/roster.h"
 
 namespace roster {

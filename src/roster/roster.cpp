@@ -7,12 +7,12 @@
 #include <set>
 #include <variant>
 
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/school_years.h"
-#include "cohort/session.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/school/school_years.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "roster/folder.h"
 #include "roster/input_rules.h"
 #include "roster/normalise.h"

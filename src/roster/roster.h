@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cohort/backups.h"
-#include "cohort/cohort_table.h"
-#include "cohort/locks.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/store/backups.h"
+#include "cohort/store/locks.h"
 #include "roster/office_list.h"
 
 namespace roster {

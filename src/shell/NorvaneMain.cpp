@@ -17,14 +17,14 @@
 #include <utility>
 
 #include "backup/backup_window.h"
-#include "cohort/calendar.h"
-#include "cohort/files.h"
-#include "cohort/session.h"
+#include "cohort/records/calendar.h"
+#include "cohort/store/files.h"
+#include "cohort/session/session.h"
 #include "shell/about_box.h"
 #include "shell/school_offer.h"
 #include "shell/screen_actions.h"
 #include "shell/school_start.h"
-#include "cohort/transaction.h"
+#include "cohort/store/transaction.h"
 #include "students/students_window.h"
 #include "findings/findings_window.h"
 #include "followup/slip_window.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
-#include "cohort/session.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
 #include "roster/roster.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 // chart of the student a screen shows.
 #pragma once
 
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 #include "ui/student_actions.h"
 
 namespace shell {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cohort/calendar.h"
+#include "cohort/records/calendar.h"
 #include "health/growth.h"
 #include "health/growth_standard.h"
 #include "statistics/charts.h"

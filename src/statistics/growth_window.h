@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "cohort/reader.h"
-#include "cohort/records.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/records.h"
 #include "health/school_settings.h"
 
 class QLabel;

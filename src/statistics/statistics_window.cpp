@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "cohort/calendar.h"
+#include "cohort/records/calendar.h"
 #include "health/export.h"
 #include "health/followup.h"
 #include "health/growth_screening.h"

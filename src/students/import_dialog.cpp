@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "cohort/calendar.h"
-#include "cohort/locks.h"
+#include "cohort/records/calendar.h"
+#include "cohort/store/locks.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"
 #include "ui/widgets.h"

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <set>
 
-#include "cohort/calendar.h"
-#include "cohort/school_years.h"
-#include "cohort/codec.h"
-#include "cohort/locks.h"
-#include "cohort/records.h"
+#include "cohort/records/calendar.h"
+#include "cohort/school/school_years.h"
+#include "cohort/text/codec.h"
+#include "cohort/store/locks.h"
+#include "cohort/records/records.h"
 #include "students/class_numbers.h"
 #include "ui/clock.h"
 #include "ui/dialogs.h"

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <set>
 
-#include "cohort/calendar.h"
-#include "cohort/school_years.h"
-#include "cohort/files.h"
-#include "cohort/locks.h"
+#include "cohort/records/calendar.h"
+#include "cohort/school/school_years.h"
+#include "cohort/store/files.h"
+#include "cohort/store/locks.h"
 #include "roster/folder.h"
 #include "students/class_numbers.h"
 #include "students/import_dialog.h"

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "cohort/codec.h"
-#include "cohort/typed_values.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/text/codec.h"
 #include "ui/controls.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"

@@ -1,4 +1,4 @@
-// The record beside the shown record (cohort/beside.h) on an entry screen:
+// The record beside the shown record (cohort/reading/beside.h) on an entry screen:
 // one control a field as its field table describes it (a box for a mark,
 // a picker for a list, an edit for a date or a text), typed with the keys
 // of the record: Enter and Shift+Enter move, a key that can mean only one
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "cohort/beside.h"
+#include "cohort/reading/beside.h"
 
 class QGridLayout;
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 
 namespace ui {
 

@@ -3,10 +3,10 @@
 #include <QString>
 #include <ctime>
 
-#include "cohort/backups.h"
-#include "cohort/messages.h"
 #include "cohort/platform/paths.h"
 #include "cohort/platform/process.h"
+#include "cohort/store/backups.h"
+#include "cohort/text/messages.h"
 #include "ui/dialogs.h"
 
 namespace ui {

@@ -1,12 +1,12 @@
 // The lock a screen holds beside a loaded cohort's data file, so that a
 // second program instance, on this or another computer of a shared folder,
 // opens the cohort for viewing only. The lock itself is the core's
-// (cohort/locks.h); here is what the user is asked about it.
+// (cohort/store/locks.h); here is what the user is asked about it.
 #pragma once
 
 #include <string>
 
-#include "cohort/locks.h"
+#include "cohort/store/locks.h"
 
 class QWidget;
 

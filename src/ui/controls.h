@@ -1,8 +1,8 @@
 // The entry screens' controls by the old names that tests and scenarios
 // find them by: which control shows which field of the yearly record
 // (Edit10 shows t_sokutei's height, 身長), and the personal controls with
-// their widths and hints. The field tables (cohort/field_tables.h) and
-// cohort/personal.h say what a field is; this says where a screen shows it.
+// their widths and hints. The field tables (cohort/records/field_tables.h) and
+// cohort/records/personal.h say what a field is; this says where a screen shows it.
 // Last, the other windows' controls (名簿, 保健統計, 帳票印刷) with what each is for.
 #pragma once
 
@@ -11,9 +11,9 @@
 
 #include <type_traits>
 
-#include "cohort/beside.h"
-#include "cohort/personal.h"
-#include "cohort/records.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/personal.h"
+#include "cohort/records/records.h"
 #include "health/school_settings.h"
 
 namespace ui {

@@ -16,7 +16,7 @@
 #include <exception>
 #include <new>
 
-#include "cohort/files.h"
+#include "cohort/store/files.h"
 
 namespace ui {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <map>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 

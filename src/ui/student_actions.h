@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "cohort/reader.h"
+#include "cohort/reading/reader.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "ui/widgets.h"
 
 namespace ui {

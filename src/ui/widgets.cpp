@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "cohort/typed_values.h"
+#include "cohort/records/typed_values.h"
 
 #include <QCompleter>
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 
 class QKeyEvent;
 

@@ -1,4 +1,4 @@
-#include "cohort/backups.h"
+#include "cohort/store/backups.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cohort/backup_sets.h"
-#include "cohort/files.h"
-#include "cohort/transaction.h"
+#include "cohort/store/backup_sets.h"
+#include "cohort/store/files.h"
+#include "cohort/store/transaction.h"
 #include "temp_folder.h"
 
 namespace cohort {

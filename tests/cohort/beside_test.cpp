@@ -1,11 +1,11 @@
-#include "cohort/beside.h"
+#include "cohort/reading/beside.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/backups.h"
-#include "cohort/codec.h"
-#include "cohort/reader.h"
-#include "cohort/typed_values.h"
+#include "cohort/reading/reader.h"
+#include "cohort/records/typed_values.h"
+#include "cohort/store/backups.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

@@ -1,10 +1,10 @@
-#include "cohort/bmi.h"
+#include "cohort/records/bmi.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 
 namespace cohort {
 namespace {

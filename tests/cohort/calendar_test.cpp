@@ -1,9 +1,9 @@
-#include "cohort/calendar.h"
+#include "cohort/records/calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
-#include "cohort/session.h"
+#include "cohort/session/session.h"
+#include "cohort/text/codec.h"
 
 namespace cohort {
 namespace {

@@ -1,9 +1,9 @@
-#include "cohort/class_round.h"
+#include "cohort/session/class_round.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
-#include "cohort/messages.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/messages.h"
 #include "temp_folder.h"
 
 namespace cohort {

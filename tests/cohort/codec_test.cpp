@@ -1,5 +1,5 @@
-#include "cohort/codec.h"
 #include "cohort/platform/codec.h"
+#include "cohort/text/codec.h"
 
 #include <gtest/gtest.h>
 

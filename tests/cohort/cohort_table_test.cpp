@@ -1,4 +1,4 @@
-#include "cohort/cohort_table.h"
+#include "cohort/records/cohort_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 #include "record_layout.h"
 
 namespace cohort {

@@ -1,6 +1,6 @@
 // Compiled by the FieldNames tests, never linked: code that names a record
 // field the table lacks must not compile.
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 
 #ifdef UNKNOWN_NAME
 constexpr int probe = cohort::field_no<cohort::t_sika>("perm_ur_9");

@@ -1,4 +1,4 @@
-#include "cohort/files.h"
+#include "cohort/store/files.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/codec.h"
 #include "cohort/platform/process.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

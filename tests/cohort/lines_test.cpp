@@ -1,12 +1,12 @@
-#include "cohort/lines.h"
+#include "cohort/text/lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 
 namespace cohort {
 namespace {

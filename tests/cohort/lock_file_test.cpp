@@ -1,4 +1,4 @@
-#include "cohort/lock_file.h"
+#include "cohort/store/lock_file.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

@@ -1,6 +1,6 @@
 // The one lock rule: what stands in a lock's place decides whether it is
 // taken, held by someone else, or refused; never a change without a lock.
-#include "cohort/locks.h"
+#include "cohort/store/locks.h"
 
 #include <gtest/gtest.h>
 

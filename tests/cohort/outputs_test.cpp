@@ -1,4 +1,4 @@
-#include "cohort/outputs.h"
+#include "cohort/store/outputs.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cohort/files.h"
+#include "cohort/store/files.h"
 #include "temp_folder.h"
 
 namespace cohort {

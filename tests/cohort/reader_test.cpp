@@ -1,9 +1,9 @@
-#include "cohort/reader.h"
+#include "cohort/reading/reader.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

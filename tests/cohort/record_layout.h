@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 
 namespace cohort::testing {
 

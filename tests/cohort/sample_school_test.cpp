@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cohort/bmi.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/reader.h"
+#include "cohort/records/bmi.h"
+#include "cohort/records/calendar.h"
+#include "cohort/text/codec.h"
+#include "cohort/store/files.h"
+#include "cohort/reading/reader.h"
 #include "cohort/platform/paths.h"
-#include "cohort/tooth_counts.h"
+#include "cohort/records/tooth_counts.h"
 #include "health/body.h"
 
 namespace cohort {

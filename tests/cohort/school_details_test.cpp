@@ -1,8 +1,8 @@
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/files.h"
+#include "cohort/store/files.h"
 #include "temp_folder.h"
 
 namespace cohort {

@@ -1,13 +1,13 @@
 // A class's school year, a student's class of a school year, and the
 // records a school of fewer school years would no longer show.
-#include "cohort/school_years.h"
+#include "cohort/school/school_years.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/session.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

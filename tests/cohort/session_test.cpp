@@ -1,4 +1,4 @@
-#include "cohort/session.h"
+#include "cohort/session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cohort/class_round.h"
-#include "cohort/codec.h"
-#include "cohort/school_details.h"
-#include "cohort/files.h"
-#include "cohort/messages.h"
-#include "cohort/transaction.h"
+#include "cohort/session/class_round.h"
+#include "cohort/text/codec.h"
+#include "cohort/school/school_details.h"
+#include "cohort/store/files.h"
+#include "cohort/text/messages.h"
+#include "cohort/store/transaction.h"
 #include "record_layout.h"
 #include "temp_folder.h"
 

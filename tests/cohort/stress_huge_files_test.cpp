@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/messages.h"
-#include "cohort/session.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/messages.h"
 #include "temp_folder.h"
 
 namespace cohort {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cohort/backups.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/session.h"
+#include "cohort/session/session.h"
+#include "cohort/store/backups.h"
+#include "cohort/store/files.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

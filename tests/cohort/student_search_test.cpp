@@ -1,11 +1,11 @@
-#include "cohort/student_search.h"
+#include "cohort/session/student_search.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "temp_folder.h"
 
 namespace cohort {

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cohort/files.h"
 #include "cohort/platform/paths.h"
+#include "cohort/store/files.h"
 
 namespace cohort::testing {
 

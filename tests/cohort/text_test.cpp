@@ -1,4 +1,4 @@
-#include "cohort/text.h"
+#include "cohort/text/text.h"
 
 #include <gtest/gtest.h>
 

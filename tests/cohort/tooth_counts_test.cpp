@@ -1,4 +1,4 @@
-#include "cohort/tooth_counts.h"
+#include "cohort/records/tooth_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 
 namespace cohort {
 namespace {

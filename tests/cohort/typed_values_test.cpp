@@ -1,9 +1,9 @@
-#include "cohort/typed_values.h"
+#include "cohort/records/typed_values.h"
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 
 namespace cohort {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 
 namespace health {
 namespace {

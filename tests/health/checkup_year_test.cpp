@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
+#include "cohort/text/codec.h"
 
 namespace health {
 namespace {

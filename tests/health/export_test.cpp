@@ -20,8 +20,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "cohort/beside.h"
-#include "cohort/files.h"
+#include "cohort/reading/beside.h"
+#include "cohort/store/files.h"
 #include "command_output.h"
 #include "school_fixture.h"
 

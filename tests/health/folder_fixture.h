@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/cohort_table.h"
-#include "cohort/lines.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/text/codec.h"
+#include "cohort/text/lines.h"
 #include "temp_folder.h"
 
 namespace health::folder_testing {

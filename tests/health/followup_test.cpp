@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cohort/backups.h"
-#include "cohort/codec.h"
+#include "cohort/store/backups.h"
+#include "cohort/text/codec.h"
 #include "folder_fixture.h"
 
 namespace health {

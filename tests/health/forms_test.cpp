@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
 #include "health/body.h"
 #include "folder_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "command_output.h"
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 #include "health/export.h"
 #include "health/growth_screening.h"
 #include "../cohort/temp_folder.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 
 namespace health {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 
 namespace health {
 namespace {

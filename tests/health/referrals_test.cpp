@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "year_fixture.h"
 
 namespace health {

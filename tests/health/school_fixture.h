@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/codec.h"
-#include "cohort/records.h"
-#include "cohort/school_details.h"
+#include "cohort/text/codec.h"
+#include "cohort/records/records.h"
+#include "cohort/school/school_details.h"
 #include "health/school_settings.h"
 #include "../cohort/temp_folder.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "cohort/beside.h"
-#include "cohort/codec.h"
-#include "cohort/records.h"
+#include "cohort/reading/beside.h"
+#include "cohort/records/records.h"
+#include "cohort/text/codec.h"
 
 namespace health::year_testing {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "cohort/codec.h"
-#include "cohort/reader.h"
-#include "cohort/school_details.h"
+#include "cohort/reading/reader.h"
+#include "cohort/school/school_details.h"
+#include "cohort/text/codec.h"
 #include "folder_fixture.h"
 #include "printing/jobs.h"
 

@@ -3,7 +3,7 @@
 // doctor's list over its pages.
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "health/growth.h"
 #include "pdf_tools.h"
 #include "printing/jobs.h"

@@ -10,7 +10,7 @@
 
 #include "folder_fixture.h"
 #include "pdf_tools.h"
-#include "cohort/school_details.h"
+#include "cohort/school/school_details.h"
 #include "printing/pages.h"
 #include "health/results.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "cohort/files.h"
+#include "cohort/store/files.h"
 #include "pdf_tools.h"
 #include "folder_fixture.h"
 

@@ -15,14 +15,14 @@
 #include <exception>
 #include <string>
 
-#include "cohort/backup_sets.h"
-#include "cohort/backups.h"
-#include "cohort/calendar.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/locks.h"
-#include "cohort/session.h"
-#include "cohort/working_folder.h"
+#include "cohort/records/calendar.h"
+#include "cohort/session/session.h"
+#include "cohort/store/backup_sets.h"
+#include "cohort/store/backups.h"
+#include "cohort/store/files.h"
+#include "cohort/store/locks.h"
+#include "cohort/store/working_folder.h"
+#include "cohort/text/codec.h"
 #include "roster/roster.h"
 
 namespace {

@@ -13,9 +13,9 @@ TEST(RosterCommand, NeedsAPosixShell) {
 #include <cstdlib>
 #include <thread>
 
-#include "cohort/calendar.h"
-#include "cohort/backups.h"
-#include "cohort/codec.h"
+#include "cohort/records/calendar.h"
+#include "cohort/store/backups.h"
+#include "cohort/text/codec.h"
 #include "roster_fixture.h"
 
 namespace roster {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "cohort/backups.h"
-#include "cohort/files.h"
-#include "cohort/school_details.h"
-#include "cohort/session.h"
+#include "cohort/school/school_details.h"
+#include "cohort/session/session.h"
+#include "cohort/store/backups.h"
+#include "cohort/store/files.h"
 #include "roster/office_list.h"
 #include "roster/roster.h"
 #include "roster_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "roster/roster.h"
 #include "temp_folder.h"
 

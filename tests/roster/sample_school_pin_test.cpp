@@ -20,7 +20,7 @@ TEST(SampleSchoolPins, NeedAPosixShell) {
 #include <map>
 #include <sstream>
 
-#include "cohort/records.h"
+#include "cohort/records/records.h"
 #include "roster_fixture.h"
 
 namespace roster {

@@ -10,11 +10,11 @@
 #include <type_traits>
 #include <set>
 
-#include "cohort/calendar.h"
-#include "cohort/cohort_table.h"
-#include "cohort/files.h"
-#include "cohort/school_details.h"
-#include "cohort/session.h"
+#include "cohort/records/calendar.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/school/school_details.h"
+#include "cohort/session/session.h"
+#include "cohort/store/files.h"
 #include "health/forms.h"
 #include "health/school_settings.h"
 #include "health/statistics.h"

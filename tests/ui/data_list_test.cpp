@@ -10,7 +10,7 @@
 #include <QStyledItemDelegate>
 #include <memory>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "ui/line_list.h"
 #include "ui/widgets.h"
 

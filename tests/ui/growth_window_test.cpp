@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "chart_support.h"
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "statistics/growth_window.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
-#include "cohort/codec.h"
 #include "cohort/platform/process.h"
+#include "cohort/text/codec.h"
 #include "measurement/SokuteiImp.h"
 #include "ui/cohort_lock.h"
 #include "ui_support.h"

@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "cohort/codec.h"
-#include "cohort/files.h"
-#include "cohort/locks.h"
-#include "cohort/transaction.h"
+#include "cohort/store/files.h"
+#include "cohort/store/locks.h"
+#include "cohort/store/transaction.h"
+#include "cohort/text/codec.h"
 #include "dental/SikaImp.h"
 #include "measurement/SokuteiImp.h"
 #include "roster/roster.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "cohort/field_tables.h"
+#include "cohort/records/field_tables.h"
 #include "ui/widgets.h"
 
 namespace {

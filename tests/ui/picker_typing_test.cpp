@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "screen_traits.h"
 #include "ui_support.h"
 

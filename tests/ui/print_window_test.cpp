@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "cohort/messages.h"
-#include "cohort/school_details.h"
+#include "cohort/text/messages.h"
+#include "cohort/school/school_details.h"
 #include "pdf_tools.h"
 #include "printing/print_window.h"
 #include "chart_support.h"

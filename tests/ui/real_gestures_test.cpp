@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "cohort/codec.h"
-#include "cohort/school_details.h"
+#include "cohort/text/codec.h"
+#include "cohort/school/school_details.h"
 #include "ui/dialogs.h"
 #include "measurement/SokuteiImp.h"
 #include "printing/school_dialog.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "screen_traits.h"
 #include "ui_support.h"
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "cohort/beside.h"
+#include "cohort/reading/beside.h"
 #include "printing/print_window.h"
 #include "screen_traits.h"
 #include "statistics/statistics_window.h"

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "cohort/cohort_table.h"
-#include "cohort/codec.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/text/codec.h"
 #include "screen_traits.h"
 #include "ui_support.h"
 

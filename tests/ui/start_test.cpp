@@ -12,8 +12,8 @@
 #include "shell/command_line.h"
 #include "shell/school_start.h"
 #include "shell/start_folder.h"
-#include "cohort/codec.h"
-#include "cohort/files.h"
+#include "cohort/text/codec.h"
+#include "cohort/store/files.h"
 #include "cohort/platform/paths.h"
 
 namespace {

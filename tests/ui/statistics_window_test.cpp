@@ -17,7 +17,7 @@
 
 #include "../health/school_fixture.h"
 #include "chart_support.h"
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "health/export.h"
 #include "health/followup.h"
 #include "health/growth_screening.h"

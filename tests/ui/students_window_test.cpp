@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "students/students_window.h"
 #include "ui/clock.h"
 #include "ui_support.h"

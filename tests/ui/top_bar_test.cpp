@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "cohort/codec.h"
+#include "cohort/text/codec.h"
 #include "screen_traits.h"
 #include "ui_support.h"
 

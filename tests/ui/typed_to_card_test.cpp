@@ -8,8 +8,8 @@
 #include <QTest>
 #include <algorithm>
 
-#include "cohort/cohort_table.h"
-#include "cohort/codec.h"
+#include "cohort/records/cohort_table.h"
+#include "cohort/text/codec.h"
 #include "findings/findings_window.h"
 #include "health/forms.h"
 #include "printing/pages.h"
