@@ -47,23 +47,26 @@ std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_floor(benchmark::State& state, const std::string& folder, const std::string& bytes) {
+std::string write_flushed_temporary(const std::string& prefix, const std::string& bytes) {
   namespace platform = cohort::platform;
-  const std::string prefix = folder + "/floor-";
+  std::string name;
+  const int fd = platform::create_temporary(prefix, name);
+  if (fd < 0) throw std::runtime_error("cannot make " + prefix);
+  for (std::size_t put = 0; put < bytes.size();) {
+    const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
+    if (n <= 0) throw std::runtime_error("cannot write " + name);
+    put += static_cast<std::size_t>(n);
+  }
+  platform::flush_to_disk(fd);
+  platform::close_file(fd);
+  return name;
+}
+
+void write_floor(benchmark::State& state, const std::string& folder, const std::string& bytes) {
   for (auto _ : state) {
-    std::string name;
-    const int fd = platform::create_temporary(prefix, name);
-    if (fd < 0) throw std::runtime_error("cannot make " + prefix);
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
-      if (n <= 0) break;
-      put += static_cast<std::size_t>(n);
-    }
-    platform::flush_to_disk(fd);
-    platform::close_file(fd);
+    const std::string name = write_flushed_temporary(folder + "/floor-", bytes);
     state.PauseTiming();
-    platform::remove_file(name);
+    cohort::platform::remove_file(name);
     state.ResumeTiming();
   }
 }

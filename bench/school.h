@@ -26,6 +26,10 @@ void remove_school(const school& made);
 
 std::string file_bytes(const std::string& path);
 
+// `bytes` written to a new temporary file named from `prefix` and flushed to
+// disk, as a save's temporary is; returns the file's name.
+std::string write_flushed_temporary(const std::string& prefix, const std::string& bytes);
+
 // Floor for a save: `bytes` written to a new file in `folder` and flushed to
 // disk, as a save's temporary is, at each iteration (removed untimed).
 void write_floor(benchmark::State& state, const std::string& folder, const std::string& bytes);

@@ -141,16 +141,7 @@ void replace_floor(benchmark::State& state) {
   const std::string bytes = bench::file_bytes(made->folder + "/追記21.CSV");  // as the slips left it
   const std::string copy = made->folder + "/floor-target.CSV";
   for (auto _ : state) {
-    std::string name;
-    const int fd = platform::create_temporary(made->folder + "/floor-", name);
-    if (fd < 0) throw std::runtime_error("cannot make a temporary file");
-    for (std::size_t put = 0; put < bytes.size();) {
-      const long n = platform::write_some(fd, bytes.data() + put, bytes.size() - put);
-      if (n <= 0) throw std::runtime_error("cannot write the temporary file");
-      put += static_cast<std::size_t>(n);
-    }
-    platform::flush_to_disk(fd);
-    platform::close_file(fd);
+    const std::string name = bench::write_flushed_temporary(made->folder + "/floor-", bytes);
     if (!platform::replace(name, copy)) throw std::runtime_error("cannot replace " + copy);
   }
   platform::remove_file(copy);
